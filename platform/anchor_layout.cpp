@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "anchor_layout.h"
+
+#include <QWidget>
+#include <QWidgetItem>
+
+namespace platform {
+
+AnchorLayout::AnchorLayout(QWidget* parent, QSize designedSize)
+    : QLayout(parent)
+    , FDesignedSize(designedSize)
+{
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(0);
+}
+
+AnchorLayout::~AnchorLayout()
+{
+    for (const Entry& entry : std::as_const(FEntries))
+        delete entry.item;
+}
+
+void AnchorLayout::place(QWidget* widget, QRect designed, Anchors anchors)
+{
+    addChildWidget(widget);
+    FEntries.append({new QWidgetItem(widget), false, Dock::Fill, 0, designed, anchors});
+    widget->setGeometry(designed);
+    invalidate();
+}
+
+void AnchorLayout::dock(QWidget* widget, Dock dock, int extent)
+{
+    addChildWidget(widget);
+    FEntries.append({new QWidgetItem(widget), true, dock, extent, QRect(), {}});
+    invalidate();
+}
+
+void AnchorLayout::addItem(QLayoutItem* item)
+{
+    FEntries.append({item, false, Dock::Fill, 0, item->geometry(), Anchors(Anchor::Left) | Anchor::Top});
+}
+
+QLayoutItem* AnchorLayout::itemAt(int index) const
+{
+    return index >= 0 && index < FEntries.size() ? FEntries[index].item : nullptr;
+}
+
+QLayoutItem* AnchorLayout::takeAt(int index)
+{
+    if (index < 0 || index >= FEntries.size())
+        return nullptr;
+    return FEntries.takeAt(index).item;
+}
+
+int AnchorLayout::count() const
+{
+    return int(FEntries.size());
+}
+
+QSize AnchorLayout::sizeHint() const
+{
+    return FDesignedSize;
+}
+
+QSize AnchorLayout::minimumSize() const
+{
+    return QSize(0, 0);
+}
+
+QRect AnchorLayout::placedRect(const Entry& entry, QRect area) const
+{
+    const QRect d = entry.designed;
+    const int dw = area.width() - FDesignedSize.width();
+    const int dh = area.height() - FDesignedSize.height();
+    int left = d.left();
+    int width = d.width();
+    if (entry.anchors.testFlag(Anchor::Right)) {
+        if (entry.anchors.testFlag(Anchor::Left))
+            width += dw;
+        else
+            left += dw;
+    } else if (!entry.anchors.testFlag(Anchor::Left)) {
+        left += dw / 2; // neither edge: keep the centre
+    }
+    int top = d.top();
+    int height = d.height();
+    if (entry.anchors.testFlag(Anchor::Bottom)) {
+        if (entry.anchors.testFlag(Anchor::Top))
+            height += dh;
+        else
+            top += dh;
+    } else if (!entry.anchors.testFlag(Anchor::Top)) {
+        top += dh / 2;
+    }
+    return QRect(area.left() + left, area.top() + top, std::max(width, 0), std::max(height, 0));
+}
+
+void AnchorLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    QRect free = rect;
+    for (const Entry& entry : std::as_const(FEntries)) {
+        if (!entry.docked)
+            continue;
+        QRect r;
+        switch (entry.dock) {
+        case Dock::Top:
+            r = QRect(free.left(), free.top(), free.width(), entry.extent);
+            free.setTop(free.top() + entry.extent);
+            break;
+        case Dock::Bottom:
+            r = QRect(free.left(), free.bottom() + 1 - entry.extent, free.width(), entry.extent);
+            free.setBottom(free.bottom() - entry.extent);
+            break;
+        case Dock::Left:
+            r = QRect(free.left(), free.top(), entry.extent, free.height());
+            free.setLeft(free.left() + entry.extent);
+            break;
+        case Dock::Right:
+            r = QRect(free.right() + 1 - entry.extent, free.top(), entry.extent, free.height());
+            free.setRight(free.right() - entry.extent);
+            break;
+        case Dock::Fill:
+            continue;
+        }
+        entry.item->setGeometry(r);
+    }
+    for (const Entry& entry : std::as_const(FEntries)) {
+        if (entry.docked && entry.dock == Dock::Fill)
+            entry.item->setGeometry(free);
+        else if (!entry.docked)
+            entry.item->setGeometry(placedRect(entry, rect));
+    }
+}
+
+void setPixelFont(QWidget* widget, const QString& family, int pixelSize, bool bold)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app_error.h"
+
+namespace platform {
+
+AppError::AppError(QString kind, QString message)
+    : FKind(std::move(kind))
+    , FMessage(std::move(message))
+    , FUtf8(FMessage.toUtf8())
+    , FAddress(__builtin_return_address(0))
+{
+}
+
+QString InOutError::messageFor(int code)
+{
+    switch (code) {
+    case 2:
+        return QStringLiteral("File not found");
+    case 3:
+        return QStringLiteral("Invalid filename");
+    case 4:
+        return QStringLiteral("Too many open files");
+    case 5:
+        return QStringLiteral("File access denied");
+    default:
+        return QStringLiteral("I/O error %1").arg(code);
+    }
+}
+
+InOutError::InOutError(int code)
+    : AppError(QStringLiteral("InOutError"), messageFor(code))
+    , FCode(code)
+{
+}
+
+ConvertError::ConvertError(QString message)
+    : AppError(QStringLiteral("ConvertError"), std::move(message))
+{
+}
+
+} // namespace platform

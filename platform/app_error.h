@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+namespace platform {
+
+// The one error type of the programs: it carries the text the user reads.
+// Lower layers raise it; only the dispatch boundary (dispatch.h) shows it.
+class AppError : public std::exception
+{
+public:
+    AppError(QString kind, QString message);
+
+    const QString& kind() const { return FKind; }
+    const QString& message() const { return FMessage; }
+    // Where the error was raised; the start-up error box shows it.
+    const void* address() const { return FAddress; }
+    const char* what() const noexcept override { return FUtf8.constData(); }
+
+private:
+    QString FKind;
+    QString FMessage;
+    QByteArray FUtf8;
+    const void* FAddress;
+};
+
+// A text file that could not be opened, read, written or closed. code() is
+// the number the desktop platform used for the cause (2, 3, 4, 5, 32, 112, ...).
+class InOutError : public AppError
+{
+public:
+    explicit InOutError(int code);
+    int code() const { return FCode; }
+    static QString messageFor(int code);
+
+private:
+    int FCode;
+};
+
+// Text that does not convert to the number or time asked for.
+class ConvertError : public AppError
+{
+public:
+    explicit ConvertError(QString message);
+};
+
+} // namespace platform

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "application.h"
+
+#include "app_error.h"
+#include "dialogs.h"
+#include "dispatch.h"
+#include "leak_report.h"
+#include "regional_settings.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+QString& titleStorage()
+{
+    static QString title;
+    return title;
+}
+
+// Regional settings follow the system's: Qt tells the window when they change.
+class LocaleWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LocaleChange)
+            RegionalSettings::reload();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString moduleName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+} // namespace
+
+Window::Window(QWidget* parent)
+    : QMainWindow(parent)
+{
+}
+
+void Window::setDesignedGeometry(int clientWidth, int clientHeight)
+{
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(clientWidth, clientHeight + menuHeight);
+    move(0, 0);
+}
+
+QString Application::titleFromPath(const QString& executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString Application::title()
+{
+    if (titleStorage().isEmpty() && QCoreApplication::instance())
+        titleStorage() = titleFromPath(QCoreApplication::applicationFilePath());
+    return titleStorage();
+}
+
+void Application::setTitle(const QString& title)
+{
+    titleStorage() = title;
+}
+
+QString Application::programFolder()
+{
+    return QCoreApplication::applicationDirPath() + u'/';
+}
+
+QString Application::startupErrorText(const AppError& error, const QString& module)
+{
+    const QString stop = error.message().endsWith(u'.') ? QString() : QStringLiteral(".");
+    return QStringLiteral("Exception %1 in module %2 at %3.\r\n%4%5\r\n")
+        .arg(error.kind(), module,
+             QStringLiteral("%1").arg(quintptr(error.address()), int(sizeof(void*) * 2), 16, QChar(u'0')).toUpper(),
+             error.message(), stop);
+}
+
+bool Application::reportLeaks()
+{
+    const QString report = LiveObjects::report();
+    if (report.isEmpty())
+        return false;
+    dialogs().error(QString::fromLatin1(kLeakReportCaption), report);
+    return true;
+}
+
+int Application::run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options)
+{
+    RegionalSettings::reload();
+    std::optional<QApplication> ownApp;
+    if (!QCoreApplication::instance())
+        ownApp.emplace(argc, argv);
+    setTitle(titleFromPath(QCoreApplication::applicationFilePath()));
+
+    std::unique_ptr<Window> window;
+    try {
+        window = createWindow();
+    } catch (const AppError& error) {
+        dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(error, moduleName()));
+        return 1;
+    } catch (const std::exception& error) {
+        const AppError wrapped(QStringLiteral("Exception"), QString::fromLocal8Bit(error.what()));
+        dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(wrapped, moduleName()));
+        return 1;
+    }
+    LocaleWatcher watcher;
+    window->installEventFilter(&watcher);
+    dispatch([&window] { window->created(); });
+    window->show();
+    QApplication::exec();
+    window.reset();
+    if (options.reportLeaks)
+        reportLeaks();
+    return 0;
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "buttons.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStyle>
+
+namespace platform {
+
+namespace {
+
+// Enter in a control of `scope` that is not a push button clicks the default
+// button, as a dialog's default button would; a main window has none of its own.
+class DefaultButtonFilter : public QObject
+{
+public:
+    DefaultButtonFilter(QPushButton* button, QWidget* scope)
+        : QObject(button)
+        , FButton(button)
+        , FScope(scope)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (!target || qobject_cast<QPushButton*>(target) || !FScope->isVisible()
+            || !FScope->isAncestorOf(target))
+            return false;
+        FButton->click();
+        return true;
+    }
+
+private:
+    QPushButton* FButton;
+    QWidget* FScope;
+};
+
+} // namespace
+
+QPushButton* makeCloseButton(QWidget* parent)
+{
+    auto* button = new QPushButton(QStringLiteral("&Close"), parent);
+    button->setIcon(button->style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QObject::connect(button, &QPushButton::clicked, button, [button] { button->window()->close(); });
+    return button;
+}
+
+QPushButton* makeOkButton(QWidget* parent, const QString& caption, QWidget* scope)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setIcon(button->style()->standardIcon(QStyle::SP_DialogOkButton));
+    button->setDefault(true);
+    new DefaultButtonFilter(button, scope);
+    return button;
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace platform {
+
+// The close kind: caption "&Close", the style's close picture; a click closes
+// the window that holds it.
+QPushButton* makeCloseButton(QWidget* parent);
+
+// The OK kind: the style's OK picture and the given caption. It is the default
+// button of `scope`: Enter pressed in a control inside `scope` that is not a
+// push button clicks it (a focused push button takes Enter itself).
+QPushButton* makeOkButton(QWidget* parent, const QString& caption, QWidget* scope);
+
+} // namespace platform

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "regional_settings.h"
+
+#include <QDate>
+#include <QString>
+
+namespace platform {
+
+// Rounding everywhere here is half away from zero on the value's shortest
+// round-trip decimal digits, so 1.005 gives 1.01 and 36.456 gives 36.46.
+
+// "%8.2f": fixed, two decimals, right-aligned in 8, regional decimal
+// separator, no thousands separator.
+QString formatFloat8_2(double value, const RegionalSettings& rs);
+
+// Fixed-point with at most `precision` significant digits (below 2 counts as
+// 2) and `decimals` decimals; a value with more integer digits than the
+// precision is shown in the general number format instead.
+QString formatFixed(double value, int precision, int decimals, const RegionalSettings& rs);
+
+// As formatFixed, with thousands separators, the currency symbol and the
+// regional positive and negative forms.
+QString formatCurrency(double value, int precision, int decimals, const RegionalSettings& rs);
+
+// The general number format: shortest form of at most 15 significant digits,
+// scientific when the exponent is large.
+QString formatGeneral(double value, const RegionalSettings& rs);
+
+// "dd mmm yyyy" with the regional abbreviated month name.
+QString formatDateDdMmmYyyy(const QDate& date, const RegionalSettings& rs);
+
+// "hh:mm" with the regional time separator; `dayFraction` is a time of day as
+// a fraction of a day (0 <= t < 1); seconds are dropped.
+QString formatTimeHhMm(double dayFraction, const RegionalSettings& rs);
+
+// Conversions. Each raises ConvertError with its exact message.
+// A whole 32-bit number: optional sign and digits only ("'%s' is not a valid integer value").
+int toInteger(const QString& text);
+// Optional sign, digits with the regional decimal separator only, optional
+// exponent, blanks around ("'%s' is not a valid floating point value").
+double toFloat(const QString& text, const RegionalSettings& rs);
+// A time of day: hour, then optionally the regional separator and minutes,
+// then optionally seconds (and milliseconds after the decimal separator); an
+// AM/PM marker before or after; blanks before each part and at the end
+// ("'%s' is not a valid time"). Gives a fraction of a day.
+double toTime(const QString& text, const RegionalSettings& rs);
+
+} // namespace platform

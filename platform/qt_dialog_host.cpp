@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qt_dialog_host.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// A CR starts a new line in the information dialog, two make an empty line.
+QString withLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QMessageBox* buildBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+    auto* box = new QMessageBox(icon, caption, text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    return box;
+}
+
+int runOwned(QDialog* dialog)
+{
+    std::unique_ptr<QDialog> owner(dialog);
+    return owner->exec();
+}
+
+// "TextFile|*.txt|All|*" becomes Qt's "TextFile (*.txt);;All (*)".
+QString qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters.append(QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' ')));
+    return filters.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+QMessageBox* QtDialogHost::buildMessage(const QString& caption, const QString& text)
+{
+    return buildBox(QMessageBox::NoIcon, caption, text);
+}
+
+QMessageBox* QtDialogHost::buildInformation(const QString& text)
+{
+    return buildBox(QMessageBox::Information, QStringLiteral("Information"), withLineBreaks(text));
+}
+
+QMessageBox* QtDialogHost::buildError(const QString& caption, const QString& text)
+{
+    return buildBox(QMessageBox::Critical, caption, withLineBreaks(text));
+}
+
+QInputDialog* QtDialogHost::buildInput(const QString& title, const QString& prompt, const QString& preset)
+{
+    auto* dialog = new QInputDialog;
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(prompt);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setTextValue(preset);
+    dialog->setOkButtonText(QStringLiteral("OK"));
+    dialog->setCancelButtonText(QStringLiteral("Cancel"));
+    if (auto* edit = dialog->findChild<QLineEdit*>()) {
+        edit->setMaxLength(255);
+        edit->selectAll();
+    }
+    return dialog;
+}
+
+QFileDialog* QtDialogHost::buildSave(const SaveRequest& request)
+{
+    auto* dialog = new QFileDialog(nullptr, request.caption, request.directory);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(qtFilter(request.filter));
+    dialog->setDefaultSuffix(request.defaultSuffix);
+    // The program asks before replacing a file itself, through one place.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    return dialog;
+}
+
+void QtDialogHost::message(const QString& caption, const QString& text)
+{
+    runOwned(buildMessage(caption, text));
+}
+
+void QtDialogHost::information(const QString& text)
+{
+    runOwned(buildInformation(text));
+}
+
+void QtDialogHost::error(const QString& caption, const QString& text)
+{
+    runOwned(buildError(caption, text));
+}
+
+bool QtDialogHost::confirm(const QString& caption, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::No);
+    return runOwned(box) == QMessageBox::Yes;
+}
+
+QString QtDialogHost::input(const QString& title, const QString& prompt, const QString& preset)
+{
+    std::unique_ptr<QInputDialog> dialog(buildInput(title, prompt, preset));
+    return dialog->exec() == QDialog::Accepted ? dialog->textValue() : preset;
+}
+
+std::optional<QString> QtDialogHost::saveFileName(const SaveRequest& request)
+{
+    std::unique_ptr<QFileDialog> dialog(buildSave(request));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(dialog->selectedFiles().constFirst()));
+}
+
+bool QtDialogHost::setUpPrinter(QPrinter& printer, const PrintRequest& request)
+{
+    if (request.copies)
+        printer.setCopyCount(*request.copies);
+    QPrintDialog dialog(&printer);
+    QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
+    options.setFlag(QAbstractPrintDialog::PrintToFile, request.printToFileEnabled);
+    options.setFlag(QAbstractPrintDialog::PrintPageRange, request.pageRangeEnabled);
+    options.setFlag(QAbstractPrintDialog::PrintSelection, request.selectionEnabled);
+    dialog.setOptions(options);
+    if (request.pageRangeEnabled)
+        dialog.setMinMax(request.minPage, request.maxPage);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace platform

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dialogs.h"
+
+class QMessageBox;
+class QInputDialog;
+class QFileDialog;
+
+namespace platform {
+
+// Shows the real Qt dialogs, modal and centred on the screen.
+class QtDialogHost : public DialogHost
+{
+public:
+    void message(const QString& caption, const QString& text) override;
+    void information(const QString& text) override;
+    void error(const QString& caption, const QString& text) override;
+    bool confirm(const QString& caption, const QString& text) override;
+    QString input(const QString& title, const QString& prompt, const QString& preset) override;
+    std::optional<QString> saveFileName(const SaveRequest& request) override;
+    bool setUpPrinter(QPrinter& printer, const PrintRequest& request) override;
+
+    // The dialogs themselves, built but not shown, so that tests can check
+    // their captions, icons and buttons.
+    static QMessageBox* buildMessage(const QString& caption, const QString& text);
+    static QMessageBox* buildInformation(const QString& text);
+    static QMessageBox* buildError(const QString& caption, const QString& text);
+    static QInputDialog* buildInput(const QString& title, const QString& prompt, const QString& preset);
+    static QFileDialog* buildSave(const SaveRequest& request);
+};
+
+} // namespace platform

@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text_file.h"
+
+#include "app_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr qsizetype kBlockSize = 64 * 1024;
+constexpr char kEndOfFile = '\x1a';
+
+[[noreturn]] void raise(int posixErrno, const QString& fileName = {})
+{
+    throw InOutError(platformErrorCode(posixErrno, fileName));
+}
+
+int openOrRaise(const QString& fileName, int flags)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raise(errno, fileName);
+    struct stat info {};
+    // A folder is not a text file; the desktop platform refused it as access denied.
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        raise(EISDIR);
+    }
+    return fd;
+}
+
+// A file-size limit must end a write with an error, not the process.
+void ignoreFileSizeSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
+
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char encodeOne(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i)
+        if (kHighControls[i] == c)
+            return char(0x80 + i);
+    return '?';
+}
+
+} // namespace
+
+int platformErrorCode(int posixErrno, const QString& fileName)
+{
+    switch (posixErrno) {
+    case ENOENT:
+        // A missing folder on the way is a bad name, a missing last part a missing file.
+        if (!fileName.isEmpty() && !QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
+            return 3;
+        return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return 5;
+    case EROFS:
+        return 19;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        return 32;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return 112;
+    case EINVAL:
+        return 123;
+    case ELOOP:
+        return 1921;
+    case EIO:
+        return 1117;
+    default:
+        return 31;
+    }
+}
+
+bool fileExists(const QString& fileName)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(fileName).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// ---------------------------------------------------------------- reader
+
+TextFileReader::TextFileReader(const QString& fileName)
+    : FFd(openOrRaise(fileName, O_RDONLY))
+{
+}
+
+TextFileReader::~TextFileReader()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+bool TextFileReader::fill()
+{
+    if (FEof || FFd < 0)
+        return false;
+    if (FPos > 0) {
+        FBuffer.remove(0, FPos);
+        FPos = 0;
+    }
+    const qsizetype old = FBuffer.size();
+    FBuffer.resize(old + kBlockSize);
+    ssize_t got;
+    do {
+        got = ::read(FFd, FBuffer.data() + old, kBlockSize);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        const int error = errno;
+        FBuffer.resize(old);
+        raise(error);
+    }
+    FBuffer.resize(old + got);
+    if (got == 0)
+        FEof = true;
+    return got > 0;
+}
+
+bool TextFileReader::readRawLine(QByteArray& line)
+{
+    qsizetype scan = FPos;
+    for (;;) {
+        const char* data = FBuffer.constData();
+        const qsizetype size = FBuffer.size();
+        const auto* lineFeed = static_cast<const char*>(std::memchr(data + scan, '\n', size_t(size - scan)));
+        const qsizetype limit = lineFeed ? lineFeed - data : size;
+        const auto* stopByte = static_cast<const char*>(std::memchr(data + scan, kEndOfFile, size_t(limit - scan)));
+        if (stopByte)
+            return takeLine(line, stopByte - data, false);
+        if (lineFeed)
+            return takeLine(line, limit, true);
+        const qsizetype shift = FPos;
+        if (!fill())
+            return takeLine(line, FBuffer.size(), false);
+        scan = size - shift; // fill() moved the unread bytes to the front
+    }
+}
+
+// Takes the pending bytes up to `stop`; a stop that is not a line feed (0x1A
+// or the end of the data) ends the file.
+bool TextFileReader::takeLine(QByteArray& line, qsizetype stop, bool atLineFeed)
+{
+    if (!atLineFeed && stop == FPos) {
+        FEof = true;
+        FPos = FBuffer.size();
+        return false;
+    }
+    line = FBuffer.mid(FPos, stop - FPos);
+    if (line.contains('\r'))
+        line.removeIf([](char c) { return c == '\r'; });
+    if (atLineFeed) {
+        FPos = stop + 1;
+    } else {
+        FEof = true;
+        FPos = FBuffer.size();
+    }
+    return true;
+}
+
+bool TextFileReader::readLine(QString& line)
+{
+    QByteArray raw;
+    if (!readRawLine(raw))
+        return false;
+    line = cp1252::decode(raw);
+    return true;
+}
+
+void TextFileReader::close()
+{
+    if (FFd >= 0) {
+        const int fd = FFd;
+        FFd = -1;
+        if (::close(fd) != 0)
+            raise(errno);
+    }
+}
+
+// ---------------------------------------------------------------- writer
+
+TextFileWriter::TextFileWriter(const QString& fileName, Mode mode)
+{
+    ignoreFileSizeSignal();
+    FFd = openOrRaise(fileName, mode == Mode::Append ? (O_WRONLY | O_APPEND) : (O_WRONLY | O_CREAT | O_TRUNC));
+}
+
+TextFileWriter::~TextFileWriter()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+void TextFileWriter::writeLine(const QString& line)
+{
+    QByteArray bytes = cp1252::encode(line);
+    bytes.append("\r\n", 2);
+    const off_t before = ::lseek(FFd, 0, SEEK_END);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(FFd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            const int error = wrote < 0 ? errno : ENOSPC;
+            if (before >= 0 && ::ftruncate(FFd, before) != 0) {
+                // Nothing more can be done; the write error is the one to report.
+            }
+            raise(error);
+        }
+        done += wrote;
+    }
+}
+
+void TextFileWriter::close()
+{
+    if (FFd < 0)
+        return;
+    const int fd = FFd;
+    FFd = -1;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int syncError = errno;
+    if (::close(fd) != 0)
+        raise(errno);
+    if (!synced)
+        raise(syncError);
+}
+
+// ---------------------------------------------------------------- code page
+
+namespace cp1252 {
+
+QString decode(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80] : char16_t(b);
+    }
+    return text;
+}
+
+QByteArray encode(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        bytes.append(encodeOne(c));
+    }
+    return bytes;
+}
+
+} // namespace cp1252
+
+} // namespace platform

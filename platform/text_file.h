@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Single-byte text files as the programs' data files hold them: Windows-1252
+// on disk, no byte-order mark. Every failure raises InOutError. A relative name
+// resolves against the process's working directory.
+
+// Reading: a line ends at LF or CR LF, a CR not followed by LF is dropped, a
+// byte 0x1A ends the file, and a line of any length is read whole. The file is
+// read in blocks, so memory does not grow with the file.
+class TextFileReader
+{
+public:
+    explicit TextFileReader(const QString& fileName); // the file must exist
+    ~TextFileReader();
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
+
+    // The next line as its raw bytes (for fast searching); false at the end.
+    bool readRawLine(QByteArray& line);
+    // The next line decoded from Windows-1252; false at the end.
+    bool readLine(QString& line);
+    void close();
+
+private:
+    bool fill();
+    bool takeLine(QByteArray& line, qsizetype stop, bool atLineFeed);
+
+    int FFd = -1;
+    QByteArray FBuffer;
+    qsizetype FPos = 0;
+    bool FEof = false;
+};
+
+// Writing: each line ends with CR LF. A line is written whole or not at all: a
+// write that fails (a full disk) cuts the file back to the length it had, so a
+// failed command never leaves half a line behind.
+class TextFileWriter
+{
+public:
+    enum class Mode { Append, Create };
+    // Append needs an existing file and writes after its end; Create makes the
+    // file empty, creating it when missing.
+    TextFileWriter(const QString& fileName, Mode mode);
+    ~TextFileWriter();
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    void writeLine(const QString& line);
+    void close(); // flushes to disk; raises on failure
+
+private:
+    int FFd = -1;
+};
+
+bool fileExists(const QString& fileName);
+
+// Windows-1252: bytes 0x80..0x9F carry the code page's punctuation and
+// letters; a character the code page lacks is stored as '?', as the code page
+// itself does.
+namespace cp1252 {
+QString decode(QByteArrayView bytes);
+QByteArray encode(QStringView text);
+} // namespace cp1252
+
+// The desktop platform's error number for a POSIX errno (2, 3, 4, 5, 32, 112, ...).
+int platformErrorCode(int posixErrno, const QString& fileName = {});
+
+} // namespace platform
