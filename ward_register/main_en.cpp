@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ward_register_window.h"
+
+int main(int argc, char** argv)
+{
+    return platform::Application::run(
+        argc, argv, [] { return std::make_unique<TQUESTION2>(); }, platform::StartOptions{.reportLeaks = true});
+}

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "patient_record.h"
+
+#include "platform/text_file.h"
+
+#include <algorithm>
+
+PatientRecord::PatientRecord(const QString& name, bool physio, bool radio, bool specialist)
+    : FPhysio(physio)
+    , FRadio(radio)
+    , FSpecialist(specialist)
+    , FBalance(0.0)
+{
+    const QByteArray bytes = platform::cp1252::encode(name);
+    FNameLength = static_cast<std::uint8_t>(std::min<qsizetype>(bytes.size(), kMaxNameLength));
+    std::copy_n(bytes.constData(), FNameLength, FName.begin());
+
+    if (FPhysio)
+        FBalance += kPhysioFee;
+    if (FRadio)
+        FBalance += kRadioFee;
+    if (FSpecialist)
+        FBalance += kSpecialistFee;
+}
+
+QString PatientRecord::GetName() const
+{
+    return platform::cp1252::decode(QByteArrayView(FName.data(), FNameLength));
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ward_lines.h"
+
+#include "patient_record.h"
+#include "ward_texts.h"
+
+#include "platform/formats.h"
+
+namespace ward_lines {
+
+using namespace ward_texts;
+
+QString patientLine(const PatientRecord& patient, const platform::RegionalSettings& rs)
+{
+    return patient.GetName() + u'\t' + u'R' + platform::formatFloat8_2(patient.GetBalance(), rs);
+}
+
+QString listLine(Edition edition, int number, const PatientRecord* patient, const platform::RegionalSettings& rs)
+{
+    if (!patient)
+        return QString::number(number) + kNoObject(edition);
+    return QString::number(number) + QStringLiteral(". ") + patientLine(*patient, rs);
+}
+
+QString daySummary(Edition edition, const QDate& today, const DayTotals& totals, const platform::RegionalSettings& rs)
+{
+    const QString separator = QStringLiteral("\r\r");
+    return kDateLabel(edition) + platform::formatDateDdMmmYyyy(today, rs) + separator
+        + kTodayLabel(edition) + QString::number(totals.patientsToday) + separator
+        + kTransferredLabel(edition) + QString::number(totals.transferred) + separator
+        + kDischargedLabel(edition) + QString::number(totals.discharged) + separator
+        + kIncomeLabel(edition) + platform::formatCurrency(totals.income, 8, 2, rs);
+}
+
+} // namespace ward_lines

@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ward_register_window.h"
+
+#include "ward_lines.h"
+#include "ward_texts.h"
+
+#include "platform/anchor_layout.h"
+#include "platform/buttons.h"
+#include "platform/dialogs.h"
+#include "platform/dispatch.h"
+#include "platform/formats.h"
+#include "platform/regional_settings.h"
+#include "platform/text_file.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+
+using namespace ward_texts;
+using platform::Anchor;
+
+namespace {
+
+// The list's one tab stop sits 100 points from the left margin. The view's
+// fonts and geometry are designed in pixels at 96 dpi, and Qt takes tab
+// positions in the document's pixels.
+constexpr qreal kTabStopPixels = 100.0 * 96.0 / 72.0;
+
+constexpr int kTransferId = 0;
+constexpr int kDischargeId = 1;
+
+// The character a key press types, or a null character for keys that move or
+// edit without typing one (arrows, Delete, Tab), which the key filter never sees.
+QChar typedCharacter(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+        return QChar(8);
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return {};
+    default:
+        break;
+    }
+    if (!event.text().isEmpty())
+        return event.text().front();
+    // Control chords type control characters; Ctrl+V among them must not
+    // paste past the filter.
+    if ((event.modifiers() & Qt::ControlModifier) && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return QChar(event.key() - Qt::Key_A + 1);
+    return {};
+}
+
+template <class W>
+W* named(W* widget, const QString& objectName)
+{
+    widget->setObjectName(objectName);
+    return widget;
+}
+
+} // namespace
+
+WardRegisterWindow::WardRegisterWindow(platform::Edition edition)
+    : FEdition(edition)
+{
+    setWindowTitle(kCaption(FEdition));
+    platform::setPixelFont(this, QStringLiteral("Tahoma"), 16);
+    setupMenu();
+
+    pcVr2 = named(new QTabWidget(this), QStringLiteral("pcVr2"));
+    pcVr2->addTab(setupRegistrationPage(), kRegistrationPage(FEdition));
+    pcVr2->addTab(setupDischargePage(), kDischargePage(FEdition));
+    setCentralWidget(pcVr2);
+
+    setupTabOrder();
+    connectHandlers();
+
+    const bool afrikaans = FEdition == platform::Edition::Afrikaans;
+    pcVr2->setCurrentWidget(afrikaans ? tbsRegistration : tbsDischarge);
+    (afrikaans ? bmbRegister : btnReport)->setFocus();
+    setDesignedGeometry(kClientSize(FEdition).width(), kClientSize(FEdition).height());
+}
+
+WardRegisterWindow::~WardRegisterWindow() = default;
+
+void WardRegisterWindow::setupMenu()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    mnuQuit = menuBar()->addAction(kQuitItem(FEdition));
+    mnuQuit->setObjectName(kQuitItemName(FEdition));
+}
+
+QWidget* WardRegisterWindow::setupRegistrationPage()
+{
+    tbsRegistration = named(new QWidget, kRegistrationPageName(FEdition));
+    auto* layout = new platform::AnchorLayout(tbsRegistration, kPageSize(FEdition));
+
+    layout->place(named(new QLabel(kNameLabel(FEdition), tbsRegistration), QStringLiteral("Label1")),
+                  QRect(48, 32, 41, 19));
+    edtName = named(new QLineEdit(tbsRegistration), kNameFieldName(FEdition));
+    layout->place(edtName, QRect(95, 32, 218, 27));
+
+    // A group box never resizes, and its children are placed from its outer
+    // corner as designed, not inside the margins Qt keeps for its title.
+    auto* box = named(new QGroupBox(kTreatmentBox(FEdition), tbsRegistration), QStringLiteral("GroupBox1"));
+    layout->place(box, QRect(64, 80, 249, 137));
+    chkPhysio = named(new QCheckBox(kPhysio(FEdition), box), kPhysioName(FEdition));
+    chkPhysio->setGeometry(24, 32, 147, 25);
+    chkRadio = named(new QCheckBox(kRadio(FEdition), box), kRadioName(FEdition));
+    chkRadio->setGeometry(24, 64, 147, 25);
+    chkSpec = named(new QCheckBox(kSpecialist(FEdition), box), kSpecialistName(FEdition));
+    chkSpec->setGeometry(24, 96, 147, 25);
+
+    bmbRegister = named(platform::makeOkButton(tbsRegistration, kRegister(FEdition), tbsRegistration),
+                        kRegisterName(FEdition));
+    layout->place(bmbRegister, kRegisterRect(FEdition), platform::Anchors(Anchor::Right) | Anchor::Bottom);
+    return tbsRegistration;
+}
+
+QWidget* WardRegisterWindow::setupDischargePage()
+{
+    tbsDischarge = named(new QWidget, kDischargePageName(FEdition));
+    auto* layout = new platform::AnchorLayout(tbsDischarge, kPageSize(FEdition));
+
+    btnReport = named(new QPushButton(kList(FEdition), tbsDischarge), kListName(FEdition));
+    layout->place(btnReport, kListRect(FEdition));
+    lblCount = named(new QLabel(kCountUnknown(FEdition), tbsDischarge), kCountLabelName(FEdition));
+    layout->place(lblCount, kCountRect(FEdition));
+    layout->place(setupRemoveBox(tbsDischarge), QRect(126, 3, 315, 105));
+
+    redReport = named(new QTextEdit(tbsDischarge), kReportName(FEdition));
+    platform::setPixelFont(redReport, kReportFont(FEdition), 16);
+    redReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    redReport->setTabChangesFocus(true);
+    layout->dock(redReport, platform::Dock::Bottom, kReportHeight(FEdition));
+    return tbsDischarge;
+}
+
+QGroupBox* WardRegisterWindow::setupRemoveBox(QWidget* page)
+{
+    auto* box = named(new QGroupBox(kRemoveBox(FEdition), page), QStringLiteral("GroupBox2"));
+    platform::setPixelFont(box, QStringLiteral("Tahoma"), 13);
+
+    auto* label3 = named(new QLabel(QStringLiteral("#"), box), QStringLiteral("Label3"));
+    label3->setGeometry(32, 25, 9, 16);
+    edtNr = named(new QLineEdit(QStringLiteral("0"), box), QStringLiteral("edtNr"));
+    edtNr->installEventFilter(this);
+    edtNr->setGeometry(kNumberRect(FEdition));
+    bmbRemove = named(new QPushButton(kRemove(FEdition), box), kRemoveName(FEdition));
+    bmbRemove->setGeometry(32, 63, 97, 31);
+
+    rgpTransfer = named(new QGroupBox(box), kChoiceName(FEdition));
+    rgpTransfer->setGeometry(kChoiceRect(FEdition));
+    FTransferChoice = new QButtonGroup(this);
+    auto* transfer = new QRadioButton(kTransferItem(FEdition), rgpTransfer);
+    auto* discharge = new QRadioButton(kDischargeItem(FEdition), rgpTransfer);
+    FTransferChoice->addButton(transfer, kTransferId);
+    FTransferChoice->addButton(discharge, kDischargeId);
+    transfer->setGeometry(8, 16, 113, 24);
+    discharge->setGeometry(8, 42, 113, 24);
+    transfer->setChecked(true);
+    return box;
+}
+
+void WardRegisterWindow::setupTabOrder()
+{
+    QWidget::setTabOrder(bmbRegister, edtName);
+    QWidget::setTabOrder(edtName, chkPhysio);
+    QWidget::setTabOrder(chkPhysio, chkRadio);
+    QWidget::setTabOrder(chkRadio, chkSpec);
+
+    QWidget::setTabOrder(btnReport, redReport);
+    QWidget::setTabOrder(redReport, edtNr);
+    QWidget::setTabOrder(edtNr, bmbRemove);
+    QWidget::setTabOrder(bmbRemove, FTransferChoice->button(kTransferId));
+}
+
+void WardRegisterWindow::connectHandlers()
+{
+    platform::onEvent(bmbRegister, &QPushButton::clicked, this, &WardRegisterWindow::bmbRegisterClick);
+    platform::onEvent(btnReport, &QPushButton::clicked, this, &WardRegisterWindow::btnReportClick);
+    platform::onEvent(bmbRemove, &QPushButton::clicked, this, &WardRegisterWindow::bmbRemoveClick);
+    platform::onEvent(mnuQuit, &QAction::triggered, this, &WardRegisterWindow::mnuQuitClick);
+}
+
+void WardRegisterWindow::FormCreate()
+{
+    FPatientsToday = 0;
+    FTransferred = 0;
+    FDischarged = 0;
+    FIncome = 0.0;
+}
+
+bool WardRegisterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtNr && event->type() == QEvent::KeyPress) {
+        QChar key = typedCharacter(*static_cast<QKeyEvent*>(event));
+        if (key.isNull())
+            return false;
+        edtNrKeyPress(key);
+        return key.isNull();
+    }
+    return platform::Window::eventFilter(watched, event);
+}
+
+void WardRegisterWindow::bmbRegisterClick()
+{
+    if (FCount == kMaxPatients) {
+        platform::showMessage(kTableFull(FEdition));
+        return;
+    }
+    if (!chkPhysio->isChecked() && !chkRadio->isChecked() && !chkSpec->isChecked()) {
+        platform::showMessage(kNoTreatment(FEdition));
+        return;
+    }
+    // Only the length counts: a name of blanks is a name.
+    if (edtName->text().isEmpty()) {
+        platform::showMessage(kNoName(FEdition));
+        return;
+    }
+    // The record is made before any counter moves, so a failure leaves the day as it was.
+    FPatients[FCount] = NewPatient();
+    ++FCount;
+    ++FPatientsToday;
+}
+
+void WardRegisterWindow::btnReportClick()
+{
+    const platform::RegionalSettings& rs = platform::RegionalSettings::current();
+    redReport->clear();
+
+    // Set once before the header and never switched back, so the patient lines
+    // are bold too.
+    QTextBlockFormat paragraph;
+    paragraph.setTabPositions({QTextOption::Tab(kTabStopPixels, QTextOption::LeftTab)});
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+
+    QTextCursor cursor(redReport->document());
+    cursor.setBlockFormat(paragraph);
+    cursor.setBlockCharFormat(bold);
+    const auto addLine = [&](const QString& line) {
+        cursor.insertText(line, bold);
+        cursor.insertBlock(paragraph, bold);
+    };
+    addLine(kListHeader(FEdition));
+    for (int number = 1; number <= FCount; ++number)
+        addLine(ward_lines::listLine(FEdition, number, FPatients[number - 1].get(), rs));
+
+    lblCount->setText(kCountPrefix(FEdition) + QString::number(FCount));
+}
+
+void WardRegisterWindow::edtNrKeyPress(QChar& key)
+{
+    const bool digit = key >= u'0' && key <= u'9';
+    if (!digit && key != QChar(8))
+        key = QChar();
+}
+
+void WardRegisterWindow::bmbRemoveClick()
+{
+    const int number = platform::toInteger(edtNr->text());
+    if (number < 1 || number > FCount) {
+        platform::showMessage(kInvalidNumber(FEdition) + QString::number(FCount));
+        return;
+    }
+
+    const PatientRecord& patient = *FPatients[number - 1];
+    QString message;
+    if (FTransferChoice->checkedId() == kTransferId) {
+        // Written before anything changes: a failed write leaves the patient,
+        // the counters and the list as they were.
+        TransferToWard(patient);
+        message = patient.GetName() + kTransferred(FEdition);
+        ++FTransferred;
+    } else {
+        message = patient.GetName() + kDischarged(FEdition);
+        ++FDischarged;
+        FIncome = patient.GetBalance() + FIncome;
+    }
+    ReleasePatient(number);
+
+    platform::showInformation(message);
+    btnReport->click();
+}
+
+void WardRegisterWindow::mnuQuitClick()
+{
+    const ward_lines::DayTotals totals{FPatientsToday, FTransferred, FDischarged, FIncome};
+    platform::showInformation(
+        ward_lines::daySummary(FEdition, QDate::currentDate(), totals, platform::RegionalSettings::current()));
+    for (std::unique_ptr<PatientRecord>& slot : FPatients)
+        slot.reset();
+    close();
+}
+
+std::unique_ptr<PatientRecord> WardRegisterWindow::NewPatient() const
+{
+    const QString name = edtName->text();
+    const bool physio = chkPhysio->isChecked();
+    const bool radio = chkRadio->isChecked();
+    const bool specialist = chkSpec->isChecked();
+    if (FEdition == platform::Edition::Afrikaans)
+        return std::make_unique<TPasient>(name, physio, radio, specialist);
+    return std::make_unique<TPatient>(name, physio, radio, specialist);
+}
+
+void WardRegisterWindow::TransferToWard(const PatientRecord& patient) const
+{
+    const QString fileName = kTransferFile(FEdition);
+    const auto mode = platform::fileExists(fileName) ? platform::TextFileWriter::Mode::Append
+                                                     : platform::TextFileWriter::Mode::Create;
+    platform::TextFileWriter writer(fileName, mode);
+    writer.writeLine(ward_lines::patientLine(patient, platform::RegionalSettings::current()));
+    writer.close();
+}
+
+void WardRegisterWindow::ReleasePatient(int number)
+{
+    auto slot = FPatients.begin() + (number - 1);
+    slot->reset();
+    std::move(slot + 1, FPatients.begin() + FCount, slot);
+    --FCount;
+}
+
+std::unique_ptr<platform::Window> makeWardRegisterWindow(platform::Edition edition)
+{
+    if (edition == platform::Edition::Afrikaans)
+        return std::make_unique<TVRAAG2>();
+    return std::make_unique<TQUESTION2>();
+}
