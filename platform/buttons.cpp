@@ -30,10 +30,15 @@ public:
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
+        // The key is taken at its first delivery, so a key that a control
+        // ignores and passes on to its parents is never seen twice.
         auto* target = qobject_cast<QWidget*>(watched);
-        if (!target || qobject_cast<QPushButton*>(target) || !FScope->isVisible()
-            || !FScope->isAncestorOf(target))
+        if (!target || !FScope->isVisible() || !FScope->isAncestorOf(target))
             return false;
+        if (auto* focused = qobject_cast<QPushButton*>(target)) {
+            focused->click();
+            return true;
+        }
         FButton->click();
         return true;
     }

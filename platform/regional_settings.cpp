@@ -90,6 +90,7 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale& locale)
     rs.timeSeparator = timeSeparatorOf(locale.timeFormat(QLocale::ShortFormat));
     rs.timeAm = locale.amText();
     rs.timePm = locale.pmText();
+    rs.shortMonthNames.clear();
     for (int month = 1; month <= 12; ++month)
         rs.shortMonthNames.append(locale.monthName(month, QLocale::ShortFormat));
     return rs;

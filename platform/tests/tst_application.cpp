@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/app_error.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/dispatch.h"
+#include "platform/leak_report.h"
+#include "platform/testing/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+using namespace platform;
+using platform::testing::ScriptedDialogs;
+using platform::testing::ScriptedDialogsScope;
+
+namespace {
+
+struct Record : Counted<Record>
+{
+    char payload[40] = {};
+};
+
+class ProbeWindow : public Window
+{
+public:
+    explicit ProbeWindow(bool failInCreated) : FFailInCreated(failInCreated)
+    {
+        button = new QPushButton(QStringLiteral("go"), this);
+        setCentralWidget(button);
+        onEvent(button, &QPushButton::clicked, this, &ProbeWindow::buttonClick);
+    }
+
+    void created() override
+    {
+        createdBeforeShown = !isVisible();
+        if (FFailInCreated)
+            throw AppError(QStringLiteral("AppError"), QStringLiteral("creation failed"));
+    }
+
+    void buttonClick()
+    {
+        ++clicks;
+        throw InOutError(5);
+    }
+
+    QPushButton* button;
+    bool createdBeforeShown = false;
+    int clicks = 0;
+
+private:
+    bool FFailInCreated;
+};
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titleComesFromTheExecutable_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "/opt/suite/natal_query_af" << "natal_query_af";
+        QTest::newRow("cut at first dot") << "C:/x/Natal_Query_AF.exe" << "Natal_query_af";
+        QTest::newRow("two dots") << "/bin/Ward.Register.exe" << "Ward";
+        QTest::newRow("first kept, rest lowered") << "VITALS_REPORT_EN" << "Vitals_report_en";
+    }
+
+    void titleComesFromTheExecutable()
+    {
+        QFETCH(QString, path);
+        QTEST(Application::titleFromPath(path), "title");
+    }
+
+    void errorReportAddsAFullStopAfterLettersAndDigits_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letter") << "File not found" << "File not found.";
+        QTest::newRow("digit") << "I/O error 112" << "I/O error 112.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("bang") << "Oops!" << "Oops!";
+        QTest::newRow("parenthesis") << "(x)" << "(x)";
+        QTest::newRow("quote") << "'1a' is not a valid integer value" << "'1a' is not a valid integer value.";
+        QTest::newRow("quote last") << "bad 'x'" << "bad 'x'";
+        QTest::newRow("blank last") << "trailing " << "trailing ";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void errorReportAddsAFullStopAfterLettersAndDigits()
+    {
+        QFETCH(QString, message);
+        QTEST(errorReportText(message), "text");
+    }
+
+    void handlerErrorsReachTheDefaultReportAndTheProgramGoesOn()
+    {
+        ScriptedDialogsScope dialogs;
+        Application::setTitle(QStringLiteral("ward_register_en"));
+        ProbeWindow window(false);
+        window.button->click();
+        window.button->click();
+        QCOMPARE(window.clicks, 2);
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Error);
+        QCOMPARE(dialogs.shown[0].caption, QStringLiteral("ward_register_en"));
+        QCOMPARE(dialogs.shown[0].text, QStringLiteral("File access denied."));
+    }
+
+    void creationErrorIsReportedAndTheWindowStillOpens()
+    {
+        ScriptedDialogsScope dialogs;
+        ProbeWindow* built = nullptr;
+        bool shownAfterwards = false;
+        QTimer::singleShot(0, qApp, [&] {
+            shownAfterwards = built && built->isVisible();
+            QApplication::quit();
+        });
+        int argc = 1;
+        char name[] = "probe";
+        char* argv[] = {name, nullptr};
+        const int code = Application::run(argc, argv, [&] {
+            auto window = std::make_unique<ProbeWindow>(true);
+            built = window.get();
+            return window;
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(shownAfterwards);
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("creation failed.")});
+    }
+
+    void layoutErrorShowsTheStartupBoxAndExitsWithOne()
+    {
+        ScriptedDialogsScope dialogs;
+        int argc = 1;
+        char name[] = "probe";
+        char* argv[] = {name, nullptr};
+        const int code = Application::run(argc, argv, []() -> std::unique_ptr<Window> {
+            throw AppError(QStringLiteral("PrinterError"), QStringLiteral("There is no default printer currently selected"));
+        });
+        QCOMPARE(code, 1);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Application Error"));
+        const QString text = dialogs.shown[0].text;
+        const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QVERIFY2(text.startsWith(QStringLiteral("Exception PrinterError in module %1 at ").arg(module)), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(".\r\nThere is no default printer currently selected.\r\n")), qPrintable(text));
+        const auto match = QRegularExpression(QStringLiteral(" at ([0-9A-F]+)\\.\\r\\n")).match(text);
+        QVERIFY(match.hasMatch());
+        QCOMPARE(match.captured(1).size(), qsizetype(sizeof(void*) * 2));
+    }
+
+    void creationHandlerRunsBeforeTheWindowIsShown()
+    {
+        ScriptedDialogsScope dialogs;
+        ProbeWindow* built = nullptr;
+        bool ranBeforeShown = false;
+        QTimer::singleShot(0, qApp, [&] {
+            ranBeforeShown = built && built->createdBeforeShown && built->isVisible();
+            QApplication::quit();
+        });
+        int argc = 1;
+        char name[] = "probe";
+        char* argv[] = {name, nullptr};
+        Application::run(argc, argv, [&] {
+            auto window = std::make_unique<ProbeWindow>(false);
+            built = window.get();
+            return window;
+        });
+        QVERIFY(ranBeforeShown);
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void leakReportSpeaksOnlyOfLiveRecords()
+    {
+        ScriptedDialogsScope dialogs;
+        QVERIFY(!Application::reportLeaks());
+        QVERIFY(dialogs.shown.isEmpty());
+
+        auto* first = new Record;
+        auto* second = new Record;
+        QCOMPARE(LiveObjects::total(), 2);
+        QVERIFY(Application::reportLeaks());
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Error);
+        QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Unexpected Memory Leak"));
+        const QString text = dialogs.shown[0].text;
+        QVERIFY(text.startsWith(QStringLiteral("An unexpected memory leak has occurred.")));
+        QVERIFY2(text.contains(QStringLiteral("%1 bytes: ").arg(sizeof(Record))), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Record x 2")), qPrintable(text));
+        delete first;
+        delete second;
+        QCOMPARE(LiveObjects::total(), 0);
+        QVERIFY(!Application::reportLeaks());
+    }
+};
+
+QTEST_MAIN(TestApplication)
+#include "tst_application.moc"

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/app_error.h"
+#include "platform/formats.h"
+
+#include <QTest>
+
+#include <limits>
+
+using namespace platform;
+
+namespace {
+
+RegionalSettings locale(const char* name)
+{
+    return RegionalSettings::fromLocale(QLocale(QString::fromLatin1(name)));
+}
+
+QString convertError(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ConvertError& error) {
+        return error.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+} // namespace
+
+class TestFormats : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsRegionalSettingsFromTheLocale_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("decimal");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<int>("positive");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("december");
+        QTest::newRow("en_ZA") << "en_ZA" << "," << "R" << 0 << ":" << "Dec";
+        QTest::newRow("af_ZA") << "af_ZA" << "," << "R" << 0 << ":" << "Des.";
+        QTest::newRow("en_US") << "en_US" << "." << "$" << 0 << ":" << "Dec";
+        QTest::newRow("de_DE symbol after") << "de_DE" << "," << u"€"_qs << 3 << ":" << "Dez.";
+        QTest::newRow("fi_FI dot in times") << "fi_FI" << "," << u"€"_qs << 3 << "." << "jouluk.";
+    }
+
+    void readsRegionalSettingsFromTheLocale()
+    {
+        QFETCH(QString, name);
+        const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(name));
+        QTEST(QString(rs.decimalSeparator), "decimal");
+        QTEST(rs.currencySymbol, "symbol");
+        QTEST(rs.currencyFormat, "positive");
+        QTEST(QString(rs.timeSeparator), "time");
+        QCOMPARE(rs.shortMonthNames.size(), 12);
+        QTEST(rs.shortMonthNames.last(), "december");
+    }
+
+    void formatsNumbers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("column8_2");
+        QTest::addColumn<QString>("currency");
+        QTest::newRow("en_ZA 748") << "en_ZA" << 748.0 << "  748,00" << u"R748,00"_qs;
+        QTest::newRow("en_ZA 1949") << "en_ZA" << 1949.0 << " 1949,00" << u"R1\u00A0949,00"_qs;
+        QTest::newRow("af_ZA 0") << "af_ZA" << 0.0 << "    0,00" << u"R0,00"_qs;
+        QTest::newRow("en_US 1624") << "en_US" << 1624.0 << " 1624.00" << u"$1,624.00"_qs;
+        QTest::newRow("en_US negative") << "en_US" << -1234.5 << "-1234.50" << u"($1,234.50)"_qs;
+        QTest::newRow("de_DE million, 8 digits") << "de_DE" << 1234567.891 << "1234567,89" << u"1.234.567,90 €"_qs;
+        QTest::newRow("de_DE negative") << "de_DE" << -2.5 << "   -2,50" << u"-2,50 €"_qs;
+        QTest::newRow("half up 1.005") << "en_US" << 1.005 << "    1.01" << u"$1.01"_qs;
+        QTest::newRow("half up 0.125") << "en_US" << 0.125 << "    0.13" << u"$0.13"_qs;
+        QTest::newRow("carry 999.995") << "en_US" << 999.995 << " 1000.00" << u"$1,000.00"_qs;
+        QTest::newRow("tiny negative is zero") << "en_US" << -0.001 << "    0.00" << u"$0.00"_qs;
+        QTest::newRow("beyond 8 digits is general") << "en_US" << 123456789.5 << "123456789.50"
+                                                    << u"123456789.5"_qs;
+    }
+
+    void formatsNumbers()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, value);
+        const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(name));
+        QTEST(formatFloat8_2(value, rs), "column8_2");
+        QTEST(formatCurrency(value, 8, 2, rs), "currency");
+    }
+
+    void roundsOnShortestDigits_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("36.456") << 36.456 << 2 << "36.46";
+        QTest::newRow("36.5 keeps two decimals") << 36.5 << 2 << "36.50";
+        QTest::newRow("119.5 whole") << 119.5 << 0 << "120";
+        QTest::newRow("72.5 whole") << 72.5 << 0 << "73";
+        QTest::newRow("-72.5 away from zero") << -72.5 << 0 << "-73";
+        QTest::newRow("0.5 whole") << 0.5 << 0 << "1";
+        QTest::newRow("0.49 whole") << 0.49 << 0 << "0";
+        QTest::newRow("1e20 is general") << 1e20 << 2 << "1E20";
+        QTest::newRow("2.675") << 2.675 << 2 << "2.68";
+    }
+
+    void roundsOnShortestDigits()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QTEST(formatFixed(value, 15, decimals, locale("en_US")), "text");
+    }
+
+    void formatsDatesAndTimes()
+    {
+        const QDate date(2026, 3, 5);
+        QCOMPARE(formatDateDdMmmYyyy(date, locale("en_ZA")), QStringLiteral("05 Mar 2026"));
+        QCOMPARE(formatDateDdMmmYyyy(date, locale("af_ZA")), QStringLiteral("05 Mrt. 2026"));
+        const double fiveToNine = (8 * 3600 + 55 * 60 + 59) / 86400.0;
+        QCOMPARE(formatTimeHhMm(fiveToNine, locale("en_ZA")), QStringLiteral("08:55"));
+        QCOMPARE(formatTimeHhMm(fiveToNine, locale("fi_FI")), QStringLiteral("08.55"));
+        QCOMPARE(formatTimeHhMm(0.0, locale("en_ZA")), QStringLiteral("00:00"));
+    }
+
+    void convertsWholeNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("digits") << "42" << 42 << true;
+        QTest::newRow("zero") << "0" << 0 << true;
+        QTest::newRow("signs") << "-7" << -7 << true;
+        QTest::newRow("max") << "2147483647" << std::numeric_limits<int>::max() << true;
+        QTest::newRow("min") << "-2147483648" << std::numeric_limits<int>::min() << true;
+        QTest::newRow("beyond 32 bits") << "2147483648" << 0 << false;
+        QTest::newRow("far beyond") << "99999999999999999999999" << 0 << false;
+        QTest::newRow("empty") << "" << 0 << false;
+        QTest::newRow("leading blank") << " 1" << 0 << false;
+        QTest::newRow("trailing letter") << "1a" << 0 << false;
+        QTest::newRow("sign alone") << "-" << 0 << false;
+        QTest::newRow("arabic-indic digit") << u"\u0661"_qs << 0 << false;
+    }
+
+    void convertsWholeNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QFETCH(bool, valid);
+        if (valid)
+            QCOMPARE(toInteger(text), value);
+        else
+            QCOMPARE(convertError([&] { toInteger(text); }),
+                     QStringLiteral("'%1' is not a valid integer value").arg(text));
+    }
+
+    void convertsFloatingPoint_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("point") << "en_US" << "36.5" << 36.5 << true;
+        QTest::newRow("comma under comma") << "af_ZA" << "36,5" << 36.5 << true;
+        QTest::newRow("point under comma") << "af_ZA" << "36.5" << 0.0 << false;
+        QTest::newRow("comma under point") << "en_US" << "36,5" << 0.0 << false;
+        QTest::newRow("blanks sign exponent") << "en_US" << "  -1.5e2 " << -150.0 << true;
+        QTest::newRow("no digits") << "en_US" << "." << 0.0 << false;
+        QTest::newRow("overflow") << "en_US" << "1e999" << 0.0 << false;
+        QTest::newRow("empty") << "en_US" << "" << 0.0 << false;
+        QTest::newRow("blank only") << "en_US" << "   " << 0.0 << false;
+        QTest::newRow("text after") << "en_US" << "36.5,x" << 0.0 << false;
+        QTest::newRow("nan") << "en_US" << "nan" << 0.0 << false;
+        QTest::newRow("bare exponent") << "en_US" << "1e" << 0.0 << false;
+    }
+
+    void convertsFloatingPoint()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(bool, valid);
+        const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(name));
+        if (valid)
+            QCOMPARE(toFloat(text, rs), value);
+        else
+            QCOMPARE(convertError([&] { toFloat(text, rs); }),
+                     QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    }
+
+    void convertsTimes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("milliseconds"); // -1: not a valid time
+        QTest::newRow("hh:mm") << "en_ZA" << "08:05" << (8 * 60 + 5) * 60000;
+        QTest::newRow("h:mm") << "en_ZA" << "8:05" << (8 * 60 + 5) * 60000;
+        QTest::newRow("hour alone") << "en_ZA" << "8" << 8 * 3600000;
+        QTest::newRow("seconds") << "en_ZA" << "08:05:59" << ((8 * 60 + 5) * 60 + 59) * 1000;
+        QTest::newRow("milliseconds") << "en_ZA" << "08:05:59,250" << ((8 * 60 + 5) * 60 + 59) * 1000 + 250;
+        QTest::newRow("pm after") << "en_ZA" << "12:30 PM" << (12 * 60 + 30) * 60000;
+        QTest::newRow("am before, any case") << "en_US" << "am 12:10" << 10 * 60000;
+        QTest::newRow("regional marker") << "af_ZA" << "3:00 nm." << 15 * 3600000;
+        QTest::newRow("blanks") << "en_ZA" << " 8 : 05 " << (8 * 60 + 5) * 60000;
+        QTest::newRow("dot under fi_FI") << "fi_FI" << "8.05" << (8 * 60 + 5) * 60000;
+        QTest::newRow("25:00") << "en_ZA" << "25:00" << -1;
+        QTest::newRow("13 PM") << "en_ZA" << "13:00 PM" << -1;
+        QTest::newRow("minutes 60") << "en_ZA" << "10:60" << -1;
+        QTest::newRow("empty") << "en_ZA" << "" << -1;
+        QTest::newRow("colon under fi_FI") << "fi_FI" << "8:05" << -1;
+        QTest::newRow("trailing text") << "en_ZA" << "08:05x" << -1;
+        QTest::newRow("separator without minutes") << "en_ZA" << "08:" << -1;
+    }
+
+    void convertsTimes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(int, milliseconds);
+        const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(name));
+        if (milliseconds >= 0)
+            QCOMPARE(qRound64(toTime(text, rs) * 86400000.0), qint64(milliseconds));
+        else
+            QCOMPARE(convertError([&] { toTime(text, rs); }), QStringLiteral("'%1' is not a valid time").arg(text));
+    }
+
+    void currentSettingsCanBePinned()
+    {
+        RegionalSettings::setCurrent(locale("de_DE"));
+        QCOMPARE(RegionalSettings::current().decimalSeparator, QChar(u','));
+        RegionalSettings::setCurrent(locale("en_US"));
+        QCOMPARE(RegionalSettings::current().decimalSeparator, QChar(u'.'));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFormats)
+#include "tst_formats.moc"

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/app_error.h"
+#include "platform/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList readAllLines(const QString& path)
+{
+    TextFileReader reader(path);
+    QStringList lines;
+    QString line;
+    while (reader.readLine(line))
+        lines.append(line);
+    reader.close();
+    return lines;
+}
+
+QString ioMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const InOutError& error) {
+        return error.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+} // namespace
+
+class TestTextFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(FDir.isValid()); }
+
+    void readsLinesByTheRules_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty file") << QByteArray() << QStringList();
+        QTest::newRow("lf and crlf ends") << QByteArray("a\nb\r\nc") << QStringList{"a", "b", "c"};
+        QTest::newRow("trailing break adds no line") << QByteArray("a\r\n") << QStringList{"a"};
+        QTest::newRow("empty lines kept") << QByteArray("\r\n\n") << QStringList{"", ""};
+        QTest::newRow("lone cr dropped") << QByteArray("a\rb\r\nc") << QStringList{"ab", "c"};
+        QTest::newRow("only cr") << QByteArray("\r") << QStringList{""};
+        QTest::newRow("only cr line ends") << QByteArray("a\rb\rc\r") << QStringList{"abc"};
+        QTest::newRow("0x1a first") << QByteArray("\x1a" "a\r\n") << QStringList();
+        QTest::newRow("0x1a ends the file") << QByteArray("a\r\nb\x1a" "c\r\nd") << QStringList{"a", "b"};
+        QTest::newRow("0x1a after break") << QByteArray("a\r\n\x1a") << QStringList{"a"};
+        QTest::newRow("degree sign and code page letters")
+            << QByteArray("\xb0" "C \x80 \x93q\x94 \xe9\x81") << QStringList{u"°C € “q” é\u0081"_qs};
+        QTest::newRow("nul byte kept") << QByteArray("a\0b", 3) << QStringList{QString::fromUtf16(u"a\0b", 3)};
+    }
+
+    void readsLinesByTheRules()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        const QString path = FDir.filePath("in.txt");
+        writeBytes(path, bytes);
+        QCOMPARE(readAllLines(path), lines);
+    }
+
+    void readsLinesAcrossBlocksWhole()
+    {
+        // A 10 MB line and lines that straddle the reader's blocks come out whole.
+        QByteArray big(10 * 1024 * 1024, 'x');
+        QByteArray bytes = "first\r" + QByteArray("\n") + big + "\r\n";
+        for (int i = 0; i < 20000; ++i)
+            bytes += "line " + QByteArray::number(i) + "\r\n";
+        const QString path = FDir.filePath("big.txt");
+        writeBytes(path, bytes);
+        const QStringList lines = readAllLines(path);
+        QCOMPARE(lines.size(), 20002);
+        QCOMPARE(lines[0], QStringLiteral("first"));
+        QCOMPARE(lines[1].size(), big.size());
+        QCOMPARE(lines.last(), QStringLiteral("line 19999"));
+    }
+
+    void encodesToTheCodePage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QStringLiteral("Ann Lee") << QByteArray("Ann Lee");
+        QTest::newRow("latin letters") << u"Zoë Müller"_qs << QByteArray("Zo\xeb M\xfcller");
+        QTest::newRow("code page punctuation") << u"€ – ‘x’"_qs << QByteArray("\x80 \x96 \x91x\x92");
+        QTest::newRow("outside the code page") << u"Łukasz 山"_qs << QByteArray("?ukasz ?");
+        QTest::newRow("surrogate pair is one character") << u"a😀b"_qs << QByteArray("a?b");
+    }
+
+    void encodesToTheCodePage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(cp1252::encode(text), bytes);
+    }
+
+    void everyByteRoundTrips()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        QCOMPARE(cp1252::encode(cp1252::decode(all)), all);
+    }
+
+    void writesCrLfAndAppends()
+    {
+        const QString path = FDir.filePath("out.txt");
+        {
+            TextFileWriter writer(path, TextFileWriter::Mode::Create);
+            writer.writeLine(u"Zoë\tR  325.00"_qs);
+            writer.close();
+        }
+        {
+            TextFileWriter writer(path, TextFileWriter::Mode::Append);
+            writer.writeLine(QString());
+            writer.close();
+        }
+        QCOMPARE(readBytes(path), QByteArray("Zo\xeb\tR  325.00\r\n\r\n"));
+        {
+            TextFileWriter writer(path, TextFileWriter::Mode::Create);
+            writer.close();
+        }
+        QCOMPARE(readBytes(path), QByteArray());
+    }
+
+    void failuresRaiseTheirMessages()
+    {
+        const QString missing = FDir.filePath("missing.txt");
+        const QString inMissingFolder = FDir.filePath("nofolder/x.txt");
+        const QString folder = FDir.filePath("folder");
+        QVERIFY(QDir().mkdir(folder));
+
+        QCOMPARE(ioMessage([&] { TextFileReader r(missing); }), QStringLiteral("File not found"));
+        QCOMPARE(ioMessage([&] { TextFileWriter w(missing, TextFileWriter::Mode::Append); }),
+                 QStringLiteral("File not found"));
+        QVERIFY(!QFile::exists(missing)); // appending never creates
+        QCOMPARE(ioMessage([&] { TextFileReader r(inMissingFolder); }), QStringLiteral("Invalid filename"));
+        QCOMPARE(ioMessage([&] { TextFileWriter w(inMissingFolder, TextFileWriter::Mode::Create); }),
+                 QStringLiteral("Invalid filename"));
+        QCOMPARE(ioMessage([&] { TextFileReader r(folder); }), QStringLiteral("File access denied"));
+        QCOMPARE(ioMessage([&] { TextFileWriter w(folder, TextFileWriter::Mode::Append); }),
+                 QStringLiteral("File access denied"));
+        QVERIFY(!fileExists(folder));
+    }
+
+    void readOnlyFolderRefusesCreation()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        const QString folder = FDir.filePath("locked");
+        QVERIFY(QDir().mkdir(folder));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        QCOMPARE(ioMessage([&] { TextFileWriter w(folder + "/x.txt", TextFileWriter::Mode::Create); }),
+                 QStringLiteral("File access denied"));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void fullDiskKeepsEveryByteTheFileHad()
+    {
+        const QString path = FDir.filePath("full.txt");
+        writeBytes(path, QByteArray("kept line\r\n"));
+        rlimit old {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit tight = old;
+        tight.rlim_cur = 16; // room for five more bytes: the next line fits only in part
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        const QString message = ioMessage([&] {
+            TextFileWriter writer(path, TextFileWriter::Mode::Append);
+            writer.writeLine(QStringLiteral("a line too long for the disk"));
+            writer.close();
+        });
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &old), 0);
+        QCOMPARE(message, QStringLiteral("I/O error 112"));
+        QCOMPARE(readBytes(path), QByteArray("kept line\r\n"));
+    }
+
+    void systemErrorsMapToThePlatformsCodes_data()
+    {
+        QTest::addColumn<int>("posixErrno");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ENOENT") << ENOENT << "File not found";
+        QTest::newRow("ENOTDIR") << ENOTDIR << "Invalid filename";
+        QTest::newRow("EMFILE") << EMFILE << "Too many open files";
+        QTest::newRow("EACCES") << EACCES << "File access denied";
+        QTest::newRow("EPERM") << EPERM << "File access denied";
+        QTest::newRow("ENOSPC") << ENOSPC << "I/O error 112";
+        QTest::newRow("EDQUOT") << EDQUOT << "I/O error 112";
+        QTest::newRow("EBUSY is a sharing violation") << EBUSY << "I/O error 32";
+        QTest::newRow("EROFS") << EROFS << "I/O error 19";
+    }
+
+    void systemErrorsMapToThePlatformsCodes()
+    {
+        QFETCH(int, posixErrno);
+        QFETCH(QString, message);
+        QCOMPARE(InOutError::messageFor(platformErrorCode(posixErrno)), message);
+    }
+
+private:
+    QTemporaryDir FDir;
+};
+
+QTEST_APPLESS_MAIN(TestTextFile)
+#include "tst_text_file.moc"

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/anchor_layout.h"
+#include "platform/buttons.h"
+#include "platform/qt_dialog_host.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace platform;
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messageBoxesHaveTheirCaptionsIconsAndOneOk_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("shownText");
+        QTest::newRow("plain") << 0 << "ward_register_en" << int(QMessageBox::NoIcon) << "a\rb";
+        QTest::newRow("information") << 1 << "Information" << int(QMessageBox::Information) << "a\nb";
+        QTest::newRow("error") << 2 << "ward_register_en" << int(QMessageBox::Critical) << "a\nb";
+    }
+
+    void messageBoxesHaveTheirCaptionsIconsAndOneOk()
+    {
+        QFETCH(int, which);
+        const QString text = QStringLiteral("a\rb");
+        std::unique_ptr<QMessageBox> box(which == 0   ? QtDialogHost::buildMessage("ward_register_en", text)
+                                         : which == 1 ? QtDialogHost::buildInformation(text)
+                                                      : QtDialogHost::buildError("ward_register_en", text));
+        QTEST(box->windowTitle(), "caption");
+        QTEST(int(box->icon()), "icon");
+        QTEST(box->text(), "shownText");
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().constFirst()->text(), QStringLiteral("OK"));
+        QVERIFY(box->isModal());
+    }
+
+    void informationShowsTwoCarriageReturnsAsABlankLine()
+    {
+        std::unique_ptr<QMessageBox> box(QtDialogHost::buildInformation("Date: 05 Mar 2026\r\rNumber = 3"));
+        QCOMPARE(box->text(), QStringLiteral("Date: 05 Mar 2026\n\nNumber = 3"));
+    }
+
+    void inputBoxOffersThePresetSelectedAndGivesItBackOnCancel()
+    {
+        std::unique_ptr<QInputDialog> dialog(QtDialogHost::buildInput("Births", "Enter a year.", "2008"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Births"));
+        QCOMPARE(dialog->labelText(), QStringLiteral("Enter a year."));
+        QCOMPARE(dialog->textValue(), QStringLiteral("2008"));
+        QCOMPARE(dialog->okButtonText(), QStringLiteral("OK"));
+        QCOMPARE(dialog->cancelButtonText(), QStringLiteral("Cancel"));
+        auto* edit = dialog->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QCOMPARE(edit->maxLength(), 255);
+        QCOMPARE(edit->selectedText(), QStringLiteral("2008"));
+
+        // Escape cancels, and the caller then gets the preset.
+        QtDialogHost host;
+        QTimer::singleShot(0, qApp, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                if (auto* e = w->findChild<QLineEdit*>())
+                    e->setText(QStringLiteral("1999"));
+                QTest::keyClick(w, Qt::Key_Escape);
+            }
+        });
+        QCOMPARE(host.input("Births", "Enter a year.", "2008"), QStringLiteral("2008"));
+        QTimer::singleShot(0, qApp, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                w->findChild<QLineEdit*>()->setText(QStringLiteral("1999"));
+                QTest::keyClick(w->findChild<QLineEdit*>(), Qt::Key_Return);
+            }
+        });
+        QCOMPARE(host.input("Births", "Enter a year.", "2008"), QStringLiteral("1999"));
+    }
+
+    void saveDialogTakesFilterSuffixAndFolder()
+    {
+        std::unique_ptr<QFileDialog> dialog(
+            QtDialogHost::buildSave({QStringLiteral("Save as"), QStringLiteral("/tmp"), QStringLiteral("TextFile|*.txt"),
+                                     QStringLiteral("txt")}));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("TextFile (*.txt)")});
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
+        QCOMPARE(dialog->directory().absolutePath(), QStringLiteral("/tmp"));
+    }
+
+    void anchorLayoutKeepsDockedStripsAndAnchoredDistances()
+    {
+        QWidget window;
+        auto* layout = new AnchorLayout(&window, QSize(729, 406));
+        auto* status = new QWidget;
+        auto* panel = new QWidget;
+        auto* grid = new QWidget;
+        auto* corner = new QWidget;
+        auto* stretched = new QWidget;
+        layout->dock(status, Dock::Bottom, 32);
+        layout->dock(panel, Dock::Left, 177);
+        layout->dock(grid, Dock::Fill);
+        layout->place(corner, QRect(600, 340, 75, 25), Anchors(Anchor::Right) | Anchor::Bottom);
+        layout->place(stretched, QRect(10, 10, 100, 20), Anchors(Anchor::Left) | Anchor::Right | Anchor::Top);
+        for (const QSize size : {QSize(729, 406), QSize(1029, 606)}) {
+            layout->setGeometry(QRect(QPoint(0, 0), size));
+            const int dw = size.width() - 729;
+            const int dh = size.height() - 406;
+            QCOMPARE(status->geometry(), QRect(0, size.height() - 32, size.width(), 32));
+            QCOMPARE(panel->geometry(), QRect(0, 0, 177, size.height() - 32));
+            QCOMPARE(grid->geometry(), QRect(177, 0, size.width() - 177, size.height() - 32));
+            QCOMPARE(corner->geometry(), QRect(600 + dw, 340 + dh, 75, 25));
+            QCOMPARE(stretched->geometry(), QRect(10, 10, 100 + dw, 20));
+        }
+    }
+
+    void closeButtonClosesItsWindow()
+    {
+        QWidget window;
+        QPushButton* close = makeCloseButton(&window);
+        QCOMPARE(close->text(), QStringLiteral("&Close"));
+        QVERIFY(!close->icon().isNull());
+        window.show();
+        close->click();
+        QVERIFY(!window.isVisible());
+    }
+
+    void okButtonTakesEnterFromControlsButNotFromButtons()
+    {
+        QWidget window;
+        auto* page = new QWidget(&window);
+        auto* edit = new QLineEdit(page);
+        auto* check = new QCheckBox(page);
+        auto* other = new QPushButton(QStringLiteral("other"), page);
+        auto* outside = new QLineEdit(&window);
+        QPushButton* ok = makeOkButton(page, QStringLiteral("&Register"), page);
+        QVERIFY(!ok->icon().isNull());
+        QSignalSpy okClicks(ok, &QPushButton::clicked);
+        QSignalSpy otherClicks(other, &QPushButton::clicked);
+        window.show();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(check, Qt::Key_Enter);
+        QCOMPARE(okClicks.size(), 2);
+        QTest::keyClick(outside, Qt::Key_Return);
+        QCOMPARE(okClicks.size(), 2);
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_Return);
+        QCOMPARE(okClicks.size(), 2);
+        QCOMPARE(otherClicks.size(), 1);
+        page->hide();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(okClicks.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
