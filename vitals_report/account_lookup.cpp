@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "account_lookup.h"
+
+#include "../platform/text_file.h"
+
+namespace vitals {
+
+namespace {
+bool isAz(char16_t c) { return c >= u'a' && c <= u'z'; }
+bool isUpperAz(char16_t c) { return c >= u'A' && c <= u'Z'; }
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+} // namespace
+
+QString AccountLookup::upperAz(QString text)
+{
+    for (QChar& c : text)
+        if (isAz(c.unicode()))
+            c = QChar(c.unicode() - u'a' + u'A');
+    return text;
+}
+
+QByteArray AccountLookup::upperAz(QByteArray bytes)
+{
+    for (char& c : bytes)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return bytes;
+}
+
+bool AccountLookup::isWellFormed(const QString& number)
+{
+    return number.size() == 4 && isUpperAz(number[0].unicode()) && isUpperAz(number[1].unicode())
+        && isDigit(number[2].unicode()) && isDigit(number[3].unicode());
+}
+
+std::optional<QString> AccountLookup::findLine(const QString& fileName, const QString& number)
+{
+    const QString wanted = upperAz(number);
+    if (!isWellFormed(wanted))
+        return std::nullopt;
+    // A well-formed number is plain ASCII, so it is its own single-byte form.
+    const QByteArray key = wanted.toLatin1();
+    platform::TextFileReader file(fileName);
+    QByteArray line;
+    while (file.readRawLine(line)) {
+        if (line.size() >= 4 && upperAz(line.left(4)) == key) {
+            file.close();
+            return platform::cp1252::decode(upperAz(line));
+        }
+    }
+    file.close();
+    return std::nullopt;
+}
+
+} // namespace vitals

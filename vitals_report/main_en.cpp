@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tquestion3.h"
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    return platform::Application::run(argc, argv, [] { return std::make_unique<TQUESTION3>(); });
+}

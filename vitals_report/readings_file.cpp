@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "readings_file.h"
+
+#include "../platform/formats.h"
+#include "../platform/text_file.h"
+
+#include <QByteArrayMatcher>
+
+namespace vitals {
+
+QList<Reading> ReadingsFile::read(const QString& fileName, const QString& number, const platform::RegionalSettings& rs)
+{
+    // Most lines belong to other babies: search the raw bytes and decode only
+    // the lines that hold the number.
+    const QByteArray key = platform::cp1252::encode(number);
+    const QByteArrayMatcher matcher(key);
+    QList<Reading> readings;
+    platform::TextFileReader file(fileName);
+    QByteArray line;
+    while (file.readRawLine(line)) {
+        if (matcher.indexIn(line) >= 0)
+            readings.append(parseLine(platform::cp1252::decode(line), rs));
+    }
+    file.close();
+    return readings;
+}
+
+Reading ReadingsFile::parseLine(const QString& line, const platform::RegionalSettings& rs)
+{
+    const qsizetype timeEnd = line.indexOf(u',');
+    Reading reading;
+    reading.time = platform::toTime(timeEnd < 0 ? QString() : line.left(timeEnd), rs);
+
+    QString rest = line.mid(timeEnd + 1);
+    rest.remove(0, rest.indexOf(u',') + 1);
+    reading.type = rest.isEmpty() ? u'\0' : rest.front().unicode();
+    reading.value = platform::toFloat(rest.mid(2), rs);
+    return reading;
+}
+
+} // namespace vitals

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "account_fields.h"
+#include "reading.h"
+
+#include "../platform/edition.h"
+
+#include <QList>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+class QTextDocument;
+
+namespace platform {
+struct RegionalSettings;
+}
+
+namespace vitals {
+
+// Lays the readings report out in a document, line by line as the report
+// view shows it: three plain header lines, then, on paragraphs with tab stops
+// at 100, 200 and 300 points, an empty line and the bold headings and readings.
+// Each line ends with a paragraph break, so the document ends in an empty paragraph.
+class ReportBuilder
+{
+public:
+    // Tab stops in points from the paragraph's left edge.
+    static constexpr int kTabStopsPoints[] = {100, 200, 300};
+
+    // `document` must be empty; it is not owned.
+    ReportBuilder(QTextDocument* document, platform::Edition edition, const platform::RegionalSettings& rs);
+
+    void addHeader(const QString& number, const AccountFields& fields);
+    // Sorts by time (equal times keep their order) and adds the headings and one line per reading.
+    void addReadings(QList<Reading> readings);
+
+    static void sortByTime(QList<Reading>& readings);
+    static QString readingLine(const Reading& reading, const platform::RegionalSettings& rs);
+
+private:
+    void addLine(const QString& text);
+
+    platform::Edition FEdition;
+    const platform::RegionalSettings& FSettings;
+    QTextCursor FCursor;
+    QTextBlockFormat FBlockFormat;
+    QTextCharFormat FCharFormat;
+};
+
+} // namespace vitals

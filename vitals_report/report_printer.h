@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+class QTextDocument;
+
+namespace platform {
+struct PrintRequest;
+}
+
+namespace vitals {
+
+// Prints a report as one document over as many pages as it needs.
+class ReportPrinter
+{
+public:
+    inline static const char* const kNoPrinter = "There is no default printer currently selected";
+
+    // Shows the print dialog through the platform and prints every page of
+    // `document` under the document name `title`. False when the user
+    // cancels; raises platform::AppError when no printer is there to print on.
+    static bool print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request);
+
+private:
+    static void requirePrinter(const QPrinter& printer);
+    static void printAllPages(const QTextDocument* document, QPrinter& printer);
+};
+
+} // namespace vitals

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+class QFont;
+class QIODevice;
+class QTextBlock;
+class QTextDocument;
+
+namespace vitals {
+
+// Writes a document as Rich Text Format: the document's default font, one
+// paragraph per block with its tab stops, bold runs, and the text in
+// Windows-1252 with RTF escapes (other characters as \uN).
+class RtfWriter
+{
+public:
+    // True when the whole document reached the device.
+    bool write(QIODevice* device, const QTextDocument* document) const;
+
+    static QByteArray toRtf(const QTextDocument* document);
+    static QByteArray escaped(QStringView text);
+
+private:
+    static QByteArray header(const QFont& font);
+    static QByteArray paragraphStart(const QTextBlock& block);
+};
+
+} // namespace vitals

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "vitals_report_window.h"
+
+// The English edition's window.
+class TQUESTION3 : public VitalsReportWindow
+{
+public:
+    TQUESTION3() : VitalsReportWindow(platform::Edition::English) { setObjectName(QStringLiteral("QUESTION3")); }
+};

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vitals_report_window.h"
+
+#include "account_fields.h"
+#include "account_lookup.h"
+#include "button_pictures.h"
+#include "readings_file.h"
+#include "report_builder.h"
+#include "report_file.h"
+#include "report_printer.h"
+#include "vitals_texts.h"
+
+#include "../platform/anchor_layout.h"
+#include "../platform/buttons.h"
+#include "../platform/dispatch.h"
+#include "../platform/regional_settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+
+using platform::AnchorLayout;
+using vitals::VitalsTexts;
+
+namespace {
+constexpr int kTopPanelHeight = 105;
+constexpr int kBottomPanelHeight = 42;
+
+QFrame* makePanel(QWidget* parent, const char* name)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
+// The group boxes never change size, and their children are placed from the
+// box's outer corner, over the caption's strip, which a layout would leave out.
+void placeInGroup(QWidget* child, QRect designed)
+{
+    child->setGeometry(designed);
+}
+
+template <class W>
+W* named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+} // namespace
+
+VitalsReportWindow::VitalsReportWindow(platform::Edition edition)
+    : FEdition(edition)
+{
+    const VitalsTexts& texts = VitalsTexts::table();
+    setWindowTitle(texts.windowCaption(FEdition));
+    platform::setPixelFont(this, QStringLiteral("Tahoma"), 11);
+    setupPanels();
+    setupPatientGroup();
+    setupSaveGroup();
+    setupReportView();
+    setupTabOrder();
+    connectHandlers();
+    dlgSaveAs.filter = QStringLiteral("TextFile|*.txt");
+    dlgSaveAs.defaultSuffix = QStringLiteral("txt");
+    dlgPrint = texts.printSettings(FEdition);
+    setDesignedGeometry(texts.clientSize(FEdition).width(), texts.clientSize(FEdition).height());
+}
+
+VitalsReportWindow::~VitalsReportWindow() = default;
+
+void VitalsReportWindow::created()
+{
+    FormCreate();
+}
+
+void VitalsReportWindow::setupPanels()
+{
+    const QSize client = VitalsTexts::table().clientSize(FEdition);
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    Panel2 = makePanel(central, "Panel2");
+    Panel1 = makePanel(central, "Panel1");
+    redReport = new QTextEdit(central);
+    auto* layout = new AnchorLayout(central, client);
+    layout->dock(Panel2, platform::Dock::Top, kTopPanelHeight);
+    layout->dock(Panel1, platform::Dock::Bottom, kBottomPanelHeight);
+    layout->dock(redReport, platform::Dock::Fill);
+
+    BitBtn1 = named(platform::makeCloseButton(Panel1), QStringLiteral("BitBtn1"));
+    auto* bottom = new AnchorLayout(Panel1, QSize(client.width(), kBottomPanelHeight));
+    bottom->place(BitBtn1, QRect(VitalsTexts::table().closeButtonLeft(FEdition), 8, 75, 25),
+                  platform::Anchor::Right | platform::Anchor::Bottom);
+}
+
+void VitalsReportWindow::setupPatientGroup()
+{
+    const VitalsTexts& texts = VitalsTexts::table();
+    GroupBox1 = named(new QGroupBox(texts.patientGroupCaption(FEdition), Panel2), QStringLiteral("GroupBox1"));
+    edtNumber = named(new QLineEdit(GroupBox1), texts.numberFieldName(FEdition));
+    bmbReport = named(new QPushButton(texts.reportButtonCaption(FEdition), GroupBox1), texts.reportButtonName(FEdition));
+    placeInGroup(edtNumber, QRect(24, 16, 129, 21));
+    placeInGroup(bmbReport, QRect(24, texts.reportButtonTop(FEdition), 129, 25));
+}
+
+void VitalsReportWindow::setupSaveGroup()
+{
+    gpbSave = named(new QGroupBox(QStringLiteral("Options"), Panel2), QStringLiteral("gpbSave"));
+    bmbSaveAs = named(new QPushButton(vitals::ButtonPictures::saveAs(), QStringLiteral("Save as"), gpbSave),
+                      QStringLiteral("bmbSaveAs"));
+    bmbPrint = named(new QPushButton(vitals::ButtonPictures::print(), QStringLiteral("Print"), gpbSave),
+                     QStringLiteral("bmbPrint"));
+    placeInGroup(bmbSaveAs, QRect(24, 15, 81, 25));
+    placeInGroup(bmbPrint, QRect(24, 46, 81, 25));
+
+    auto* panel = new AnchorLayout(Panel2, QSize(VitalsTexts::table().clientSize(FEdition).width(), kTopPanelHeight));
+    panel->place(GroupBox1, QRect(40, 16, 185, 81));
+    panel->place(gpbSave, QRect(248, 15, 129, 82));
+}
+
+void VitalsReportWindow::setupReportView()
+{
+    const VitalsTexts& texts = VitalsTexts::table();
+    redReport->setObjectName(texts.reportViewName(FEdition));
+    platform::setPixelFont(redReport, texts.reportViewFont(FEdition), 16);
+    redReport->setLineWrapMode(QTextEdit::WidgetWidth);
+    redReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    redReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    redReport->setTabChangesFocus(true);
+    newReportDocument();
+}
+
+void VitalsReportWindow::setupTabOrder()
+{
+    setTabOrder(BitBtn1, edtNumber);
+    setTabOrder(edtNumber, bmbReport);
+    setTabOrder(bmbReport, bmbSaveAs);
+    setTabOrder(bmbSaveAs, bmbPrint);
+    setTabOrder(bmbPrint, redReport);
+}
+
+void VitalsReportWindow::connectHandlers()
+{
+    platform::onEvent(bmbReport, &QPushButton::clicked, this, &VitalsReportWindow::bmbReportClick);
+    platform::onEvent(bmbSaveAs, &QPushButton::clicked, this, &VitalsReportWindow::bmbSaveAsClick);
+    platform::onEvent(bmbPrint, &QPushButton::clicked, this, &VitalsReportWindow::bmbPrintClick);
+}
+
+void VitalsReportWindow::FormCreate()
+{
+    dlgSaveAs.directory = platform::Application::programFolder();
+}
+
+void VitalsReportWindow::bmbReportClick()
+{
+    const QString number = vitals::AccountLookup::upperAz(edtNumber->text());
+    if (!FindAccount(number)) {
+        platform::showMessage(VitalsTexts::table().invalidNumber(FEdition));
+        return;
+    }
+    const platform::RegionalSettings& settings = platform::RegionalSettings::current();
+    vitals::ReportBuilder report(newReportDocument(), FEdition, settings);
+    report.addHeader(number, vitals::AccountFields::fromLine(FAccountLine));
+    report.addReadings(vitals::ReadingsFile::read(QString::fromLatin1(kReadingsFile), number, settings));
+}
+
+void VitalsReportWindow::bmbSaveAsClick()
+{
+    const std::optional<QString> fileName = platform::dialogs().saveFileName(dlgSaveAs);
+    if (!fileName || !mayReplace(*fileName))
+        return;
+    vitals::ReportFile::save(*fileName, redReport->document());
+}
+
+void VitalsReportWindow::bmbPrintClick()
+{
+    vitals::ReportPrinter::print(redReport->document(), VitalsTexts::table().printedTitle(FEdition), dlgPrint);
+}
+
+bool VitalsReportWindow::FindAccount(const QString& number)
+{
+    const std::optional<QString> line = vitals::AccountLookup::findLine(QString::fromLatin1(kInfoFile), number);
+    if (!line)
+        return false;
+    FAccountLine = *line;
+    return true;
+}
+
+QTextDocument* VitalsReportWindow::newReportDocument()
+{
+    // Each report starts on a fresh document in the view's face at 12 points,
+    // so that it prints at that size too.
+    auto* document = new QTextDocument(redReport);
+    QFont font = redReport->font();
+    font.setPointSize(12);
+    document->setDefaultFont(font);
+    // The view deletes only the document it made itself; ours go here.
+    QTextDocument* previous = redReport->document();
+    const bool ours = previous->parent() == redReport;
+    redReport->setDocument(document);
+    if (ours)
+        delete previous;
+    return document;
+}
+
+bool VitalsReportWindow::mayReplace(const QString& fileName) const
+{
+    // A name such as ICU or INFO.TXT typed in the program's folder would
+    // otherwise replace a data file with a report.
+    const QFileInfo file(fileName);
+    if (!file.exists() || file.isDir())
+        return true;
+    const QString question = VitalsTexts::table().replaceQuestion(FEdition).arg(
+        QDir::toNativeSeparators(file.absoluteFilePath()));
+    return platform::dialogs().confirm(platform::Application::title(), question);
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "../platform/application.h"
+#include "../platform/dialogs.h"
+#include "../platform/edition.h"
+
+#include <QString>
+
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTextDocument;
+class QTextEdit;
+
+// The vital-signs report window of both editions: a baby's account number is
+// looked up in INFO.TXT and the baby's readings from ICU.txt are laid out in the
+// report view, which can be saved as an RTF document or printed. Both files are
+// read from the working directory the program was started in.
+class VitalsReportWindow : public platform::Window
+{
+public:
+    explicit VitalsReportWindow(platform::Edition edition);
+    ~VitalsReportWindow() override;
+
+    platform::Edition edition() const { return FEdition; }
+    void created() override;
+
+    // The components, in the order of the window's design; object names are
+    // the edition's names.
+    QFrame* Panel1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* edtNumber = nullptr;   // edtNommer
+    QPushButton* bmbReport = nullptr; // bmbVerslag
+    QGroupBox* gpbSave = nullptr;
+    QPushButton* bmbSaveAs = nullptr;
+    QPushButton* bmbPrint = nullptr;
+    platform::SaveRequest dlgSaveAs;
+    QTextEdit* redReport = nullptr; // redVerslag
+    platform::PrintRequest dlgPrint;
+
+    // Event handlers.
+    void FormCreate();
+    void bmbReportClick();
+    void bmbSaveAsClick();
+    void bmbPrintClick();
+
+    static inline const char* const kInfoFile = "INFO.TXT";
+    static inline const char* const kReadingsFile = "ICU.txt";
+
+private:
+    void setupPanels();
+    void setupPatientGroup();
+    void setupSaveGroup();
+    void setupReportView();
+    void setupTabOrder();
+    void connectHandlers();
+
+    bool FindAccount(const QString& number);
+    QTextDocument* newReportDocument();
+    bool mayReplace(const QString& fileName) const;
+
+    platform::Edition FEdition;
+    QString FAccountLine;
+};

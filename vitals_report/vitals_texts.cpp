@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vitals_texts.h"
+
+namespace vitals {
+
+namespace {
+
+platform::PrintRequest afrikaansPrint()
+{
+    platform::PrintRequest request;
+    request.copies = 1;
+    request.pageRangeEnabled = true;
+    request.minPage = 0;
+    request.maxPage = 0;
+    request.printToFileEnabled = false;
+    request.selectionEnabled = false;
+    return request;
+}
+
+platform::PrintRequest englishPrint()
+{
+    platform::PrintRequest request;
+    request.pageRangeEnabled = false;
+    request.printToFileEnabled = true;
+    request.selectionEnabled = false;
+    return request;
+}
+
+} // namespace
+
+const VitalsTexts& VitalsTexts::table()
+{
+    static const VitalsTexts texts{
+        .windowCaption = {"VRAAG 3 - {MEMORANDUM}", "QUESTION 3 - {MEMORANDUM}"},
+        .clientSize = {QSize(698, 484), QSize(561, 466)},
+        .patientGroupCaption = {"Pasient: ", "Baby"},
+        .numberFieldName = {"edtNommer", "edtNumber"},
+        .reportButtonName = {"bmbVerslag", "bmbReport"},
+        .reportButtonCaption = {"Vertoon verslag", "Display report"},
+        .reportButtonTop = {43, 47},
+        .reportViewName = {"redVerslag", "redReport"},
+        .reportViewFont = {"Courier New", "Tahoma"},
+        .closeButtonLeft = {605, 468},
+
+        .invalidNumber = {"Die pasiente nommer is ongeldig.", "The account number is invalid!"},
+        .accountLine = {"REKENING NOMMER: ", "Account number: "},
+        .nameLine = {"BABA: ", "BABY: "},
+        .birthLine = {"Geboortedatum: ", "Date of Birth: "},
+        .title = {"TYD\t\tLESINGS", "TIME\t\tMEASUREMENTS"},
+        .columnHeaders = {"   \tTEMP\tHART\tSUURSTOF", "   \tTEMP\tHEART\tOXYGEN"},
+        .units = {"   \t°C\tbpm\tppm", "   \t°C\tbpm\tppm"},
+
+        .printedTitle = {"Verslag", "Report"},
+        .printSettings = {afrikaansPrint(), englishPrint()},
+        .replaceQuestion = {"%1 bestaan reeds.\nWil jy dit vervang?", "%1 already exists.\nDo you want to replace it?"},
+    };
+    return texts;
+}
+
+} // namespace vitals
