@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMenuBar>
 #include <optional>
 
@@ -101,6 +102,14 @@ bool Application::reportLeaks()
     return true;
 }
 
+void Application::loadDesignedFonts()
+{
+    static const char* const faces[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+    for (const char* face : faces)
+        if (QFileInfo::exists(QString::fromLatin1(face)))
+            QFontDatabase::addApplicationFont(QString::fromLatin1(face));
+}
+
 int Application::run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options)
 {
     RegionalSettings::reload();
@@ -108,6 +117,7 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     if (!QCoreApplication::instance())
         ownApp.emplace(argc, argv);
     setTitle(titleFromPath(QCoreApplication::applicationFilePath()));
+    loadDesignedFonts();
 
     std::unique_ptr<Window> window;
     try {

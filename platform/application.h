@@ -54,6 +54,10 @@ public:
 
     // Shows the leak report when records are still alive; true when shown.
     static bool reportLeaks();
+
+    // Makes the faces the windows were designed in available where the system
+    // keeps them outside the font path (the distribution's Tahoma).
+    static void loadDesignedFonts();
 };
 
 } // namespace platform

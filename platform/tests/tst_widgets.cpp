@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/anchor_layout.h"
+#include "platform/application.h"
 #include "platform/buttons.h"
 #include "platform/qt_dialog_host.h"
 
@@ -120,6 +121,25 @@ private Q_SLOTS:
             QCOMPARE(corner->geometry(), QRect(600 + dw, 340 + dh, 75, 25));
             QCOMPARE(stretched->geometry(), QRect(10, 10, 100 + dw, 20));
         }
+    }
+
+    void designedFacesResolveToInstalledOnes_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("resolved");
+        QTest::newRow("Tahoma") << "Tahoma" << "Tahoma";
+        QTest::newRow("Courier New") << "Courier New" << "Liberation Mono";
+        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+    }
+
+    void designedFacesResolveToInstalledOnes()
+    {
+        QFETCH(QString, family);
+        Application::loadDesignedFonts();
+        QWidget widget;
+        setPixelFont(&widget, family, 16);
+        QCOMPARE(widget.font().pixelSize(), 16);
+        QTEST(QFontInfo(widget.font()).family(), "resolved");
     }
 
     void closeButtonClosesItsWindow()
