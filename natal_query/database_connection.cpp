@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "database_connection.h"
+
+#include "connection_string.h"
+#include "sql_functions.h"
+
+#include "platform/app_error.h"
+#include "platform/application.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace natal {
+
+namespace {
+const QString kErrorKind = QStringLiteral("DatabaseError");
+// A writer that holds the file longer than this makes the statement fail
+// with "database is locked" rather than freeze the window.
+const QString kBusyTimeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000");
+
+[[noreturn]] void raise(const QString& message)
+{
+    throw platform::AppError(kErrorKind, message);
+}
+
+// A file without any write permission bit is opened for reading only, even
+// by a user whom the system would let write it.
+bool readOnlyFile(const QFileInfo& file)
+{
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !file.isWritable() || !(file.permissions() & writeBits);
+}
+} // namespace
+
+DatabaseConnection::DatabaseConnection()
+    : FName(QStringLiteral("natal_query-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+DatabaseConnection::~DatabaseConnection()
+{
+    close();
+}
+
+QString DatabaseConnection::resolveDataSource(const QString& dataSource)
+{
+    if (QDir::isAbsolutePath(dataSource))
+        return QDir::cleanPath(dataSource);
+    return QDir::cleanPath(platform::Application::programFolder() + dataSource);
+}
+
+void DatabaseConnection::open()
+{
+    if (isOpen())
+        return;
+    const QString file = checkedFile();
+    const QFileInfo info(file);
+    FReadOnly = readOnlyFile(info);
+    // "mode=rw" and "mode=ro" forbid SQLite to create the file.
+    const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+        + (FReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+    FDatabase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
+    FDatabase.setDatabaseName(uri);
+    FDatabase.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;") + kBusyTimeout
+                                + (FReadOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+    if (!FDatabase.open())
+        failAndClose(QStringLiteral("Cannot open database \"%1\": %2").arg(file, FDatabase.lastError().databaseText()));
+    prepareHandle();
+    verifyDatabase();
+}
+
+QString DatabaseConnection::checkedFile() const
+{
+    if (FConnectionString.trimmed().isEmpty())
+        raise(QStringLiteral("Cannot connect to the database: no connection string has been set"));
+    const ConnectionString settings(FConnectionString);
+    if (settings.provider().compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) != 0)
+        raise(QStringLiteral("Provider \"%1\" cannot be found; this program knows the provider \"SQLite\"")
+                  .arg(settings.provider()));
+    if (settings.dataSource().isEmpty())
+        raise(QStringLiteral("The connection string names no data source"));
+    const QString file = resolveDataSource(settings.dataSource());
+    if (!QFileInfo(file).isFile())
+        raise(QStringLiteral("Database file \"%1\" not found").arg(QDir::toNativeSeparators(file)));
+    return file;
+}
+
+void DatabaseConnection::prepareHandle()
+{
+    const QVariant handle = FDatabase.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        failAndClose(QStringLiteral("The database driver gives no SQLite connection"));
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    // Double quotes always name a column or table here, never a text value,
+    // so a misspelt name is an error instead of a constant.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (!SqlFunctions::registerOn(db))
+        failAndClose(QStringLiteral("Cannot register the SQL functions: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+// SQLite reads nothing when it opens a file; reading its schema here turns a
+// file that is not a database into an error of the connection.
+void DatabaseConnection::verifyDatabase()
+{
+    QSqlQuery probe(FDatabase);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")))
+        failAndClose(QStringLiteral("Cannot open database: %1").arg(probe.lastError().databaseText()));
+}
+
+void DatabaseConnection::failAndClose(const QString& message)
+{
+    close();
+    raise(message);
+}
+
+void DatabaseConnection::close()
+{
+    if (!FDatabase.isValid())
+        return;
+    FDatabase.close();
+    FDatabase = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FName);
+}
+
+QSqlDatabase& DatabaseConnection::database()
+{
+    open();
+    return FDatabase;
+}
+
+} // namespace natal

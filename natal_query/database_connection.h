@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace natal {
+
+// The window's one connection to the birth-records database. It reads the
+// provider and the data source from its connection string; a data source
+// given without a folder, or relative, lies in the program's folder, so the
+// file that start-up finds is the file that is opened wherever the program
+// was started from. Opening never creates a file. Failures raise AppError.
+class DatabaseConnection
+{
+public:
+    DatabaseConnection();
+    ~DatabaseConnection();
+    DatabaseConnection(const DatabaseConnection&) = delete;
+    DatabaseConnection& operator=(const DatabaseConnection&) = delete;
+
+    void setConnectionString(const QString& text) { FConnectionString = text; }
+    const QString& connectionString() const { return FConnectionString; }
+
+    void open();
+    void close();
+    bool isOpen() const { return FDatabase.isOpen(); }
+    bool isReadOnly() const { return FReadOnly; }
+    // Opens first when closed, as every statement does.
+    QSqlDatabase& database();
+
+    // The file a data source names: relative names lie in the program's folder.
+    static QString resolveDataSource(const QString& dataSource);
+
+private:
+    QString checkedFile() const;
+    void prepareHandle();
+    void verifyDatabase();
+    [[noreturn]] void failAndClose(const QString& message);
+
+    QString FConnectionString;
+    QString FName; // Qt's connection name, unique per instance
+    QSqlDatabase FDatabase;
+    bool FReadOnly = false;
+};
+
+} // namespace natal

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/edition.h"
+
+#include <array>
+
+namespace natal {
+
+using platform::Bilingual;
+
+// One of the eight commands of the left-hand panel. A select command has only
+// `select`; a change command runs `change` first and then `select`.
+struct CommandTexts
+{
+    const char* buttonName;
+    Bilingual caption;
+    Bilingual change;
+    Bilingual select;
+};
+
+struct GridFonts
+{
+    int cellPixels;  // 0: the window's font
+    int titlePixels;
+};
+
+// Everything in which the two editions differ, side by side, Afrikaans first.
+struct NatalTexts
+{
+    Bilingual windowName;
+    Bilingual caption;
+    Bilingual databaseFile;
+    Bilingual connectionString;
+    Bilingual connected;
+    Bilingual notConnected;
+    Bilingual yearTitle;
+    Bilingual yearPrompt;
+    const char* yearPreset;
+    Bilingual yearParameter;
+    std::array<CommandTexts, 8> commands;
+    GridFonts afGridFonts;
+    GridFonts enGridFonts;
+};
+
+extern const NatalTexts kTexts;
+
+} // namespace natal

@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "query_window.h"
+
+#include "natal_texts.h"
+#include "result_grid.h"
+#include "result_model.h"
+
+#include "platform/anchor_layout.h"
+#include "platform/buttons.h"
+#include "platform/dialogs.h"
+#include "platform/dispatch.h"
+#include "platform/text_file.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace natal {
+
+namespace {
+constexpr QSize kClientSize(729, 406);
+constexpr int kPanelWidth = 177;
+constexpr int kStatusHeight = 32;
+constexpr QRect kFirstButton(16, 24, 137, 25);
+constexpr int kButtonStep = 38;
+constexpr QRect kCloseButton(47, 342, 75, 25);
+} // namespace
+
+QueryWindow::QueryWindow(platform::Edition edition)
+    : FEdition(edition)
+    , FCatalogue(edition)
+    , dsrQ1(new ResultModel(this))
+    , adoQ(adoCONN, *dsrQ1)
+{
+    setObjectName(kTexts.windowName(edition));
+    setWindowTitle(kTexts.caption(edition));
+    platform::setPixelFont(this, QStringLiteral("Tahoma"), 11);
+    dsrQ1->setObjectName(QStringLiteral("dsrQ1"));
+    setupLayout();
+    connectSignals();
+    setDesignedGeometry(kClientSize.width(), kClientSize.height());
+}
+
+QueryWindow::~QueryWindow()
+{
+    adoQ.close();
+    adoCONN.close();
+}
+
+void QueryWindow::setupLayout()
+{
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    stbQ1 = new QStatusBar(client);
+    stbQ1->setObjectName(QStringLiteral("stbQ1"));
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setupPanel();
+    dbgResult = new ResultGrid(client, dsrQ1);
+    dbgResult->setObjectName(QStringLiteral("dbgResult"));
+    const GridFonts& fonts = platform::byEdition(FEdition, kTexts.afGridFonts, kTexts.enGridFonts);
+    dbgResult->setFonts(fonts.cellPixels, fonts.titlePixels);
+
+    auto* layout = new platform::AnchorLayout(client, kClientSize);
+    layout->dock(stbQ1, platform::Dock::Bottom, kStatusHeight);
+    layout->dock(Panel1, platform::Dock::Left, kPanelWidth);
+    layout->dock(dbgResult, platform::Dock::Fill);
+    setTabOrder(Panel1, dbgResult);
+}
+
+void QueryWindow::setupPanel()
+{
+    auto* layout = new platform::AnchorLayout(Panel1, QSize(kPanelWidth, kClientSize.height() - kStatusHeight));
+    for (int i = 0; i < QueryCatalogue::kCommands; ++i) {
+        auto* button = new QPushButton(FCatalogue.caption(i + 1), Panel1);
+        button->setObjectName(FCatalogue.buttonName(i + 1));
+        layout->place(button, kFirstButton.translated(0, i * kButtonStep));
+        FButtons[std::size_t(i)] = button;
+    }
+    BitBtn1 = platform::makeCloseButton(Panel1);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    layout->place(BitBtn1, kCloseButton, platform::Anchors(platform::Anchor::Left) | platform::Anchor::Bottom);
+}
+
+void QueryWindow::connectSignals()
+{
+    using Handler = void (QueryWindow::*)();
+    static constexpr std::array<Handler, QueryCatalogue::kCommands> handlers = {
+        &QueryWindow::Button1Click, &QueryWindow::Button2Click, &QueryWindow::Button3Click,
+        &QueryWindow::Button4Click, &QueryWindow::Button5Click, &QueryWindow::Button6Click,
+        &QueryWindow::Button7Click, &QueryWindow::Button8Click};
+    for (std::size_t i = 0; i < handlers.size(); ++i)
+        platform::onEvent(FButtons[i], &QPushButton::clicked, this, handlers[i]);
+}
+
+void QueryWindow::FormCreate()
+{
+    const QString file = platform::Application::programFolder() + kTexts.databaseFile(FEdition);
+    if (!platform::fileExists(file)) {
+        stbQ1->showMessage(kTexts.notConnected(FEdition));
+        return;
+    }
+    adoCONN.setConnectionString(kTexts.connectionString(FEdition));
+    adoCONN.open();
+    stbQ1->showMessage(kTexts.connected(FEdition));
+}
+
+void QueryWindow::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    platform::Window::closeEvent(event);
+}
+
+void QueryWindow::FormClose()
+{
+    adoQ.close();
+    adoCONN.close();
+}
+
+void QueryWindow::Button1Click()
+{
+    runCommand(1);
+}
+
+// The prompt comes first, so the previous result stays in view while it is open.
+void QueryWindow::Button2Click()
+{
+    const QString answer = platform::inputBox(kTexts.yearTitle(FEdition), kTexts.yearPrompt(FEdition),
+                                              QString::fromLatin1(kTexts.yearPreset));
+    adoQ.close();
+    adoQ.setSql(FCatalogue.selectStatement(QueryCatalogue::kYearCommand));
+    adoQ.bindValue(FCatalogue.yearParameter(), QueryCatalogue::yearValue(answer));
+    adoQ.open();
+    dbgResult->fitColumns();
+}
+
+void QueryWindow::Button3Click()
+{
+    runCommand(3);
+}
+
+void QueryWindow::Button4Click()
+{
+    runCommand(4);
+}
+
+void QueryWindow::Button5Click()
+{
+    runCommand(5);
+}
+
+void QueryWindow::Button6Click()
+{
+    runCommand(6);
+}
+
+void QueryWindow::Button7Click()
+{
+    runCommand(7);
+}
+
+void QueryWindow::Button8Click()
+{
+    runCommand(8);
+}
+
+void QueryWindow::runCommand(int command)
+{
+    const QString change = FCatalogue.changeStatement(command);
+    if (change.isEmpty())
+        SelectStep(FCatalogue.selectStatement(command));
+    else
+        ChangeStep(change, FCatalogue.selectStatement(command));
+}
+
+void QueryWindow::SelectStep(const QString& statement)
+{
+    adoQ.close();
+    adoQ.setSql(statement);
+    adoQ.open();
+    dbgResult->fitColumns();
+}
+
+void QueryWindow::ChangeStep(const QString& change, const QString& statement)
+{
+    adoQ.close();
+    adoQ.setSql(change);
+    adoQ.execSql();
+    SelectStep(statement);
+}
+
+} // namespace natal

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "database_connection.h"
+#include "query_catalogue.h"
+#include "result_query.h"
+
+#include "platform/application.h"
+#include "platform/edition.h"
+
+#include <array>
+
+class QFrame;
+class QPushButton;
+class QStatusBar;
+
+namespace natal {
+
+class ResultGrid;
+class ResultModel;
+
+// The query window of both editions: eight command buttons, the result grid
+// and the status line. Each button's handler runs its command's statements
+// through the one query object `adoQ`.
+class QueryWindow : public platform::Window
+{
+public:
+    ~QueryWindow() override;
+
+    void created() override { FormCreate(); }
+
+    QStatusBar* statusLine() const { return stbQ1; }
+    ResultGrid* grid() const { return dbgResult; }
+    ResultModel* result() const { return dsrQ1; }
+    const DatabaseConnection& connection() const { return adoCONN; }
+
+protected:
+    explicit QueryWindow(platform::Edition edition);
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setupLayout();
+    void setupPanel();
+    void connectSignals();
+
+    void FormCreate();
+    void FormClose();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+
+    void runCommand(int command);
+    void SelectStep(const QString& statement);
+    void ChangeStep(const QString& change, const QString& statement);
+
+    platform::Edition FEdition;
+    QueryCatalogue FCatalogue;
+    QFrame* Panel1;
+    std::array<QPushButton*, QueryCatalogue::kCommands> FButtons;
+    QPushButton* BitBtn1;
+    ResultModel* dsrQ1;
+    ResultGrid* dbgResult;
+    DatabaseConnection adoCONN;
+    ResultQuery adoQ;
+    QStatusBar* stbQ1;
+};
+
+} // namespace natal

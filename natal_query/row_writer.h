@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantList>
+
+namespace natal {
+
+// Writes a change of one grid row back to its table. The row is found by the
+// values it was read with, and a change touches exactly one row: when none or
+// more than one row holds those values nothing is changed and AppError says
+// why. Values are bound, names escaped by the driver.
+class RowWriter
+{
+public:
+    RowWriter(QSqlDatabase database, QString table, QStringList columns);
+
+    // Sets one column of the row read as `readValues`; gives the values the
+    // table then holds in that row (after the column's type conversion).
+    QVariantList update(const QVariantList& readValues, int column, const QVariant& value);
+    void remove(const QVariantList& readValues);
+
+private:
+    QString matchCondition() const;
+    QString onlyOneRowCondition() const;
+    int countMatches(const QVariantList& readValues);
+    [[noreturn]] void refuse(const QVariantList& readValues, const QString& action);
+
+    QSqlDatabase FDatabase;
+    QString FTable;
+    QStringList FColumns;
+};
+
+} // namespace natal

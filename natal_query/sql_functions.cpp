@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sql_functions.h"
+
+#include "platform/formats.h"
+#include "platform/regional_settings.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace natal {
+
+namespace {
+// The date part of a stored value, or an invalid date.
+QDate storedDate(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    if (text == nullptr || size < 10)
+        return {};
+    return QDate::fromString(QString::fromLatin1(text, 10), Qt::ISODate);
+}
+
+void datePart(sqlite3_context* context, sqlite3_value* value, bool year)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QDate date = storedDate(value);
+    if (!date.isValid()) {
+        sqlite3_result_error(context, year ? "Year: the value is not a date" : "Month: the value is not a date", -1);
+        return;
+    }
+    sqlite3_result_int(context, year ? date.year() : date.month());
+}
+
+void yearFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    datePart(context, argv[0], true);
+}
+
+void monthFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    datePart(context, argv[0], false);
+}
+
+void formatFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (name == nullptr || qstricmp(name, "Currency") != 0) {
+        sqlite3_result_error(context, "Format: only the named format \"Currency\" is known", -1);
+        return;
+    }
+    const int type = sqlite3_value_numeric_type(argv[0]);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+        sqlite3_result_error(context, "Format: the value is not a number", -1);
+        return;
+    }
+    const QString money = platform::formatCurrency(sqlite3_value_double(argv[0]), 15, 2,
+                                                   platform::RegionalSettings::current());
+    const QByteArray utf8 = money.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+} // namespace
+
+bool SqlFunctions::registerOn(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    return sqlite3_create_function(db, "Year", 1, flags, nullptr, yearFunction, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function(db, "Month", 1, flags, nullptr, monthFunction, nullptr, nullptr) == SQLITE_OK
+        // Not deterministic: the money text follows the regional settings of the moment.
+        && sqlite3_create_function(db, "Format", 2, SQLITE_UTF8, nullptr, formatFunction, nullptr, nullptr)
+        == SQLITE_OK;
+}
+
+} // namespace natal

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+struct sqlite3;
+
+namespace natal {
+
+// The functions that the hospital's statements use and SQLite lacks, made
+// available on one connection:
+//   Year(date), Month(date): parts of a stored date (yyyy-mm-dd, optionally
+//     followed by a time); NULL stays NULL, anything else is an error.
+//   Format(number, 'Currency'): money text in the current regional settings.
+class SqlFunctions
+{
+public:
+    // Returns false when SQLite refused a registration.
+    static bool registerOn(sqlite3* db);
+};
+
+} // namespace natal

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sql_tokenizer.h"
+
+#include "platform/app_error.h"
+
+#include <QDate>
+
+namespace natal {
+
+namespace {
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool isWordPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+} // namespace
+
+SqlTokenizer::SqlTokenizer(QString statement)
+    : FText(std::move(statement))
+{
+}
+
+QList<SqlToken> SqlTokenizer::tokens()
+{
+    QList<SqlToken> result;
+    while (true) {
+        while (FPos < FText.size() && FText[FPos].isSpace())
+            ++FPos;
+        if (FPos >= FText.size())
+            return result;
+        const QChar c = FText[FPos];
+        if (isWordStart(c))
+            result.append(readWord());
+        else if (c.isDigit() || (c == u'.' && FPos + 1 < FText.size() && FText[FPos + 1].isDigit()))
+            result.append(readNumber());
+        else if (c == u'"' || c == u'\'')
+            result.append(readQuoted(c));
+        else if (c == u'#')
+            result.append(readDate());
+        else if (c == u'[')
+            result.append(readName());
+        else if (c == u':')
+            result.append(readParameter());
+        else
+            result.append(readSymbol());
+    }
+}
+
+SqlToken SqlTokenizer::readWord()
+{
+    const qsizetype start = FPos;
+    while (FPos < FText.size() && isWordPart(FText[FPos]))
+        ++FPos;
+    return {SqlToken::Kind::Word, FText.mid(start, FPos - start), start};
+}
+
+SqlToken SqlTokenizer::readNumber()
+{
+    const qsizetype start = FPos;
+    auto digits = [this] {
+        while (FPos < FText.size() && FText[FPos].isDigit())
+            ++FPos;
+    };
+    digits();
+    if (FPos < FText.size() && FText[FPos] == u'.') {
+        ++FPos;
+        digits();
+    }
+    if (FPos < FText.size() && (FText[FPos] == u'e' || FText[FPos] == u'E')) {
+        ++FPos;
+        if (FPos < FText.size() && (FText[FPos] == u'+' || FText[FPos] == u'-'))
+            ++FPos;
+        if (FPos >= FText.size() || !FText[FPos].isDigit())
+            fail(QStringLiteral("incomplete number"), start);
+        digits();
+    }
+    if (FPos < FText.size() && isWordPart(FText[FPos]))
+        fail(QStringLiteral("letters run into a number"), start);
+    return {SqlToken::Kind::Number, FText.mid(start, FPos - start), start};
+}
+
+// A quote character inside the value is written twice.
+SqlToken SqlTokenizer::readQuoted(QChar quote)
+{
+    const qsizetype start = FPos++;
+    QString value;
+    while (FPos < FText.size()) {
+        const QChar c = FText[FPos++];
+        if (c != quote) {
+            value.append(c);
+        } else if (FPos < FText.size() && FText[FPos] == quote) {
+            value.append(quote);
+            ++FPos;
+        } else {
+            return {SqlToken::Kind::Text, value, start};
+        }
+    }
+    fail(QStringLiteral("text value without its closing quote"), start);
+}
+
+SqlToken SqlTokenizer::readDate()
+{
+    const qsizetype start = FPos++;
+    const qsizetype close = FText.indexOf(u'#', FPos);
+    if (close < 0)
+        fail(QStringLiteral("date value without its closing #"), start);
+    const QString inside = FText.mid(FPos, close - FPos).trimmed();
+    FPos = close + 1;
+    const QDate date = QDate::fromString(inside, QStringLiteral("yyyy/M/d"));
+    if (!date.isValid())
+        fail(QStringLiteral("date value that is not year/month/day"), start);
+    return {SqlToken::Kind::Date, date.toString(Qt::ISODate), start};
+}
+
+SqlToken SqlTokenizer::readName()
+{
+    const qsizetype start = FPos++;
+    const qsizetype close = FText.indexOf(u']', FPos);
+    if (close < 0)
+        fail(QStringLiteral("name without its closing ]"), start);
+    const QString name = FText.mid(FPos, close - FPos);
+    FPos = close + 1;
+    if (name.trimmed().isEmpty())
+        fail(QStringLiteral("empty name"), start);
+    return {SqlToken::Kind::Name, name, start};
+}
+
+SqlToken SqlTokenizer::readParameter()
+{
+    const qsizetype start = FPos++;
+    if (FPos >= FText.size() || !isWordStart(FText[FPos]))
+        fail(QStringLiteral("parameter without a name"), start);
+    while (FPos < FText.size() && isWordPart(FText[FPos]))
+        ++FPos;
+    return {SqlToken::Kind::Parameter, FText.mid(start, FPos - start), start};
+}
+
+SqlToken SqlTokenizer::readSymbol()
+{
+    static const QStringList twoChar = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
+    static const QString oneChar = QStringLiteral("=<>+-*/&(),.;");
+    const qsizetype start = FPos;
+    const QString two = FText.mid(FPos, 2);
+    if (twoChar.contains(two)) {
+        FPos += 2;
+        return {SqlToken::Kind::Symbol, two, start};
+    }
+    if (!oneChar.contains(FText[FPos]))
+        fail(QStringLiteral("unexpected character '%1'").arg(FText[FPos]), start);
+    ++FPos;
+    return {SqlToken::Kind::Symbol, FText.mid(start, 1), start};
+}
+
+void SqlTokenizer::fail(const QString& what, qsizetype position) const
+{
+    throw platform::AppError(QStringLiteral("SqlError"),
+                             QStringLiteral("SQL statement not understood: %1 at position %2").arg(what).arg(position + 1));
+}
+
+} // namespace natal
