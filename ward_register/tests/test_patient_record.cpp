@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "patient_record.h"
+
+#include "platform/edition.h"
+#include "platform/leak_report.h"
+
+#include <QtTest>
+#include <memory>
+
+using platform::Edition;
+
+namespace {
+
+std::unique_ptr<PatientRecord> make(Edition edition, const QString& name, bool physio, bool radio, bool specialist)
+{
+    if (edition == Edition::Afrikaans)
+        return std::make_unique<TPasient>(name, physio, radio, specialist);
+    return std::make_unique<TPatient>(name, physio, radio, specialist);
+}
+
+void addEditionRows(const char* what, const std::function<void(QTestData&)>& fill)
+{
+    for (const auto& [edition, tag] : {std::pair{Edition::Afrikaans, "TPasient"}, std::pair{Edition::English, "TPatient"}}) {
+        QTestData& row = QTest::addRow("%s: %s", tag, what) << edition;
+        fill(row);
+    }
+}
+
+} // namespace
+
+class TestPatientRecord : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void feeRule_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<bool>("physio");
+        QTest::addColumn<bool>("radio");
+        QTest::addColumn<bool>("specialist");
+        QTest::addColumn<double>("balance");
+        const struct
+        {
+            const char* what;
+            bool physio, radio, specialist;
+            double balance;
+        } cases[] = {
+            {"none", false, false, false, 0.0},          {"physiotherapy", true, false, false, 325.0},
+            {"radiology", false, true, false, 423.0},    {"specialist", false, false, true, 876.0},
+            {"physio+radio", true, true, false, 748.0},  {"physio+specialist", true, false, true, 1201.0},
+            {"radio+specialist", false, true, true, 1299.0}, {"all three", true, true, true, 1624.0},
+        };
+        for (const auto& c : cases)
+            addEditionRows(c.what, [&](QTestData& row) { row << c.physio << c.radio << c.specialist << c.balance; });
+    }
+
+    void feeRule()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(bool, physio);
+        QFETCH(bool, radio);
+        QFETCH(bool, specialist);
+        QFETCH(double, balance);
+        // Every sum of the fees is a whole number of rand, exact as a double.
+        QCOMPARE(make(edition, QStringLiteral("Anna"), physio, radio, specialist)->GetBalance(), balance);
+    }
+
+    void name_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("stored");
+        const QString thirty = QStringLiteral("Abcdefghij").repeated(3);
+        const struct
+        {
+            const char* what;
+            QString given, stored;
+        } cases[] = {
+            {"empty", QString(), QString()},
+            {"blanks", QStringLiteral("   "), QStringLiteral("   ")},
+            {"exactly 30", thirty, thirty},
+            {"31 cut to 30", thirty + u'K', thirty},
+            {"far too long", thirty.repeated(4), thirty},
+            {"code page letters kept", u"Zoë Müller €"_qs, u"Zoë Müller €"_qs},
+            {"outside the code page", u"Ŵang 日本 😀"_qs, QStringLiteral("?ang ?? ?")},
+            // Cut after conversion: each character is one byte on disk.
+            {"cut counts bytes", QStringLiteral("x").repeated(28) + u"日本語"_qs, QStringLiteral("x").repeated(28) + "??"},
+        };
+        for (const auto& c : cases)
+            addEditionRows(c.what, [&](QTestData& row) { row << c.given << c.stored; });
+    }
+
+    void name()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, given);
+        QFETCH(QString, stored);
+        QCOMPARE(make(edition, given, true, false, false)->GetName(), stored);
+    }
+
+    void recordsAreCountedByTheirEditionsClass_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("Afrikaans") << Edition::Afrikaans << QStringLiteral("TPasient x 2");
+        QTest::newRow("English") << Edition::English << QStringLiteral("TPatient x 2");
+    }
+
+    void recordsAreCountedByTheirEditionsClass()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, className);
+        QCOMPARE(platform::LiveObjects::total(), 0);
+        {
+            auto first = make(edition, QStringLiteral("Anna"), true, true, false);
+            auto second = make(edition, QStringLiteral("Anna"), true, true, false);
+            QVERIFY(first.get() != second.get());
+            QCOMPARE(second->GetName(), first->GetName());
+            QCOMPARE(second->GetBalance(), first->GetBalance());
+            QCOMPARE(platform::LiveObjects::total(), 2);
+            QVERIFY(platform::LiveObjects::report().contains(className));
+            // Released through the table's pointer type.
+            std::unique_ptr<PatientRecord> owner = std::move(first);
+        }
+        QCOMPARE(platform::LiveObjects::total(), 0);
+        QCOMPARE(platform::LiveObjects::report(), QString());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPatientRecord)
+#include "test_patient_record.moc"
