@@ -48,11 +48,11 @@ ResultModel::ResultModel(QObject* parent)
 
 ResultModel::~ResultModel() = default;
 
-void ResultModel::setResult(std::unique_ptr<QSqlQuery> query, QSqlDatabase database)
+void ResultModel::setResult(std::unique_ptr<QSqlQuery> query, const QString& connectionName)
 {
     beginResetModel();
     FQuery = std::move(query);
-    FDatabase = std::move(database);
+    FConnectionName = connectionName;
     FRows.clear();
     readColumns();
     findSingleTable();
@@ -71,7 +71,7 @@ void ResultModel::clear()
 {
     beginResetModel();
     FQuery.reset();
-    FDatabase = QSqlDatabase();
+    FConnectionName.clear();
     FColumns.clear();
     FRows.clear();
     FTable.clear();
@@ -258,20 +258,26 @@ QStringList ResultModel::originNames() const
     return names;
 }
 
+RowWriter ResultModel::writer() const
+{
+    const QSqlDatabase database = QSqlDatabase::database(FConnectionName, false);
+    if (!database.isOpen())
+        throw platform::AppError(QStringLiteral("DatabaseError"), QStringLiteral("The database is not connected"));
+    return RowWriter(database, FTable, originNames());
+}
+
 void ResultModel::writeCell(const QModelIndex& index, const QVariant& edited)
 {
     checkEditable();
     const QVariant value = storedValue(FColumns[index.column()], edited);
-    RowWriter writer(FDatabase, FTable, originNames());
-    FRows[index.row()] = writer.update(FRows[index.row()], index.column(), value);
+    FRows[index.row()] = writer().update(FRows[index.row()], index.column(), value);
     Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
 }
 
 void ResultModel::deleteRow(int row)
 {
     checkEditable();
-    RowWriter writer(FDatabase, FTable, originNames());
-    writer.remove(FRows[row]);
+    writer().remove(FRows[row]);
     beginRemoveRows({}, row, row);
     FRows.removeAt(row);
     endRemoveRows();

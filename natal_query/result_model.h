@@ -5,11 +5,14 @@
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QSqlDatabase>
 #include <QVariantList>
 #include <memory>
 
 class QSqlQuery;
+
+namespace natal {
+class RowWriter;
+}
 
 namespace natal {
 
@@ -28,7 +31,8 @@ public:
     ~ResultModel() override;
 
     // Takes an executed row-returning query, positioned before its first row.
-    void setResult(std::unique_ptr<QSqlQuery> query, QSqlDatabase database);
+    // `connectionName` names the Qt connection that changes are written through.
+    void setResult(std::unique_ptr<QSqlQuery> query, const QString& connectionName);
     void clear();
     bool isActive() const { return FQuery != nullptr || !FColumns.isEmpty(); }
     const QList<ResultColumn>& columns() const { return FColumns; }
@@ -56,9 +60,10 @@ private:
     QVariant editValue(const ResultColumn& column, const QVariant& value) const;
     QVariant storedValue(const ResultColumn& column, const QVariant& edited) const;
     QStringList originNames() const;
+    RowWriter writer() const;
 
     std::unique_ptr<QSqlQuery> FQuery; // null once every row has been read
-    QSqlDatabase FDatabase;
+    QString FConnectionName; // not a QSqlDatabase: the connection may close first
     QList<ResultColumn> FColumns;
     QList<QVariantList> FRows;
     QString FTable; // the one table of an editable result

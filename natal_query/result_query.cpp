@@ -65,7 +65,7 @@ void ResultQuery::open()
     close();
     QSqlDatabase& database = FConnection.database();
     std::unique_ptr<QSqlQuery> query = run(database, FSql, FParameters);
-    FModel.setResult(std::move(query), database);
+    FModel.setResult(std::move(query), database.connectionName());
 }
 
 void ResultQuery::execSql()

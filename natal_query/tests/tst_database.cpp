@@ -1,0 +1,414 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "connection_string.h"
+#include "database_connection.h"
+#include "result_model.h"
+#include "result_query.h"
+
+#include "platform/app_error.h"
+#include "platform/application.h"
+#include "platform/regional_settings.h"
+#include "platform/testing/scripted_dialogs.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using natal::ConnectionString;
+using natal::DatabaseConnection;
+using natal::ResultModel;
+using natal::ResultQuery;
+
+namespace {
+const QString kMoney = QStringLiteral("R2\u00A0080,00");
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void execOn(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    const QString text = QString::fromUtf8(message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+}
+
+QByteArray digestOf(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const platform::AppError& error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+QString connectionTo(const QString& file)
+{
+    return QStringLiteral("Provider=SQLite;Data Source=%1;Persist Security Info=False").arg(file);
+}
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void connectionString_data();
+    void connectionString();
+    void connectionStringRefused();
+    void openFailures_data();
+    void openFailures();
+    void bareNameLiesInProgramFolder();
+    void readOnlyFileAllowsReadsOnly();
+    void sqlFunctions_data();
+    void sqlFunctions();
+    void sqlFunctionErrors_data();
+    void sqlFunctionErrors();
+    void editWritesBackTheOneRow();
+    void editOfDateAndNumberColumns();
+    void editRefusedForDuplicateRows();
+    void editRefusedWhenRowChangedMeanwhile();
+    void computedResultsAreReadOnly_data();
+    void computedResultsAreReadOnly();
+    void deleteRemovesTheOneRow();
+    void largeResultIsReadInChunks();
+    void failureWhileReadingMoreRowsIsReported();
+
+private:
+    QString freshCopy(const QString& name = QStringLiteral("BABIESINFO.mdb"));
+    void open(const QString& file);
+    void select(const QString& statement);
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<DatabaseConnection> FConnection;
+    std::unique_ptr<ResultModel> FModel;
+    std::unique_ptr<ResultQuery> FQuery;
+};
+
+void TestDatabase::init()
+{
+    platform::RegionalSettings::setCurrent(
+        platform::RegionalSettings::fromLocale(QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)));
+    FQuery.reset();
+    FModel.reset();
+    FConnection.reset();
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+}
+
+QString TestDatabase::freshCopy(const QString& name)
+{
+    const QString file = FDir->filePath(name);
+    QFile::remove(file);
+    if (!QFile::copy(QStringLiteral(NATAL_SAMPLE_DIR "/") + name, file))
+        qFatal("cannot copy the sample database");
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file;
+}
+
+void TestDatabase::open(const QString& file)
+{
+    FConnection = std::make_unique<DatabaseConnection>();
+    FModel = std::make_unique<ResultModel>();
+    FQuery = std::make_unique<ResultQuery>(*FConnection, *FModel);
+    FConnection->setConnectionString(connectionTo(file));
+    FConnection->open();
+}
+
+void TestDatabase::select(const QString& statement)
+{
+    FQuery->close();
+    FQuery->setSql(statement);
+    FQuery->open();
+}
+
+void TestDatabase::connectionString_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("dataSource");
+    QTest::newRow("as configured") << "Provider=SQLite;Data Source=BABAINFO.mdb;Persist Security Info=False"
+                                   << "SQLite" << "BABAINFO.mdb";
+    QTest::newRow("keys in any case, blanks around") << " provider = SQLite ; DATA SOURCE = /data/x.mdb ;"
+                                                     << "SQLite" << "/data/x.mdb";
+    QTest::newRow("quoted value with semicolon") << "Provider=SQLite;Data Source=\"a;b.mdb\"" << "SQLite"
+                                                 << "a;b.mdb";
+    QTest::newRow("apostrophe inside a value") << "Data Source=O'Brien.mdb;Provider=SQLite" << "SQLite"
+                                               << "O'Brien.mdb";
+    QTest::newRow("no data source") << "Provider=SQLite" << "SQLite" << "";
+}
+
+void TestDatabase::connectionString()
+{
+    QFETCH(QString, text);
+    const ConnectionString parsed(text);
+    QTEST(parsed.provider(), "provider");
+    QTEST(parsed.dataSource(), "dataSource");
+}
+
+void TestDatabase::connectionStringRefused()
+{
+    QVERIFY(errorOf([] { ConnectionString(QStringLiteral("Provider=SQLite;BABAINFO.mdb")); }).contains("no value"));
+    QVERIFY(errorOf([] { ConnectionString(QStringLiteral("Data Source=\"x.mdb")); }).contains("closing quote"));
+}
+
+// None of these may leave a file behind: opening never creates a database.
+void TestDatabase::openFailures_data()
+{
+    QTest::addColumn<QString>("content"); // "-": no file
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << "-" << connectionTo("%1") << "not found";
+    QTest::newRow("not a database") << "Baby names, weights and dates\n" << connectionTo("%1")
+                                    << "file is not a database";
+    QTest::newRow("folder, not a file") << "-" << connectionTo("%2") << "not found";
+    QTest::newRow("other provider") << "" << "Provider=Other.Engine;Data Source=%1" << "Provider \"Other.Engine\"";
+    QTest::newRow("no data source") << "" << "Provider=SQLite" << "no data source";
+    QTest::newRow("no connection string") << "" << "" << "no connection string";
+}
+
+void TestDatabase::openFailures()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, connection);
+    QFETCH(QString, message);
+    const QString file = FDir->filePath(QStringLiteral("BABIESINFO.mdb"));
+    if (content != u"-") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content.toUtf8());
+    }
+    const QByteArray before = digestOf(file);
+    DatabaseConnection db;
+    db.setConnectionString(QString(connection).replace(QStringLiteral("%1"), file).replace(QStringLiteral("%2"), FDir->path()));
+    const QString error = errorOf([&db] { db.open(); });
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(digestOf(file), before);
+    const QStringList left = QDir(FDir->path()).entryList(QDir::Files);
+    QCOMPARE(left, content == u"-" ? QStringList() : QStringList{QStringLiteral("BABIESINFO.mdb")});
+}
+
+// The file start-up finds beside the program is the one opened, wherever the
+// program was started from; nothing is created in the working folder.
+void TestDatabase::bareNameLiesInProgramFolder()
+{
+    const QString name = QStringLiteral("tst_database_bare.mdb");
+    const QString beside = platform::Application::programFolder() + name;
+    QFile::remove(beside);
+    QVERIFY(QFile::copy(freshCopy(), beside));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(FDir->path());
+    open(name);
+    select(QStringLiteral("SELECT Doctor FROM Doctors"));
+    QCOMPARE(FModel->rowCount(), 5);
+    FConnection->close();
+    QDir::setCurrent(previous);
+    QFile::remove(beside);
+    QVERIFY(!QFile::exists(FDir->filePath(name)));
+}
+
+void TestDatabase::readOnlyFileAllowsReadsOnly()
+{
+    const QString file = freshCopy();
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QByteArray before = digestOf(file);
+    open(file);
+    QVERIFY(FConnection->isReadOnly());
+    select(QStringLiteral("SELECT * FROM Doctors"));
+    QCOMPARE(FModel->rowCount(), 5);
+    FQuery->setSql(QStringLiteral("UPDATE Doctors SET Tariff = 1"));
+    const QString error = errorOf([this] { FQuery->execSql(); });
+    QVERIFY2(error.contains("readonly"), qPrintable(error));
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors"));
+    QVERIFY(errorOf([this] { FModel->writeCell(FModel->index(0, 1), QStringLiteral("1")); }).contains("readonly"));
+    FConnection->close();
+    QCOMPARE(digestOf(file), before);
+}
+
+void TestDatabase::sqlFunctions_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("year") << "Year(\"2008-01-05\")" << "2008";
+    QTest::newRow("month") << "Month(\"2008-01-05\")" << "1";
+    QTest::newRow("month of a date with a time") << "Month(\"2008-12-31 23:59\")" << "12";
+    QTest::newRow("year of null is null") << "Year(NULL) IS NULL" << "1";
+    QTest::newRow("stored date") << "Year(#2007/06/16#) * 100 + Month(#2007/06/16#)" << "200706";
+    QTest::newRow("currency") << "Format(2080, \"Currency\")" << kMoney;
+    QTest::newRow("currency rounds half up") << "Format(0.125, \"Currency\")" << "R0,13";
+    QTest::newRow("negative currency") << "Format(-1234.5, \"Currency\")" << "(R1\u00A0234,50)";
+    QTest::newRow("currency of text holding a number") << "Format(\"2080\", \"Currency\")" << kMoney;
+    QTest::newRow("currency of null is null") << "Format(NULL, \"Currency\") IS NULL" << "1";
+}
+
+void TestDatabase::sqlFunctions()
+{
+    QFETCH(QString, expression);
+    open(freshCopy());
+    select(QStringLiteral("SELECT ") + expression + QStringLiteral(" AS [x]"));
+    QTEST(FModel->index(0, 0).data().toString(), "expected");
+}
+
+void TestDatabase::sqlFunctionErrors_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("year of text") << "Year(\"soon\")" << "Year: the value is not a date";
+    QTest::newRow("month of a number") << "Month(5)" << "Month: the value is not a date";
+    QTest::newRow("currency of text") << "Format(\"five\", \"Currency\")" << "Format: the value is not a number";
+}
+
+void TestDatabase::sqlFunctionErrors()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, message);
+    open(freshCopy());
+    QCOMPARE(errorOf([&] { select(QStringLiteral("SELECT ") + expression); }), message);
+    QCOMPARE(FModel->columnCount(), 0);
+}
+
+void TestDatabase::editWritesBackTheOneRow()
+{
+    const QString file = freshCopy();
+    open(file);
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
+    QVERIFY(FModel->isEditable());
+    QCOMPARE(FModel->index(0, 0).data().toString(), QStringLiteral("ABRAHAMS J"));
+    FModel->writeCell(FModel->index(0, 1), QStringLiteral("600,50"));
+    QCOMPARE(FModel->index(0, 1).data().toString(), QStringLiteral("R600,50"));
+    select(QStringLiteral("SELECT Tariff FROM Doctors WHERE Doctor = \"ABRAHAMS J\""));
+    QCOMPARE(FModel->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("600,5"));
+    select(QStringLiteral("SELECT Count(*) AS [n] FROM Doctors WHERE Tariff = 600.5"));
+    QCOMPARE(FModel->index(0, 0).data().toInt(), 1);
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors"));
+    QVERIFY(errorOf([this] { FModel->writeCell(FModel->index(0, 1), QStringLiteral("six")); })
+                .contains("is not a valid floating point value"));
+}
+
+void TestDatabase::editOfDateAndNumberColumns()
+{
+    open(freshCopy());
+    select(QStringLiteral("SELECT * FROM Babies WHERE Surname = \"Pike\""));
+    QCOMPARE(FModel->index(0, 2).data(Qt::EditRole), QVariant(QDate(2007, 6, 6)));
+    FModel->writeCell(FModel->index(0, 2), QDate(2007, 6, 20));
+    FModel->writeCell(FModel->index(0, 3), QStringLiteral("3,25"));
+    FModel->writeCell(FModel->index(0, 5), QStringLiteral(" 7 "));
+    select(QStringLiteral("SELECT Count(*) AS [n] FROM Babies WHERE DOB = #2007/06/20# AND Weight = 3.25 "
+                          "AND DaysInHosp = 7 AND FirstName = \"Wilfred\""));
+    QCOMPARE(FModel->index(0, 0).data().toInt(), 1);
+}
+
+// Rows that hold the same values cannot be told apart: nothing is changed.
+void TestDatabase::editRefusedForDuplicateRows()
+{
+    const QString file = freshCopy();
+    execOn(file, "INSERT INTO Babies SELECT * FROM Babies WHERE FirstName = 'Wilfred'");
+    open(file);
+    select(QStringLiteral("SELECT Surname, FirstName FROM Babies WHERE Surname = \"Pike\""));
+    QCOMPARE(FModel->rowCount(), 2);
+    const QString error = errorOf([this] { FModel->writeCell(FModel->index(0, 1), QStringLiteral("Wilma")); });
+    QVERIFY2(error.contains("more than one row"), qPrintable(error));
+    QCOMPARE(FModel->index(0, 1).data().toString(), QStringLiteral("Wilfred"));
+    QVERIFY(errorOf([this] { FModel->deleteRow(0); }).contains("more than one row"));
+    select(QStringLiteral("SELECT FirstName FROM Babies WHERE Surname = \"Pike\" AND FirstName = \"Wilfred\""));
+    QCOMPARE(FModel->rowCount(), 2);
+}
+
+void TestDatabase::editRefusedWhenRowChangedMeanwhile()
+{
+    const QString file = freshCopy();
+    open(file);
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
+    execOn(file, "UPDATE Doctors SET Tariff = 999 WHERE Doctor = 'ABRAHAMS J'");
+    const QString error = errorOf([this] { FModel->writeCell(FModel->index(0, 0), QStringLiteral("ABRAHAMS JP")); });
+    QVERIFY2(error.contains("changed or deleted since it was read"), qPrintable(error));
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors WHERE Doctor = \"ABRAHAMS J\""));
+    QCOMPARE(FModel->rowCount(), 1);
+    QCOMPARE(FModel->index(0, 1).data(Qt::EditRole).toString(), QStringLiteral("999"));
+}
+
+void TestDatabase::computedResultsAreReadOnly_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("join") << "SELECT FirstName, Doctor FROM Babies, Doctors WHERE DoctorID = PracNum";
+    QTest::newRow("expression") << "SELECT FirstName, DaysInHosp * 2 AS [Twice] FROM Babies";
+    QTest::newRow("count") << "SELECT Count(*) AS [n] FROM Babies";
+    QTest::newRow("one column twice") << "SELECT FirstName, FirstName AS [Again] FROM Babies";
+}
+
+void TestDatabase::computedResultsAreReadOnly()
+{
+    QFETCH(QString, statement);
+    const QString file = freshCopy();
+    open(file);
+    select(statement);
+    QVERIFY(!FModel->isEditable());
+    const QString error = errorOf([this] { FModel->writeCell(FModel->index(0, 0), QStringLiteral("Zoe")); });
+    QVERIFY2(error.contains("cannot be changed"), qPrintable(error));
+    QVERIFY(errorOf([this] { FModel->deleteRow(0); }).contains("cannot be changed"));
+    FConnection->close();
+    FQuery.reset();
+}
+
+void TestDatabase::deleteRemovesTheOneRow()
+{
+    open(freshCopy());
+    select(QStringLiteral("SELECT * FROM Doctors ORDER BY Doctor"));
+    FModel->deleteRow(0);
+    QCOMPARE(FModel->rowCount(), 4);
+    QCOMPARE(FModel->index(0, 1).data().toString(), QStringLiteral("MOKOENA T"));
+    select(QStringLiteral("SELECT * FROM Doctors"));
+    QCOMPARE(FModel->rowCount(), 4);
+}
+
+void TestDatabase::largeResultIsReadInChunks()
+{
+    const QString file = freshCopy();
+    execOn(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                 "INSERT INTO Babies SELECT 'Baby', 'No' || i, '2010-01-01', 3.1, 'F', 1, 'NEL405', 1001 FROM n");
+    open(file);
+    select(QStringLiteral("SELECT * FROM Babies"));
+    QCOMPARE(FModel->rowCount(), ResultModel::kChunk);
+    QVERIFY(FModel->canFetchMore({}));
+    while (FModel->canFetchMore({}))
+        FModel->fetchMore({});
+    QCOMPARE(FModel->rowCount(), 2028);
+}
+
+// A row that fails after the first screen ends the reading with the default
+// error report; the rows already shown stay.
+void TestDatabase::failureWhileReadingMoreRowsIsReported()
+{
+    const QString file = freshCopy();
+    execOn(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                 "INSERT INTO Babies SELECT 'Baby', 'No' || i, CASE i WHEN 300 THEN 'soon' ELSE '2010-01-01' END,"
+                 " 3.1, 'F', 1, 'NEL405', 1001 FROM n");
+    open(file);
+    select(QStringLiteral("SELECT FirstName, Year(DOB) AS [y] FROM Babies WHERE Surname = \"Baby\""));
+    QCOMPARE(FModel->rowCount(), ResultModel::kChunk);
+    platform::testing::ScriptedDialogsScope dialogs;
+    FModel->fetchMore({});
+    QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Year: the value is not a date.")});
+    QCOMPARE(FModel->rowCount(), 299);
+    QVERIFY(!FModel->canFetchMore({}));
+}
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "natal_texts.h"
+#include "query_catalogue.h"
+#include "sql_dialect_adapter.h"
+
+#include "platform/app_error.h"
+
+#include <QTest>
+
+using natal::SqlDialectAdapter;
+using platform::Edition;
+
+class TestSqlDialectAdapter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void catalogueStatements_data();
+    void catalogueStatements();
+    void dialect_data();
+    void dialect();
+    void refused_data();
+    void refused();
+    void refusalNamesThePlace();
+};
+
+namespace {
+struct Expected
+{
+    Edition edition;
+    int command;
+    bool change;
+    const char* sqlite;
+};
+
+const Expected kCatalogue[] = {
+    {Edition::Afrikaans, 1, false, R"(SELECT "Dokter", "Tarief" FROM "Dokters" ORDER BY "Dokter" DESC)"},
+    {Edition::Afrikaans, 2, false,
+     R"(SELECT "Van", "Voornaam", "Geb", "Gewig" FROM "Babas" WHERE (Year("Geb") = :GebJaar) AND ("Gewig" < 3.5))"},
+    {Edition::Afrikaans, 3, false,
+     R"(SELECT COUNT(*) AS "Seuns gebore in Jan 2008" FROM "Babas" WHERE ("Geslag" = 'M') AND (Year("Geb") = 2008) AND (Month("Geb") = 1))"},
+    {Edition::Afrikaans, 4, true,
+     R"(UPDATE "Babas" SET "Geb" = '2007-06-16' WHERE ("Van" = 'Pike') AND ("Voornaam" = 'Wilfred'))"},
+    {Edition::Afrikaans, 4, false, R"(SELECT * FROM "Babas" WHERE ("Van" = 'Pike') AND ("Voornaam" = 'Wilfred'))"},
+    {Edition::Afrikaans, 5, false,
+     R"(SELECT "Voornaam", "Geb", "Dokter", Format("DaeInHosp" * "Tarief", 'Currency') AS "Koste per kind" FROM "Dokters", "Babas" WHERE ("Van" = 'Frost') AND ("DokterID" = "PraktykNom"))"},
+    {Edition::Afrikaans, 6, false,
+     R"(SELECT "Babas"."Van", "Voornaam", "Geb" AS "Geboortedatum", "Woonbuurt" FROM "Ouers", "Babas" WHERE ("Ouers"."RekNom" = "Babas"."RekNom") AND ("Geslag" = 'F') AND (("Woonbuurt" = 'Sinoville') OR ("Woonbuurt" = 'Rooihuiskraal')) ORDER BY "Geb" ASC LIMIT 5)"},
+    {Edition::Afrikaans, 7, true,
+     R"(INSERT INTO "Dokters" ("PraktykNom", "Dokter", "Tarief") VALUES ('HOL763', 'HOLT K', 550.00))"},
+    {Edition::Afrikaans, 7, false, R"(SELECT * FROM "Dokters" ORDER BY "Dokter")"},
+    {Edition::Afrikaans, 8, false,
+     R"(SELECT "Van", "Voornaam" FROM "Babas" WHERE ("Voornaam" LIKE 'Ru%') AND ("Geslag" = 'M'))"},
+    {Edition::English, 1, false, R"(SELECT "Doctor", "Tariff" FROM "Doctors" ORDER BY "Doctor" DESC)"},
+    {Edition::English, 2, false,
+     R"(SELECT "Surname", "FirstName", "DOB", "Weight" FROM "Babies" WHERE (Year("DOB") = :BirthYear) AND ("Weight" < 3.5))"},
+    {Edition::English, 3, false,
+     R"(SELECT COUNT(*) AS "Boys born in Jan 2008" FROM "Babies" WHERE ((Year("DOB") = 2008) AND (Month("DOB") = 1)) AND ("Gender" = 'M'))"},
+    {Edition::English, 4, true,
+     R"(UPDATE "Babies" SET "DOB" = '2007-06-16' WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))"},
+    {Edition::English, 4, false,
+     R"(SELECT * FROM "Babies" WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))"},
+    {Edition::English, 5, false,
+     R"(SELECT "FirstName", "DOB", "Doctor", Format("DaysInHosp" * "Tariff", 'Currency') AS "Cost per Child" FROM "Babies", "Doctors" WHERE ("Surname" = 'Frost') AND ("DoctorID" = "PracNum"))"},
+    {Edition::English, 6, false,
+     R"(SELECT "Babies"."Surname", "FirstName", "DOB" AS "Date of birth", "Suburb" FROM "Parents", "Babies" WHERE ("Parents"."AccNom" = "Babies"."AccNom") AND ("Gender" = 'F') AND (("Suburb" = 'Sinoville') OR ("Suburb" = 'Rooihuiskraal')) ORDER BY "DOB" DESC LIMIT 5)"},
+    {Edition::English, 7, true,
+     R"(INSERT INTO "Doctors" ("PracNum", "Doctor", "Tariff") VALUES ('HOL763', 'HOLT K', 550.00))"},
+    {Edition::English, 7, false, R"(SELECT * FROM "Doctors" ORDER BY "Doctor" ASC)"},
+    {Edition::English, 8, false,
+     R"(SELECT "Surname", "FirstName" FROM "Babies" WHERE ("FirstName" LIKE 'Ru%') AND ("Gender" = 'M'))"},
+};
+} // namespace
+
+// Every statement of both editions, as the buttons send them.
+void TestSqlDialectAdapter::catalogueStatements_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    for (const Expected& row : kCatalogue) {
+        const natal::QueryCatalogue catalogue(row.edition);
+        const QString statement = row.change ? catalogue.changeStatement(row.command)
+                                             : catalogue.selectStatement(row.command);
+        const QByteArray name = QByteArray(row.edition == Edition::Afrikaans ? "af" : "en") + " command "
+            + QByteArray::number(row.command) + (row.change ? " change" : " select");
+        QTest::newRow(name.constData()) << statement << QString::fromUtf8(row.sqlite);
+    }
+}
+
+void TestSqlDialectAdapter::catalogueStatements()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QCOMPARE(SqlDialectAdapter::toSqlite(statement), expected);
+}
+
+void TestSqlDialectAdapter::dialect_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("keywords in any case") << "select a from t order by a asc"
+                                          << R"(SELECT "a" FROM "t" ORDER BY "a" ASC)";
+    QTest::newRow("top without order") << "SELECT TOP 3 * FROM t" << R"(SELECT * FROM "t" LIMIT 3)";
+    QTest::newRow("top after distinct") << "Select Distinct Top 2 a From t Order By a Desc"
+                                        << R"(SELECT DISTINCT "a" FROM "t" ORDER BY "a" DESC LIMIT 2)";
+    QTest::newRow("quote inside double-quoted text") << R"(SELECT a FROM t WHERE b = "say ""hi"" it's")"
+                                                     << R"(SELECT "a" FROM "t" WHERE "b" = 'say "hi" it''s')";
+    QTest::newRow("single-quoted text") << "SELECT a FROM t WHERE b = 'O''Brien'"
+                                        << R"(SELECT "a" FROM "t" WHERE "b" = 'O''Brien')";
+    QTest::newRow("double quote inside a bracketed name") << R"(SELECT a AS [the "x" one] FROM t)"
+                                                         << R"(SELECT "a" AS "the ""x"" one" FROM "t")";
+    QTest::newRow("date without leading zeros") << "SELECT a FROM t WHERE d < #2008/1/5#"
+                                                << R"(SELECT "a" FROM "t" WHERE "d" < '2008-01-05')";
+    QTest::newRow("leap day") << "SELECT a FROM t WHERE d = #2008/02/29#"
+                              << R"(SELECT "a" FROM "t" WHERE "d" = '2008-02-29')";
+    QTest::newRow("ampersand joins text") << R"(SELECT a & " " & b FROM t)" << R"(SELECT "a" || ' ' || "b" FROM "t")";
+    QTest::newRow("true is minus one") << "SELECT a FROM t WHERE f = True OR g = false"
+                                       << R"(SELECT "a" FROM "t" WHERE "f" = -1 OR "g" = 0)";
+    QTest::newRow("two minus signs are no comment") << "SELECT 5--3 FROM t" << R"(SELECT 5 - - 3 FROM "t")";
+    QTest::newRow("slash star is no comment") << "SELECT a/*b FROM t" << R"(SELECT "a" / * "b" FROM "t")";
+    QTest::newRow("a SQLite-only word stays a name") << "SELECT a FROM t LIMIT 1"
+                                                     << R"(SELECT "a" FROM "t" "LIMIT" 1)";
+    QTest::newRow("one final semicolon") << "SELECT a FROM t;" << R"(SELECT "a" FROM "t")";
+    QTest::newRow("tabs and line breaks") << "SELECT\ta\r\n  FROM\n t" << R"(SELECT "a" FROM "t")";
+    QTest::newRow("afrikaans letters") << "SELECT Geëet FROM t" << R"(SELECT "Geëet" FROM "t")";
+    QTest::newRow("format ignores case of its name") << R"(SELECT FORMAT(a, "currency") FROM t)"
+                                                     << R"(SELECT Format("a", 'currency') FROM "t")";
+}
+
+void TestSqlDialectAdapter::dialect()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QCOMPARE(SqlDialectAdapter::toSqlite(statement), expected);
+}
+
+void TestSqlDialectAdapter::refused_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("empty") << "   ";
+    QTest::newRow("text without closing quote") << R"(SELECT a FROM t WHERE b = "Pike)";
+    QTest::newRow("date without closing #") << "SELECT a FROM t WHERE d = #2008/01/01";
+    QTest::newRow("month 13") << "SELECT a FROM t WHERE d = #2008/13/01#";
+    QTest::newRow("31 June") << "SELECT a FROM t WHERE d = #2008/06/31#";
+    QTest::newRow("day-month-year date") << "SELECT a FROM t WHERE d = #16/06/2007#";
+    QTest::newRow("name without closing bracket") << "SELECT a AS [b FROM t";
+    QTest::newRow("second statement") << "SELECT a FROM t; DROP TABLE t";
+    QTest::newRow("top without count") << "SELECT TOP a FROM t";
+    QTest::newRow("top with fraction") << "SELECT TOP 2.5 a FROM t";
+    QTest::newRow("top percent") << "SELECT TOP 5 PERCENT a FROM t";
+    QTest::newRow("top inside") << "SELECT a FROM t WHERE a IN (SELECT TOP 1 a FROM t)";
+    QTest::newRow("unknown function") << "SELECT IIf(a > 1, 1, 0) FROM t";
+    QTest::newRow("format other than currency") << R"(SELECT Format(d, "Short Date") FROM t)";
+    QTest::newRow("format without name") << "SELECT Format(d) FROM t";
+    QTest::newRow("distinctrow") << "SELECT DISTINCTROW a FROM t";
+    QTest::newRow("mod") << "SELECT a Mod 2 FROM t";
+    QTest::newRow("dollar") << "SELECT a FROM t WHERE b = $1";
+    QTest::newRow("backtick") << "SELECT `a` FROM t";
+    QTest::newRow("bang") << "SELECT t!a FROM t";
+    QTest::newRow("colon without name") << "SELECT a FROM t WHERE b = :";
+    QTest::newRow("letters run into a number") << "SELECT 12ab FROM t";
+    QTest::newRow("parenthesis left open") << "SELECT Format(a, \"Currency\" FROM t";
+}
+
+void TestSqlDialectAdapter::refused()
+{
+    QFETCH(QString, statement);
+    try {
+        const QString sql = SqlDialectAdapter::toSqlite(statement);
+        QFAIL(qPrintable(QStringLiteral("passed on as: ") + sql));
+    } catch (const platform::AppError& error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("SQL statement not understood: ")),
+                 qPrintable(error.message()));
+    }
+}
+
+void TestSqlDialectAdapter::refusalNamesThePlace()
+{
+    try {
+        SqlDialectAdapter::toSqlite(QStringLiteral("SELECT a FROM t WHERE d = #2008/13/01#"));
+        QFAIL("no error");
+    } catch (const platform::AppError& error) {
+        QCOMPARE(error.message(),
+                 QStringLiteral("SQL statement not understood: date value that is not year/month/day at position 27"));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestSqlDialectAdapter)
+#include "tst_sql_dialect_adapter.moc"
