@@ -102,18 +102,31 @@ inline const EditionFacts& factsOf(platform::Edition edition)
 class Ward
 {
 public:
+    // A window of its own, built as the program builds it.
     explicit Ward(const EditionFacts& facts)
         : f(facts)
-        , FWindow(makeWardRegisterWindow(facts.edition))
+        , FOwned(makeWardRegisterWindow(facts.edition))
+        , FWindow(FOwned.get())
     {
         platform::Application::setTitle(QString::fromLatin1(facts.title));
         FWindow->created();
     }
 
+    // A window that the program's start owns.
+    Ward(const EditionFacts& facts, platform::Window* running)
+        : f(facts)
+        , FWindow(running)
+    {
+    }
+
     const EditionFacts& f;
 
-    platform::Window* window() const { return FWindow.get(); }
-    void destroy() { FWindow.reset(); }
+    platform::Window* window() const { return FWindow; }
+    void destroy()
+    {
+        FOwned.reset();
+        FWindow = nullptr;
+    }
 
     template <class T>
     T* child(const char* name) const
@@ -160,7 +173,8 @@ public:
     void quit() { child<QAction>(f.quitName)->trigger(); }
 
 private:
-    std::unique_ptr<platform::Window> FWindow;
+    std::unique_ptr<platform::Window> FOwned;
+    platform::Window* FWindow;
 };
 
 // Rows for both editions under one name each.
