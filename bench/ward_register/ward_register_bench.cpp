@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Ward register benchmark: the register-list-remove-quit cycle in process, and
+// each edition's start-to-shown time and resident memory next to a bare Qt
+// Widgets window with one button, the floor the toolkit sets.
+#include "ward_register_window.h"
+
+#include "platform/dialogs.h"
+#include "platform/leak_report.h"
+#include "platform/regional_settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using platform::Edition;
+
+namespace {
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Answers every dialog at once and keeps nothing, so that memory measured
+// across cycles is the program's own.
+class SilentDialogs : public platform::DialogHost
+{
+public:
+    void message(const QString&, const QString&) override {}
+    void information(const QString&) override {}
+    void error(const QString&, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    bool confirm(const QString&, const QString&) override { return false; }
+    QString input(const QString&, const QString&, const QString& preset) override { return preset; }
+    std::optional<QString> saveFileName(const platform::SaveRequest&) override { return std::nullopt; }
+    bool setUpPrinter(QPrinter&, const platform::PrintRequest&) override { return false; }
+};
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <class T>
+T* find(QWidget* window, const char* af, const char* en, Edition edition)
+{
+    return window->findChild<T*>(QString::fromLatin1(edition == Edition::Afrikaans ? af : en));
+}
+
+// One day at the desk: 50 registrations, a listing, 50 removals of number 1
+// (each lists again), and the quit command. Every step is its own event, as a
+// user's clicks are, so painting is included.
+void cycle(Edition edition)
+{
+    std::unique_ptr<platform::Window> window = makeWardRegisterWindow(edition);
+    window->created();
+    window->show();
+    settle();
+    auto* name = find<QLineEdit>(window.get(), "edtNaam", "edtName", edition);
+    find<QCheckBox>(window.get(), "chkFisio", "chkPhysio", edition)->setChecked(true);
+    auto* registerButton = find<QPushButton>(window.get(), "bmbRegistreer", "bmbRegister", edition);
+    for (int i = 1; i <= 50; ++i) {
+        name->setText(QStringLiteral("Patient %1").arg(i));
+        registerButton->click();
+        settle();
+    }
+    find<QPushButton>(window.get(), "btnNaamlys", "btnReport", edition)->click();
+    settle();
+    window->findChild<QLineEdit*>(QStringLiteral("edtNr"))->setText(QStringLiteral("1"));
+    find<QWidget>(window.get(), "rgpOntslaan", "rgpTransfer", edition)->findChildren<QRadioButton*>().at(1)->setChecked(true);
+    auto* removeButton = find<QPushButton>(window.get(), "bmbVerwyder", "bmbRemove", edition);
+    for (int i = 0; i < 50; ++i) {
+        removeButton->click();
+        settle();
+    }
+    find<QAction>(window.get(), "Verlaatprogram1", "mnuQuit", edition)->trigger();
+    settle();
+    window.reset();
+    settle();
+}
+
+int runCycles(int cycles)
+{
+    SilentDialogs silent;
+    platform::ScopedDialogHost host(silent);
+    platform::RegionalSettings::reload();
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const char* tag = edition == Edition::Afrikaans ? "af" : "en";
+        std::vector<double> times;
+        long rssAfterWarmUp = 0;
+        for (int i = 0; i < cycles; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            cycle(edition);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (i == 9 || (cycles < 10 && i == 0))
+                rssAfterWarmUp = residentKilobytes();
+        }
+        const long rssAtEnd = residentKilobytes();
+        std::printf("cycle %s: %d cycles, first %.1f ms, median %.1f ms, slowest %.1f ms; "
+                    "RSS after warm-up %ld kB, after last %ld kB (growth %ld kB); records alive %d\n",
+                    tag, cycles, times.front(), median(times), *std::max_element(times.begin(), times.end()),
+                    rssAfterWarmUp, rssAtEnd, rssAtEnd - rssAfterWarmUp, platform::LiveObjects::total());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// Child process: build the window, show it, wait until it is on the screen,
+// then print the resident memory and end.
+int startChild(int& argc, char** argv, const QString& kind)
+{
+    platform::RegionalSettings::reload();
+    QApplication app(argc, argv);
+    std::unique_ptr<QWidget> window;
+    if (kind == u"bare") {
+        window = std::make_unique<QWidget>();
+        window->resize(585, 549);
+        auto* button = new QPushButton(QStringLiteral("OK"), window.get());
+        button->setGeometry(95, 260, 137, 41);
+    } else {
+        auto ward = makeWardRegisterWindow(kind == u"af" ? Edition::Afrikaans : Edition::English);
+        ward->created();
+        window = std::move(ward);
+    }
+    window->show();
+    while (!window->windowHandle() || !window->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(); // the first paint
+    std::printf("shown %ld\n", residentKilobytes());
+    std::fflush(stdout);
+    return 0;
+}
+
+int measureStarts(int runs)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    double floorTime = 0;
+    double floorRss = 0;
+    for (const char* kind : {"bare", "af", "en"}) {
+        std::vector<double> times;
+        std::vector<double> rss;
+        for (int i = 0; i < runs; ++i) {
+            QProcess child;
+            QElapsedTimer timer;
+            timer.start();
+            child.start(self, {QStringLiteral("--start"), QString::fromLatin1(kind)});
+            while (!child.canReadLine() && child.waitForReadyRead(10000)) {
+            }
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            const QByteArray line = child.readLine().trimmed();
+            child.waitForFinished();
+            if (!line.startsWith("shown ")) {
+                std::fprintf(stderr, "child %s failed: %s\n", kind, child.readAllStandardError().constData());
+                return 1;
+            }
+            times.push_back(ms);
+            rss.push_back(line.mid(6).toDouble());
+        }
+        const double t = median(times);
+        const double r = median(rss);
+        if (QByteArrayView(kind) == "bare") {
+            floorTime = t;
+            floorRss = r;
+        }
+        std::printf("start %-4s: median start-to-shown %.1f ms (%.2fx floor), RSS %.0f kB (%.2fx floor)\n", kind, t,
+                    t / floorTime, r, r / floorRss);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && QByteArrayView(argv[1]) == "--start")
+        return startChild(argc, argv, QString::fromLatin1(argv[2]));
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int cycles = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    const int starts = argc > 2 ? QByteArray(argv[2]).toInt() : 15;
+    QTemporaryDir work; // the quit command and transfers stay out of the caller's folder
+    QDir::setCurrent(work.path());
+    if (measureStarts(starts) != 0)
+        return 1;
+    return runCycles(cycles);
+}
