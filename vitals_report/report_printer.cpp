@@ -25,10 +25,12 @@ bool ReportPrinter::print(const QTextDocument* document, const QString& title, c
 
 void ReportPrinter::requirePrinter(const QPrinter& printer)
 {
-    // Output to a file needs no printer; the printing system otherwise does.
-    if (printer.outputFormat() != QPrinter::NativeFormat)
-        return;
-    if (!printer.isValid() || QPrinterInfo::printerInfo(printer.printerName()).isNull())
+    // With no printer installed Qt falls back to a PDF printer without a
+    // file to write to, and printing on it would silently do nothing.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const bool toPrinter = printer.outputFormat() == QPrinter::NativeFormat && printer.isValid()
+        && !QPrinterInfo::printerInfo(printer.printerName()).isNull();
+    if (!toFile && !toPrinter)
         throw platform::AppError(QStringLiteral("PrinterError"), QString::fromLatin1(kNoPrinter));
 }
 

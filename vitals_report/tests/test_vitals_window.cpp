@@ -1,0 +1,790 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report window of both editions, driven through its real buttons: the
+// report it lays out, its messages and errors, the saved RTF file read back
+// by other programs, and the printed PDF.
+
+#include "fixtures.h"
+#include "read_back.h"
+
+#include "../tquestion3.h"
+#include "../tvraag_3.h"
+
+#include "../../platform/regional_settings.h"
+#include "../../platform/testing/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFragment>
+#include <memory>
+
+using platform::Edition;
+using platform::testing::ScriptedDialogs;
+using platform::testing::ScriptedDialogsScope;
+using namespace vitals::testing;
+
+namespace {
+
+// The editions' texts, written out here rather than taken from the program's table.
+struct EditionTexts
+{
+    Edition edition;
+    QString caption, numberField, reportButton, reportView, viewFont;
+    QString account, baby, birth, title, headers, units, invalid, printedTitle;
+};
+
+const EditionTexts kAfrikaans{Edition::Afrikaans, "VRAAG 3 - {MEMORANDUM}", "edtNommer", "bmbVerslag", "redVerslag",
+                              "Courier New", "REKENING NOMMER: ", "BABA: ", "Geboortedatum: ", "TYD\t\tLESINGS",
+                              "   \tTEMP\tHART\tSUURSTOF", QString::fromUtf8("   \t°C\tbpm\tppm"),
+                              "Die pasiente nommer is ongeldig.", "Verslag"};
+const EditionTexts kEnglish{Edition::English, "QUESTION 3 - {MEMORANDUM}", "edtNumber", "bmbReport", "redReport",
+                            "Tahoma", "Account number: ", "BABY: ", "Date of Birth: ", "TIME\t\tMEASUREMENTS",
+                            "   \tTEMP\tHEART\tOXYGEN", QString::fromUtf8("   \t°C\tbpm\tppm"),
+                            "The account number is invalid!", "Report"};
+
+const EditionTexts& textsOf(int edition)
+{
+    return edition == int(Edition::Afrikaans) ? kAfrikaans : kEnglish;
+}
+
+const QByteArray kInfo = lines({"AB12,Jan,van der Merwe,2024/03/15,Maria van der Merwe,Saal 3",
+                                "CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3"});
+
+// A file of the fixture: its bytes, or missing, or a folder in its place.
+struct FileState
+{
+    enum Kind { Bytes, Missing, Folder } kind = Bytes;
+    QByteArray bytes;
+};
+FileState bytes(QByteArray b) { return {FileState::Bytes, std::move(b)}; }
+const FileState kMissing{FileState::Missing, {}};
+const FileState kFolder{FileState::Folder, {}};
+
+enum class Outcome { Report, HeaderOnly, Message, Error };
+
+struct ReportCase
+{
+    const char* name;
+    FileState info;
+    FileState icu;
+    QString entry = QStringLiteral("AB12");
+    Outcome outcome = Outcome::Report;
+    QStringList readingLines;
+    QString error;
+    QString name3 = QStringLiteral("VAN DER MERWE");
+    QString name2 = QStringLiteral("JAN");
+    QString birth = QStringLiteral("2024/03/15");
+    QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates);
+};
+
+QByteArray oneHundredFiftyDescending()
+{
+    QStringList icu;
+    for (int i = 0; i < 150; ++i)
+        icu.append(QStringLiteral("%1:%2,AB12,H,%3").arg(23 - i / 60).arg(59 - i % 60, 2, 10, QChar(u'0')).arg(i));
+    return lines(icu);
+}
+
+QStringList oneHundredFiftyAscending()
+{
+    QStringList expected;
+    for (int i = 149; i >= 0; --i)
+        expected.append(QStringLiteral("%1:%2\t\t%3").arg(23 - i / 60).arg(59 - i % 60, 2, 10, QChar(u'0')).arg(i));
+    return expected;
+}
+
+QByteArray exactlyHundred()
+{
+    QStringList icu;
+    for (int i = 0; i < 100; ++i)
+        icu.append(QStringLiteral("10:%1,AB12,T,36.%2").arg(i % 60, 2, 10, QChar(u'0')).arg(i % 10));
+    return lines(icu);
+}
+
+QStringList exactlyHundredSorted()
+{
+    // Minutes 0..39 occur twice; the stable order keeps the earlier file line first.
+    QList<std::pair<int, int>> order; // (minute, index)
+    for (int i = 0; i < 100; ++i)
+        order.append({i % 60, i});
+    std::stable_sort(order.begin(), order.end(), [](auto a, auto b) { return a.first < b.first; });
+    QStringList expected;
+    for (const auto& [minute, i] : order)
+        expected.append(QStringLiteral("10:%1\t36.%2").arg(minute, 2, 10, QChar(u'0')).arg(i % 10) + u'0');
+    return expected;
+}
+
+// Rows name only the fields that matter to them; the rest keep their defaults.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+QList<ReportCase> reportCases()
+{
+    const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
+    const QLocale afrikaans(QLocale::Afrikaans, QLocale::SouthAfrica);
+    return {
+        {"sorted by time, equal times in file order", bytes(kInfo),
+         bytes(lines({"10:00,AB12,T,37.15", "08:00,AB12,T,36.75", "09:00,AB12,H,128", "08:00,AB12,O,96",
+                      "07:00,CD34,T,36.1"})),
+         "AB12", Outcome::Report, {"08:00\t36.75", "08:00\t\t\t96", "09:00\t\t128", "10:00\t37.15"}},
+        {"8:05 and 08:05:59 both show as 08:05", bytes(kInfo), bytes(lines({"8:05,AB12,T,36.5", "08:05:59,AB12,H,72.5"})),
+         "AB12", Outcome::Report, {"08:05\t36.50", "08:05\t\t73"}},
+        {"AM and PM markers", bytes(kInfo), bytes(lines({"12:30 PM,AB12,O,97", "1:15 pm,AB12,H,120", "AM 6:00,AB12,O,95"})),
+         "AB12", Outcome::Report, {"06:00\t\t\t95", "12:30\t\t\t97", "13:15\t\t120"}},
+        {"halves away from zero", bytes(kInfo),
+         bytes(lines({"01:00,AB12,T,36.456", "02:00,AB12,H,119.5", "03:00,AB12,O,97.5", "04:00,AB12,T,36.5"})), "AB12",
+         Outcome::Report, {"01:00\t36.46", "02:00\t\t120", "03:00\t\t\t98", "04:00\t36.50"}},
+        {"other type letters show the time only", bytes(kInfo),
+         bytes(lines({"09:00,AB12,t,36.5", "07:30,AB12,X,1", "08:00,AB12,H,130"})), "AB12", Outcome::Report,
+         {"07:30", "08:00\t\t130", "09:00"}},
+        {"number anywhere, upper case only", bytes(kInfo),
+         bytes(lines({"08:00,ab12,T,36.5", "09:00,XAB123,H,120", "10:00,CD34,O,AB12"})), "AB12", Outcome::HeaderOnly, {},
+         "'AB12' is not a valid floating point value."},
+        {"number inside a longer text is selected", bytes(kInfo), bytes(lines({"08:00,ab12,T,36.5", "09:00,XAB123,H,120"})),
+         "AB12", Outcome::Report, {"09:00\t\t120"}},
+        {"no readings", bytes(kInfo), bytes(lines({"08:00,CD34,T,36.5"})), "AB12", Outcome::Report, {}},
+        {"one reading", bytes(kInfo), bytes(lines({"08:00,AB12,T,36.5"})), "AB12", Outcome::Report, {"08:00\t36.50"}},
+        {"exactly 100 readings", bytes(kInfo), bytes(exactlyHundred()), "AB12", Outcome::Report, exactlyHundredSorted()},
+        {"more than 100 readings are all listed", bytes(kInfo), bytes(oneHundredFiftyDescending()), "AB12",
+         Outcome::Report, oneHundredFiftyAscending()},
+        {"25:00 is not a time", bytes(kInfo), bytes(lines({"08:00,AB12,T,36.5", "25:00,AB12,T,36.5"})), "AB12",
+         Outcome::HeaderOnly, {}, "'25:00' is not a valid time."},
+        {"a line without commas", bytes(kInfo), bytes(lines({"AB12 36.5"})), "AB12", Outcome::HeaderOnly, {},
+         "'' is not a valid time."},
+        {"a type field of two characters", bytes(kInfo), bytes(lines({"08:00,AB12,TX,36.5"})), "AB12",
+         Outcome::HeaderOnly, {}, "',36.5' is not a valid floating point value."},
+        {"36,5 under a decimal point", bytes(kInfo), bytes(lines({"08:00,AB12,T,36,5"})), "AB12", Outcome::HeaderOnly, {},
+         "'36,5' is not a valid floating point value."},
+        {"36.5 under a decimal comma", bytes(kInfo), bytes(lines({"08:00,AB12,T,36.5"})), "AB12", Outcome::HeaderOnly,
+         {}, "'36.5' is not a valid floating point value.", "VAN DER MERWE", "JAN", "2024/03/15", afrikaans},
+        {"36,5 under a decimal comma", bytes(kInfo), bytes(lines({"08:00,AB12,T,36,5", "09:00,AB12,H,72,5"})), "AB12",
+         Outcome::Report, {"08:00\t36,50", "09:00\t\t73"}, {}, "VAN DER MERWE", "JAN", "2024/03/15", afrikaans},
+        {"ICU.txt missing", bytes(kInfo), kMissing, "AB12", Outcome::HeaderOnly, {}, "File not found."},
+        {"ICU.txt empty", bytes(kInfo), bytes(""), "AB12", Outcome::Report, {}},
+        {"ICU.txt a folder", bytes(kInfo), kFolder, "AB12", Outcome::HeaderOnly, {}, "File access denied."},
+        {"ICU.txt ends at 0x1A", bytes(kInfo), bytes("08:00,AB12,T,36.5\r\n\x1a" "09:00,AB12,H,120\r\n"), "AB12",
+         Outcome::Report, {"08:00\t36.50"}},
+        {"ICU.txt with CR-only line ends is one line", bytes(kInfo), bytes("08:00,AB12,T,36.5\r09:00,AB12,H,120\r"),
+         "AB12", Outcome::HeaderOnly, {}, "'36.509:00,AB12,H,120' is not a valid floating point value."},
+        {"ICU.txt with a 10 MB line", bytes(kInfo), bytes(tenMegabytes + "\r\n" + lines({"08:00,AB12,T,36.5"})), "AB12",
+         Outcome::Report, {"08:00\t36.50"}},
+        {"ICU.txt with bytes Windows-1252 leaves undefined", bytes(kInfo),
+         bytes("08:00,AB12\x81\x8d,T,36.5\r\n\x90\x9d\r\n"), "AB12", Outcome::Report, {"08:00\t36.50"}},
+        {"INFO.TXT missing", kMissing, bytes(""), "AB12", Outcome::Error, {}, "File not found."},
+        {"INFO.TXT a folder", kFolder, bytes(""), "AB12", Outcome::Error, {}, "File access denied."},
+        {"INFO.TXT empty", bytes(""), bytes(""), "AB12", Outcome::Message},
+        {"number not in INFO.TXT", bytes(kInfo), bytes(""), "ZZ99", Outcome::Message},
+        {"ab12 is looked up as AB12", bytes(lines({"Ab12,Jan,Botha,2024/01/02,"})), bytes(""), "ab12", Outcome::Report,
+         {}, {}, "BOTHA", "JAN", "2024/01/02"},
+        {"the first of two lines wins", bytes(lines({"AB12,Jan,Botha,2024/01/02,", "AB12,Piet,Smit,2024/05/06,"})),
+         bytes(""), "AB12", Outcome::Report, {}, {}, "BOTHA", "JAN", "2024/01/02"},
+        {"a longer first field matches", bytes(lines({"AB123,Jan,Botha,2024/01/02,"})), bytes(""), "AB12",
+         Outcome::Report, {}, {}, "BOTHA", "JAN", "2024/01/02"},
+        {"four fields: no date of birth", bytes(lines({"AB12,Jan,Botha,2024/01/02"})), bytes(""), "AB12",
+         Outcome::Report, {}, {}, "BOTHA", "JAN", ""},
+        {"two fields: all empty", bytes(lines({"AB12,Jan"})), bytes(""), "AB12", Outcome::Report, {}, {}, "", "", ""},
+        {"INFO.TXT ends at 0x1A", bytes("CD34,A,B,C,\r\n\x1a" "AB12,Jan,Botha,2024/01/02,\r\n"), bytes(""), "AB12",
+         Outcome::Message},
+        {"INFO.TXT with CR-only line ends is one line", bytes("CD34,A,B,C,\rAB12,Jan,Botha,2024/01/02,\r"),
+         bytes(""), "AB12", Outcome::Message},
+        {"INFO.TXT with a 10 MB line", bytes(lines({"AB12,Jan,Botha,2024/01/02,"}).prepend(tenMegabytes + "\r\n")),
+         bytes(""), "AB12", Outcome::Report, {}, {}, "BOTHA", "JAN", "2024/01/02"},
+        {"INFO.TXT with undefined bytes", bytes("AB12,J\x81n,Botha,2024/01/02,\r\n"), bytes(""), "AB12",
+         Outcome::Report, {}, {}, "BOTHA", QStringLiteral("J") + QChar(0x81) + u'N', "2024/01/02"},
+        {"INFO.TXT upper-cases a to z only", bytes(platform::cp1252::encode(QString::fromUtf8("AB12,René,Coetzée,12 mei 2024,\r\n"))),
+         bytes(""), "AB12", Outcome::Report, {}, {}, QString::fromUtf8("COETZéE"), QString::fromUtf8("RENé"), "12 MEI 2024"},
+        // A wrong form never opens INFO.TXT, so its absence goes unnoticed.
+        {"empty entry", kMissing, kMissing, "", Outcome::Message},
+        {"AB1", kMissing, kMissing, "AB1", Outcome::Message},
+        {"AB123", kMissing, kMissing, "AB123", Outcome::Message},
+        {"leading blank", kMissing, kMissing, " AB12", Outcome::Message},
+        {"1234", kMissing, kMissing, "1234", Outcome::Message},
+        {"ABCD", kMissing, kMissing, "ABCD", Outcome::Message},
+        {"A1B2", kMissing, kMissing, "A1B2", Outcome::Message},
+    };
+}
+#pragma GCC diagnostic pop
+
+bool lay(const QString& fileName, const FileState& state)
+{
+    switch (state.kind) {
+    case FileState::Missing:
+        return true;
+    case FileState::Folder:
+        return QDir().mkdir(fileName);
+    case FileState::Bytes:
+        return writeBytes(fileName, state.bytes);
+    }
+    return false;
+}
+
+QString header(const EditionTexts& t, const QString& number, const QString& name3, const QString& name2,
+               const QString& birth)
+{
+    return t.account + number + u'\n' + t.baby + name3 + QStringLiteral(", ") + name2 + u'\n' + t.birth + birth + u'\n';
+}
+
+QString headings(const EditionTexts& t)
+{
+    return u'\n' + t.title + u'\n' + t.headers + u'\n' + t.units + u'\n';
+}
+
+QString fullReport(const EditionTexts& t, const QStringList& readings)
+{
+    QString text = header(t, QStringLiteral("AB12"), QStringLiteral("VAN DER MERWE"), QStringLiteral("JAN"),
+                          QStringLiteral("2024/03/15"))
+        + headings(t);
+    for (const QString& line : readings)
+        text += line + u'\n';
+    return text;
+}
+
+// Types any text, also characters that have no key of their own.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void pinSettings(const QLocale& locale)
+{
+    platform::RegionalSettings::setCurrent(platform::RegionalSettings::fromLocale(locale));
+}
+
+} // namespace
+
+class TestVitalsWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<VitalsReportWindow> openWindow(int edition);
+    QTextEdit* view(VitalsReportWindow& window, int edition);
+    void showReport(VitalsReportWindow& window, int edition, const QString& entry);
+    void addEditions();
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString FStartFolder;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void report_data();
+    void report();
+    void boldRunsAndTabStops_data();
+    void boldRunsAndTabStops();
+    void newReportReplacesTheOld_data();
+    void newReportReplacesTheOld();
+    void save_data();
+    void save();
+    void saveAsksBeforeReplacing_data();
+    void saveAsksBeforeReplacing();
+    void saveKeepsTheWorkingFolder_data();
+    void saveKeepsTheWorkingFolder();
+    void saveFailure_data();
+    void saveFailure();
+    void print_data();
+    void print();
+    void printWithoutPrinter_data();
+    void printWithoutPrinter();
+};
+
+std::unique_ptr<VitalsReportWindow> TestVitalsWindow::openWindow(int edition)
+{
+    std::unique_ptr<VitalsReportWindow> window;
+    if (edition == int(Edition::Afrikaans))
+        window = std::make_unique<TVRAAG_3>();
+    else
+        window = std::make_unique<TQUESTION3>();
+    window->created();
+    window->show();
+    return window;
+}
+
+QTextEdit* TestVitalsWindow::view(VitalsReportWindow& window, int edition)
+{
+    return window.findChild<QTextEdit*>(textsOf(edition).reportView);
+}
+
+void TestVitalsWindow::showReport(VitalsReportWindow& window, int edition, const QString& entry)
+{
+    const EditionTexts& t = textsOf(edition);
+    auto* field = window.findChild<QLineEdit*>(t.numberField);
+    QVERIFY(field);
+    field->clear();
+    QTest::keyClicks(field, entry);
+    auto* button = window.findChild<QPushButton*>(t.reportButton);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TestVitalsWindow::addEditions()
+{
+    QTest::addColumn<int>("edition");
+    QTest::newRow("af") << int(Edition::Afrikaans);
+    QTest::newRow("en") << int(Edition::English);
+}
+
+void TestVitalsWindow::init()
+{
+    pinSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+    FStartFolder = QDir::currentPath();
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+    QVERIFY(QDir::setCurrent(FDir->path()));
+}
+
+void TestVitalsWindow::cleanup()
+{
+    QDir::setCurrent(FStartFolder);
+    FDir.reset();
+}
+
+void TestVitalsWindow::layout_data()
+{
+    addEditions();
+}
+
+void TestVitalsWindow::layout()
+{
+    QFETCH(int, edition);
+    const EditionTexts& t = textsOf(edition);
+    auto window = openWindow(edition);
+    QCOMPARE(window->windowTitle(), t.caption);
+    for (const char* name : {"Panel1", "Panel2", "GroupBox1", "gpbSave"})
+        QVERIFY2(window->findChild<QWidget*>(QString::fromLatin1(name)), name);
+    for (const QString& name : {t.numberField, t.reportButton, t.reportView})
+        QVERIFY2(window->findChild<QWidget*>(name), qPrintable(name));
+    auto* close = window->findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    QVERIFY(close);
+    QCOMPARE(close->text(), QStringLiteral("&Close"));
+    for (const char* name : {"bmbSaveAs", "bmbPrint"}) {
+        auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
+        QVERIFY2(button && !button->icon().isNull(), name);
+        QVERIFY(!button->icon().pixmap(16, 16, QIcon::Disabled).isNull());
+    }
+    QCOMPARE(view(*window, edition)->font().family(), t.viewFont);
+    QVERIFY(view(*window, edition)->toPlainText().isEmpty());
+    QVERIFY(!view(*window, edition)->isReadOnly());
+    QCOMPARE(window->dlgSaveAs.filter, QStringLiteral("TextFile|*.txt"));
+    QCOMPARE(window->dlgSaveAs.defaultSuffix, QStringLiteral("txt"));
+    QCOMPARE(window->dlgSaveAs.directory, platform::Application::programFolder());
+
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+}
+
+void TestVitalsWindow::report_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<int>("index");
+    const QList<ReportCase> cases = reportCases();
+    for (int edition : {int(Edition::Afrikaans), int(Edition::English)})
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::addRow("%s: %s", edition == int(Edition::Afrikaans) ? "af" : "en", cases[i].name) << edition << i;
+}
+
+void TestVitalsWindow::report()
+{
+    QFETCH(int, edition);
+    QFETCH(int, index);
+    const ReportCase c = reportCases().at(index);
+    const EditionTexts& t = textsOf(edition);
+    pinSettings(c.locale);
+    QVERIFY(lay(QStringLiteral("INFO.TXT"), c.info));
+    QVERIFY(lay(QStringLiteral("ICU.txt"), c.icu));
+
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    const QString previous = QStringLiteral("the report shown before");
+    view(*window, edition)->setPlainText(previous);
+    showReport(*window, edition, c.entry);
+
+    const QString number = c.entry.toUpper();
+    const QString head = header(t, number, c.name3, c.name2, c.birth);
+    const QString shown = view(*window, edition)->toPlainText();
+    switch (c.outcome) {
+    case Outcome::Report: {
+        QString expected = head + headings(t);
+        for (const QString& line : c.readingLines)
+            expected += line + u'\n';
+        QCOMPARE(shown, expected);
+        QVERIFY(dialogs.shown.isEmpty());
+        break;
+    }
+    case Outcome::HeaderOnly:
+        QCOMPARE(shown, head);
+        QCOMPARE(dialogs.errors(), QStringList{c.error});
+        break;
+    case Outcome::Message:
+        QCOMPARE(shown, previous);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Message);
+        QCOMPARE(dialogs.shown[0].caption, platform::Application::title());
+        QCOMPARE(dialogs.shown[0].text, t.invalid);
+        break;
+    case Outcome::Error:
+        QCOMPARE(shown, previous);
+        QCOMPARE(dialogs.errors(), QStringList{c.error});
+        QCOMPARE(dialogs.shown[0].caption, platform::Application::title());
+        break;
+    }
+}
+
+void TestVitalsWindow::boldRunsAndTabStops_data()
+{
+    addEditions();
+}
+
+void TestVitalsWindow::boldRunsAndTabStops()
+{
+    QFETCH(int, edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5", "09:00,AB12,H,120"})));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    const QTextDocument* document = view(*window, edition)->document();
+    QCOMPARE(document->blockCount(), 10); // 3 header lines, empty line, 3 headings, 2 readings, last empty paragraph
+    QCOMPARE(document->defaultFont().family(), textsOf(edition).viewFont);
+    QCOMPARE(document->defaultFont().pointSize(), 12);
+
+    int index = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++index) {
+        const QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
+        if (index < 3) {
+            QVERIFY2(tabs.isEmpty(), qPrintable(block.text()));
+        } else {
+            QCOMPARE(tabs.size(), 3);
+            for (int i = 0; i < 3; ++i) // 100, 200, 300 points, held at 96 pixels an inch
+                QCOMPARE(qRound(tabs[i].position * 72.0 / 96.0), 100 * (i + 1));
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const bool bold = it.fragment().charFormat().fontWeight() >= QFont::Bold;
+            QVERIFY2(bold == (index >= 4), qPrintable(it.fragment().text()));
+        }
+    }
+}
+
+void TestVitalsWindow::newReportReplacesTheOld_data()
+{
+    addEditions();
+}
+
+void TestVitalsWindow::newReportReplacesTheOld()
+{
+    QFETCH(int, edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5", "09:00,CD34,H,120"})));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("CD34"));
+    showReport(*window, edition, QStringLiteral("AB12"));
+    QCOMPARE(view(*window, edition)->toPlainText(), fullReport(textsOf(edition), {"08:00\t36.50"}));
+    // The new report starts plain again: its header lines are not bold.
+    const QTextBlock first = view(*window, edition)->document()->begin();
+    QVERIFY(first.begin().fragment().charFormat().fontWeight() < QFont::Bold);
+    QVERIFY(first.blockFormat().tabPositions().isEmpty());
+}
+
+void TestVitalsWindow::save_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>("fileName");
+    for (int edition : {int(Edition::Afrikaans), int(Edition::English)}) {
+        const char* e = edition == int(Edition::Afrikaans) ? "af" : "en";
+        QTest::addRow("%s: .txt", e) << edition << "report.txt";
+        QTest::addRow("%s: .rtf", e) << edition << "report.rtf";
+        QTest::addRow("%s: no extension", e) << edition << "report";
+    }
+}
+
+void TestVitalsWindow::save()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, fileName);
+    const EditionTexts& t = textsOf(edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"09:00,AB12,H,120", "08:00,AB12,T,36.5", "10:00,AB12,O,97"})));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    // Typed by the user into the view, and saved with the rest.
+    QTextEdit* edit = view(*window, edition);
+    edit->moveCursor(QTextCursor::End);
+    typeText(edit, QString::fromUtf8("Dr € {x}"));
+
+    const QString path = FDir->filePath(fileName);
+    dialogs.saveAnswers.enqueue(path);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    QCOMPARE(dialogs.lastSave.filter, QStringLiteral("TextFile|*.txt"));
+    QCOMPARE(dialogs.lastSave.defaultSuffix, QStringLiteral("txt"));
+    QCOMPARE(dialogs.lastSave.directory, platform::Application::programFolder());
+    QVERIFY(readBytes(path).startsWith("{\\rtf1"));
+
+    const QStringList expectedLines = (fullReport(t, {"08:00\t36.50", "09:00\t\t120", "10:00\t\t\t97"})
+                                       + QString::fromUtf8("Dr € {x}"))
+                                          .split(u'\n');
+    const QList<RtfParagraph> paragraphs = readRtf(path);
+    QStringList texts;
+    for (const RtfParagraph& p : paragraphs)
+        texts.append(p.text);
+    QCOMPARE(texts, expectedLines);
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        const RtfParagraph& p = paragraphs[i];
+        QCOMPARE(p.fontFamily, t.viewFont);
+        QCOMPARE(p.fontSize, 12.0);
+        if (i < 3) {
+            QVERIFY2(p.boldText.isEmpty() && p.tabStops.isEmpty(), qPrintable(p.text));
+        } else {
+            QCOMPARE(p.tabStops.size(), 3);
+            for (int s = 0; s < 3; ++s)
+                QCOMPARE(qRound(p.tabStops[s]), 100 * (s + 1));
+            if (i >= 4)
+                QVERIFY2(p.plainText.isEmpty(), qPrintable(p.text));
+        }
+    }
+
+    // A second reader: unrtf sees the same text, bold from the title on.
+    const QString html = unrtfHtml(path);
+    const qsizetype boldStart = html.indexOf(QStringLiteral("<b>"));
+    QVERIFY(boldStart > 0);
+    QVERIFY(html.left(boldStart).contains(QStringLiteral("AB12")));
+    QVERIFY(html.left(boldStart).contains(QStringLiteral("VAN DER MERWE, JAN")));
+    QVERIFY(html.mid(boldStart).contains(t.title.section(u'\t', 0, 0)));
+    QVERIFY(html.mid(boldStart).contains(QStringLiteral("&deg;C")));
+    QVERIFY(html.mid(boldStart).contains(QStringLiteral("36.50")));
+    QVERIFY(html.mid(boldStart).contains(QStringLiteral("&euro;")));
+}
+
+void TestVitalsWindow::saveAsksBeforeReplacing_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("af: No keeps the file") << int(Edition::Afrikaans) << false;
+    QTest::newRow("af: Yes replaces it") << int(Edition::Afrikaans) << true;
+    QTest::newRow("en: No keeps the file") << int(Edition::English) << false;
+    QTest::newRow("en: Yes replaces it") << int(Edition::English) << true;
+}
+
+void TestVitalsWindow::saveAsksBeforeReplacing()
+{
+    QFETCH(int, edition);
+    QFETCH(bool, answer);
+    const QByteArray readings = lines({"08:00,AB12,T,36.5"});
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), readings));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+
+    // The user types "ICU" in the program's folder: the dialog gives back the readings file.
+    const QString target = QFileInfo(QStringLiteral("ICU.txt")).absoluteFilePath();
+    dialogs.saveAnswers.enqueue(target);
+    dialogs.confirmAnswers.enqueue(answer);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+
+    const QStringList questions = dialogs.texts(ScriptedDialogs::Kind::Confirm);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(questions[0].contains(target));
+    QVERIFY(dialogs.errors().isEmpty());
+    if (answer)
+        QVERIFY(readBytes(target).startsWith("{\\rtf1"));
+    else
+        QCOMPARE(readBytes(target), readings);
+
+    // A new name is written without a question.
+    dialogs.clear();
+    dialogs.saveAnswers.enqueue(FDir->filePath(QStringLiteral("new.txt")));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    QVERIFY(dialogs.texts(ScriptedDialogs::Kind::Confirm).isEmpty());
+    QVERIFY(QFileInfo::exists(FDir->filePath(QStringLiteral("new.txt"))));
+
+    // Cancelling the dialog writes nothing.
+    dialogs.clear();
+    const QStringList before = QDir(FDir->path()).entryList(QDir::Files);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    QCOMPARE(QDir(FDir->path()).entryList(QDir::Files), before);
+}
+
+void TestVitalsWindow::saveKeepsTheWorkingFolder_data()
+{
+    addEditions();
+}
+
+void TestVitalsWindow::saveKeepsTheWorkingFolder()
+{
+    QFETCH(int, edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    // Another ward's files in the folder the report is saved to.
+    QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
+    QVERIFY(writeBytes(QStringLiteral("elsewhere/INFO.TXT"), lines({"AB12,Other,Baby,2020/01/01,"})));
+    QVERIFY(writeBytes(QStringLiteral("elsewhere/ICU.txt"), lines({"11:00,AB12,O,90"})));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    dialogs.saveAnswers.enqueue(FDir->filePath(QStringLiteral("elsewhere/report.txt")));
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(FDir->filePath(QStringLiteral("elsewhere/report.txt"))));
+
+    QCOMPARE(QDir::currentPath(), QDir(FDir->path()).canonicalPath());
+    showReport(*window, edition, QStringLiteral("AB12"));
+    QCOMPARE(view(*window, edition)->toPlainText(), fullReport(textsOf(edition), {"08:00\t36.50"}));
+    QVERIFY(dialogs.errors().isEmpty());
+}
+
+void TestVitalsWindow::saveFailure_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("reason");
+    for (int edition : {int(Edition::Afrikaans), int(Edition::English)}) {
+        const char* e = edition == int(Edition::Afrikaans) ? "af" : "en";
+        QTest::addRow("%s: missing folder", e) << edition << "missing/report.txt" << "No such file or directory.";
+        QTest::addRow("%s: a folder's name", e) << edition << "folder" << "Filename refers to a directory.";
+    }
+}
+
+void TestVitalsWindow::saveFailure()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, fileName);
+    QFETCH(QString, reason);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    QVERIFY(QDir().mkdir(QStringLiteral("folder")));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    const QString before = view(*window, edition)->toPlainText();
+    const QStringList filesBefore = QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const QString path = FDir->filePath(fileName);
+    dialogs.saveAnswers.enqueue(path);
+    dialogs.confirmAnswers.enqueue(true);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+
+    QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason)});
+    QCOMPARE(view(*window, edition)->toPlainText(), before);
+    QCOMPARE(QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+    QVERIFY(QDir(FDir->filePath(QStringLiteral("folder"))).isEmpty());
+}
+
+void TestVitalsWindow::print_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<int>("readings");
+    QTest::addColumn<int>("minimumPages");
+    for (int edition : {int(Edition::Afrikaans), int(Edition::English)}) {
+        const char* e = edition == int(Edition::Afrikaans) ? "af" : "en";
+        QTest::addRow("%s: empty view", e) << edition << -1 << 1;
+        QTest::addRow("%s: one page", e) << edition << 3 << 1;
+        QTest::addRow("%s: several pages", e) << edition << 150 << 3;
+    }
+}
+
+void TestVitalsWindow::print()
+{
+    QFETCH(int, edition);
+    QFETCH(int, readings);
+    QFETCH(int, minimumPages);
+    const EditionTexts& t = textsOf(edition);
+    QStringList icu;
+    for (int i = 0; i < readings; ++i)
+        icu.append(QStringLiteral("%1:%2,AB12,H,%3").arg(i / 60).arg(i % 60, 2, 10, QChar(u'0')).arg(100 + i));
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines(icu)));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    if (readings >= 0)
+        showReport(*window, edition, QStringLiteral("AB12"));
+
+    const QString pdf = FDir->filePath(QStringLiteral("printed.pdf"));
+    dialogs.printAnswer = [&pdf](QPrinter& printer, const platform::PrintRequest&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(QPrinter::PageRange); // a range the user chose; every page prints all the same
+        printer.setFromTo(1, 1);
+        return true;
+    };
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+
+    if (edition == int(Edition::Afrikaans)) {
+        QCOMPARE(dialogs.lastPrint.copies, std::optional<int>(1));
+        QVERIFY(dialogs.lastPrint.pageRangeEnabled);
+        QCOMPARE(dialogs.lastPrint.minPage, 0);
+        QCOMPARE(dialogs.lastPrint.maxPage, 0);
+        QVERIFY(!dialogs.lastPrint.printToFileEnabled);
+    } else {
+        QVERIFY(!dialogs.lastPrint.copies);
+        QVERIFY(!dialogs.lastPrint.pageRangeEnabled);
+        QVERIFY(dialogs.lastPrint.printToFileEnabled);
+    }
+    QVERIFY(!dialogs.lastPrint.selectionEnabled);
+
+    const int pages = pdfPages(pdf);
+    QVERIFY2(pages >= minimumPages, qPrintable(QString::number(pages)));
+    if (readings < 0)
+        QCOMPARE(pages, 1);
+    QCOMPARE(pdfTitle(pdf), t.printedTitle);
+    const QString text = pdfText(pdf);
+    if (readings >= 0) {
+        QVERIFY(text.contains(t.account + QStringLiteral("AB12")));
+        QVERIFY(text.contains(QStringLiteral("VAN DER MERWE, JAN")));
+        QVERIFY(text.contains(t.title.section(u'\t', -1)));
+        QVERIFY(text.contains(QString::fromUtf8("°C")));
+    }
+    for (int i = 0; i < readings; ++i) // every reading, on whichever page it fell
+        QVERIFY2(text.contains(QString::number(100 + i)), qPrintable(QString::number(100 + i)));
+}
+
+void TestVitalsWindow::printWithoutPrinter_data()
+{
+    addEditions();
+}
+
+void TestVitalsWindow::printWithoutPrinter()
+{
+    QFETCH(int, edition);
+    ScriptedDialogsScope dialogs;
+    // The window opens with no printer on the machine.
+    auto window = openWindow(edition);
+    view(*window, edition)->setPlainText(QStringLiteral("typed"));
+    // The user presses Print in the dialog without a printer to print on.
+    dialogs.printAnswer = [](QPrinter& printer, const platform::PrintRequest&) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        return true;
+    };
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
+    QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("There is no default printer currently selected.")});
+    QCOMPARE(view(*window, edition)->toPlainText(), QStringLiteral("typed"));
+
+    // Cancelling the dialog prints nothing and reports nothing.
+    dialogs.clear();
+    dialogs.printAnswer = nullptr;
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Print);
+}
+
+QTEST_MAIN(TestVitalsWindow)
+#include "test_vitals_window.moc"
