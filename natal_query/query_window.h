@@ -10,7 +10,6 @@
 
 #include <array>
 
-class QFrame;
 class QPushButton;
 class QStatusBar;
 
@@ -60,7 +59,7 @@ private:
 
     platform::Edition FEdition;
     QueryCatalogue FCatalogue;
-    QFrame* Panel1;
+    QWidget* Panel1;
     std::array<QPushButton*, QueryCatalogue::kCommands> FButtons;
     QPushButton* BitBtn1;
     ResultModel* dsrQ1;

@@ -1,0 +1,607 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "result_grid.h"
+#include "result_model.h"
+#include "tquestion_1.h"
+#include "tvraag1.h"
+
+#include "platform/application.h"
+#include "platform/dispatch.h"
+#include "platform/regional_settings.h"
+#include "platform/testing/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QStatusBar>
+#include <QTest>
+
+#include <functional>
+#include <sqlite3.h>
+
+using platform::Edition;
+using platform::testing::ScriptedDialogs;
+
+Q_DECLARE_METATYPE(Edition)
+
+namespace {
+using Kind = ScriptedDialogs::Kind;
+
+// Records what the grid held at the moment the year was asked for.
+class Dialogs : public platform::testing::ScriptedDialogsScope
+{
+public:
+    std::function<void()> whileAsking;
+
+    QString input(const QString& title, const QString& prompt, const QString& preset) override
+    {
+        if (whileAsking)
+            whileAsking();
+        return ScriptedDialogsScope::input(title, prompt, preset);
+    }
+};
+
+QString databaseName(Edition edition)
+{
+    return edition == Edition::Afrikaans ? QStringLiteral("BABAINFO.mdb") : QStringLiteral("BABIESINFO.mdb");
+}
+
+QString besideProgram(Edition edition)
+{
+    return platform::Application::programFolder() + databaseName(edition);
+}
+
+// One column of every row of a table, read by a connection of its own.
+QStringList readColumn(Edition edition, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(besideProgram(edition).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    QStringList values;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    } else {
+        values << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return values;
+}
+
+void execOn(Edition edition, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(besideProgram(edition).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK)
+        qFatal("%s", message);
+    sqlite3_close(db);
+}
+
+QByteArray digestOf(const QString& file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The editions' names of the same data, for statements the tests send themselves.
+const char* pick(Edition edition, const char* af, const char* en)
+{
+    return edition == Edition::Afrikaans ? af : en;
+}
+} // namespace
+
+class TestQueryWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startsConnected_data();
+    void startsConnected();
+    void commands_data();
+    void commands();
+    void yearAnswers_data();
+    void yearAnswers();
+    void changesAreStored_data();
+    void changesAreStored();
+    void notConnected_data();
+    void notConnected();
+    void failures_data();
+    void failures();
+    void editingTheGrid_data();
+    void editingTheGrid();
+    void deletingARow_data();
+    void deletingARow();
+    void layoutOnResize_data();
+    void layoutOnResize();
+    void closingClosesTheConnection_data();
+    void closingClosesTheConnection();
+
+private:
+    void addEditions();
+    void createWindow(Edition edition);
+    void click(const char* button);
+    QStringList headers() const;
+    QStringList column(int index) const;
+    int columns() const { return FWindow->result()->columnCount(); }
+    int rows() const { return FWindow->result()->rowCount(); }
+
+    std::unique_ptr<natal::QueryWindow> FWindow;
+};
+
+void TestQueryWindow::init()
+{
+    platform::RegionalSettings::setCurrent(
+        platform::RegionalSettings::fromLocale(QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)));
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString file = besideProgram(edition);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(file);
+        QVERIFY(QFile::copy(QStringLiteral(NATAL_SAMPLE_DIR "/") + databaseName(edition), file));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+void TestQueryWindow::cleanup()
+{
+    FWindow.reset();
+}
+
+void TestQueryWindow::addEditions()
+{
+    QTest::addColumn<Edition>("edition");
+}
+
+// As the program starts it: built, creation handler at the dispatch boundary, shown.
+void TestQueryWindow::createWindow(Edition edition)
+{
+    if (edition == Edition::Afrikaans)
+        FWindow = std::make_unique<natal::TVRAAG1>();
+    else
+        FWindow = std::make_unique<natal::TQUESTION_1>();
+    platform::dispatch([this] { FWindow->created(); });
+    FWindow->show();
+}
+
+void TestQueryWindow::click(const char* button)
+{
+    auto* found = FWindow->findChild<QPushButton*>(QLatin1String(button));
+    QVERIFY2(found, button);
+    found->click();
+}
+
+QStringList TestQueryWindow::headers() const
+{
+    QStringList titles;
+    const QAbstractItemModel* model = FWindow->grid()->model();
+    for (int i = 0; i < model->columnCount(); ++i)
+        titles << model->headerData(i, Qt::Horizontal).toString();
+    return titles;
+}
+
+QStringList TestQueryWindow::column(int index) const
+{
+    QStringList values;
+    const QAbstractItemView* grid = FWindow->grid();
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QModelIndex cell = grid->model()->index(row, index);
+        values << static_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(cell))->displayText(cell.data(), QLocale());
+    }
+    return values;
+}
+
+void TestQueryWindow::startsConnected_data()
+{
+    addEditions();
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<int>("cellPixels");
+    QTest::addColumn<int>("titlePixels");
+    QTest::newRow("af") << Edition::Afrikaans << "Databasis is gekoppel." << "VRAAG 1 - {MEMORANDUM}"
+                        << QStringList{"Dokters ?", "Baba's < 3.5 kg", "Seuns in Jan 2008", "Wilfred Pike",
+                                       "Frost rekening", "Jongste meisies", "Nuwe pediater...", "Wie is Ru?"}
+                        << 16 << 19;
+    QTest::newRow("en") << Edition::English << "Database is connected." << "QUESTION 1 - {MEMORANDUM}"
+                        << QStringList{"Doctors", "Less than 3.5kg", "Boys in Jan 2008", "Wilfred Pike ?",
+                                       "Frost account", "Youngest 5 girls", "New paediatrician", "Who is Ru?"}
+                        << 11 << 11;
+}
+
+void TestQueryWindow::startsConnected()
+{
+    QFETCH(Edition, edition);
+    QFETCH(QStringList, captions);
+    Dialogs dialogs;
+    createWindow(edition);
+    QTEST(FWindow->statusLine()->currentMessage(), "status");
+    QTEST(FWindow->windowTitle(), "caption");
+    QCOMPARE(FWindow->objectName(), edition == Edition::Afrikaans ? "VRAAG1" : "QUESTION_1");
+    QCOMPARE(FWindow->centralWidget()->size(), QSize(729, 406));
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* button = FWindow->findChild<QPushButton*>(QStringLiteral("Button%1").arg(i + 1));
+        QVERIFY(button);
+        QCOMPARE(button->text(), captions[i]);
+        QCOMPARE(button->geometry(), QRect(16, 24 + 38 * i, 137, 25));
+    }
+    QCOMPARE(FWindow->findChild<QPushButton*>("BitBtn1")->text(), QStringLiteral("&Close"));
+    QCOMPARE(columns(), 0);
+    QTEST(FWindow->grid()->font().pixelSize() > 0 ? FWindow->grid()->font().pixelSize() : 11, "cellPixels");
+    QTEST(FWindow->grid()->horizontalHeader()->font().pixelSize(), "titlePixels");
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestQueryWindow::commands_data()
+{
+    addEditions();
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("checked"); // the column whose values are compared
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<bool>("ordered");
+    const Edition af = Edition::Afrikaans;
+    const Edition en = Edition::English;
+    const QStringList doctorsZA{"VAN DER MERWE P", "SMITH R", "NEL M", "MOKOENA T", "ABRAHAMS J"};
+    QTest::newRow("af 1 doctors") << af << "Button1" << QStringList{"Dokter", "Tarief"} << 0 << doctorsZA << true;
+    QTest::newRow("en 1 doctors") << en << "Button1" << QStringList{"Doctor", "Tariff"} << 0 << doctorsZA << true;
+    QTest::newRow("af 1 tariffs") << af << "Button1" << QStringList{"Dokter", "Tarief"} << 1
+                                  << QStringList{"R610,00", "R505,50", "R520,00", "R450,00", "R480,00"} << true;
+    const QStringList light2008{"Emma", "Anri", "Thandi", "Sipho", "Kavya", "Lerato", "Ruan", "Ruth", "Nadia", "Zanele"};
+    QTest::newRow("af 2 light babies") << af << "Button2" << QStringList{"Van", "Voornaam", "Geb", "Gewig"} << 1
+                                       << light2008 << false;
+    QTest::newRow("en 2 light babies") << en << "Button2" << QStringList{"Surname", "FirstName", "DOB", "Weight"}
+                                       << 1 << light2008 << false;
+    QTest::newRow("af 3 boys") << af << "Button3" << QStringList{"Seuns gebore in Jan 2008"} << 0 << QStringList{"4"}
+                               << true;
+    QTest::newRow("en 3 boys") << en << "Button3" << QStringList{"Boys born in Jan 2008"} << 0 << QStringList{"4"}
+                               << true;
+    QTest::newRow("af 4 pike") << af << "Button4"
+                               << QStringList{"Van", "Voornaam", "Geb", "Gewig", "Geslag", "DaeInHosp", "DokterID",
+                                              "RekNom"}
+                               << 2 << QStringList{"2007/06/16"} << true;
+    QTest::newRow("en 4 pike") << en << "Button4"
+                               << QStringList{"Surname", "FirstName", "DOB", "Weight", "Gender", "DaysInHosp",
+                                              "DoctorID", "AccNom"}
+                               << 2 << QStringList{"2007/06/16"} << true;
+    const QStringList frostCosts{QStringLiteral("R2\u00A0080,00"), QStringLiteral("R1\u00A0516,50")};
+    QTest::newRow("af 5 frost") << af << "Button5" << QStringList{"Voornaam", "Geb", "Dokter", "Koste per kind"} << 3
+                                << frostCosts << false;
+    QTest::newRow("en 5 frost") << en << "Button5" << QStringList{"FirstName", "DOB", "Doctor", "Cost per Child"}
+                                << 3 << frostCosts << false;
+    QTest::newRow("af 6 earliest girls") << af << "Button6"
+                                         << QStringList{"Van", "Voornaam", "Geboortedatum", "Woonbuurt"} << 1
+                                         << QStringList{"Elize", "Priya", "Anri", "Kavya", "Thandi"} << true;
+    QTest::newRow("en 6 latest girls") << en << "Button6"
+                                       << QStringList{"Surname", "FirstName", "Date of birth", "Suburb"} << 1
+                                       << QStringList{"Carla", "Ayanda", "Lerato", "Marike", "Thandi"} << true;
+    const QStringList doctorsAZ{"ABRAHAMS J", "HOLT K", "MOKOENA T", "NEL M", "SMITH R", "VAN DER MERWE P"};
+    QTest::newRow("af 7 new doctor") << af << "Button7" << QStringList{"PraktykNom", "Dokter", "Tarief"} << 1
+                                     << doctorsAZ << true;
+    QTest::newRow("en 7 new doctor") << en << "Button7" << QStringList{"PracNum", "Doctor", "Tariff"} << 1
+                                     << doctorsAZ << true;
+    const QStringList ru{"Ruben", "Ru", "Ruan", "Rudolph"};
+    QTest::newRow("af 8 ru") << af << "Button8" << QStringList{"Van", "Voornaam"} << 1 << ru << false;
+    QTest::newRow("en 8 ru") << en << "Button8" << QStringList{"Surname", "FirstName"} << 1 << ru << false;
+}
+
+// Each command runs after another result, which it must replace completely.
+void TestQueryWindow::commands()
+{
+    QFETCH(Edition, edition);
+    QFETCH(QString, button);
+    QFETCH(int, checked);
+    QFETCH(QStringList, values);
+    QFETCH(bool, ordered);
+    Dialogs dialogs;
+    createWindow(edition);
+    click(button == u"Button8" ? "Button1" : "Button8");
+    QVERIFY(columns() > 0);
+    click(qPrintable(button));
+    QTEST(headers(), "titles");
+    QStringList shown = column(checked);
+    if (!ordered) {
+        shown.sort();
+        values.sort();
+    }
+    QCOMPARE(shown, values);
+    QCOMPARE(dialogs.errors(), QStringList());
+}
+
+void TestQueryWindow::yearAnswers_data()
+{
+    addEditions();
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<int>("rows"); // -1: the error report and an empty grid
+    QTest::addColumn<QString>("error");
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const char* ed = edition == Edition::Afrikaans ? "af " : "en ";
+        auto row = [ed](const char* name) -> QTestData& { return QTest::newRow(qPrintable(QString::fromLatin1(ed) + name)); };
+        row("cancel") << edition << std::optional<QString>() << 10 << "";
+        row("2008") << edition << std::optional<QString>("2008") << 10 << "";
+        row("blanks around") << edition << std::optional<QString>(" 2008 ") << 10 << "";
+        row("2009") << edition << std::optional<QString>("2009") << 5 << "";
+        row("year without babies") << edition << std::optional<QString>("1999") << 0 << "";
+        row("empty") << edition << std::optional<QString>("") << -1 << "'' is not a valid integer value.";
+        row("letters") << edition << std::optional<QString>("20x8") << -1 << "'20x8' is not a valid integer value.";
+        row("too large") << edition << std::optional<QString>("99999999999") << -1
+                         << "'99999999999' is not a valid integer value.";
+        row("statement in the answer") << edition << std::optional<QString>("2008; DROP TABLE Babies") << -1
+                                       << "'2008; DROP TABLE Babies' is not a valid integer value.";
+    }
+}
+
+void TestQueryWindow::yearAnswers()
+{
+    QFETCH(Edition, edition);
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(int, rows);
+    QFETCH(QString, error);
+    Dialogs dialogs;
+    createWindow(edition);
+    click("Button1");
+    int columnsWhileAsking = -1;
+    dialogs.whileAsking = [&] { columnsWhileAsking = columns(); };
+    dialogs.inputAnswers.enqueue(answer);
+    click("Button2");
+    QCOMPARE(columnsWhileAsking, 2); // the previous result stays while the prompt is open
+    QCOMPARE(dialogs.shown.first().caption, edition == Edition::Afrikaans ? "Geboortes" : "Births");
+    QCOMPARE(dialogs.shown.first().text, edition == Edition::Afrikaans ? "Vir watter jaar" : "Enter a year.");
+    if (rows < 0) {
+        QCOMPARE(dialogs.errors(), QStringList{error});
+        QCOMPARE(columns(), 0);
+    } else {
+        QCOMPARE(dialogs.errors(), QStringList());
+        QCOMPARE(columns(), 4);
+        QCOMPARE(this->rows(), rows);
+    }
+    QCOMPARE(readColumn(edition, pick(edition, "SELECT count(*) FROM Babas", "SELECT count(*) FROM Babies")),
+             QStringList{"28"});
+}
+
+void TestQueryWindow::changesAreStored_data()
+{
+    addEditions();
+    QTest::newRow("af") << Edition::Afrikaans;
+    QTest::newRow("en") << Edition::English;
+}
+
+void TestQueryWindow::changesAreStored()
+{
+    QFETCH(Edition, edition);
+    Dialogs dialogs;
+    createWindow(edition);
+    const char* pikeSql = pick(edition, "SELECT Geb FROM Babas WHERE Voornaam = 'Wilfred'",
+                               "SELECT DOB FROM Babies WHERE FirstName = 'Wilfred'");
+    const char* holtSql = pick(edition, "SELECT Tarief FROM Dokters WHERE PraktykNom = 'HOL763'",
+                               "SELECT Tariff FROM Doctors WHERE PracNum = 'HOL763'");
+    QCOMPARE(readColumn(edition, pikeSql), QStringList{"2007-06-06"});
+    click("Button4");
+    click("Button4");
+    QCOMPARE(readColumn(edition, pikeSql), QStringList{"2007-06-16"});
+    QCOMPARE(rows(), 1);
+
+    click("Button7");
+    QCOMPARE(readColumn(edition, holtSql), QStringList{"550"});
+    QCOMPARE(dialogs.errors(), QStringList());
+    click("Button7");
+    QCOMPARE(dialogs.errors(),
+             QStringList{pick(edition, "UNIQUE constraint failed: Dokters.PraktykNom.",
+                              "UNIQUE constraint failed: Doctors.PracNum.")});
+    QCOMPARE(columns(), 0);
+    QCOMPARE(readColumn(edition, holtSql), QStringList{"550"});
+    click("Button1");
+    QCOMPARE(rows(), 6);
+    QCOMPARE(dialogs.errors().size(), 1);
+}
+
+void TestQueryWindow::notConnected_data()
+{
+    addEditions();
+    QTest::addColumn<QString>("status");
+    QTest::newRow("af") << Edition::Afrikaans << "Databasis NIE gekoppel NIE!";
+    QTest::newRow("en") << Edition::English << "Database NOT connected.";
+}
+
+// Every command still runs its steps and ends in the error report; no file
+// appears beside the program.
+void TestQueryWindow::notConnected()
+{
+    QFETCH(Edition, edition);
+    QFile::remove(besideProgram(edition));
+    Dialogs dialogs;
+    createWindow(edition);
+    QTEST(FWindow->statusLine()->currentMessage(), "status");
+    for (int i = 1; i <= 8; ++i)
+        click(qPrintable(QStringLiteral("Button%1").arg(i)));
+    QCOMPARE(dialogs.texts(Kind::Input).size(), 1);
+    const QStringList errors = dialogs.errors();
+    QCOMPARE(errors.size(), 8);
+    for (const QString& error : errors)
+        QCOMPARE(error, QStringLiteral("Cannot connect to the database: no connection string has been set."));
+    QCOMPARE(columns(), 0);
+    QVERIFY(!QFile::exists(besideProgram(edition)));
+    FWindow->findChild<QPushButton*>("BitBtn1")->click();
+    QVERIFY(!FWindow->isVisible());
+}
+
+void TestQueryWindow::failures_data()
+{
+    addEditions();
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("error");
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString ed = edition == Edition::Afrikaans ? "af " : "en ";
+        auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(ed + name)); };
+        row("read-only 4") << edition << "read-only" << "Button4" << "attempt to write a readonly database.";
+        row("read-only 7") << edition << "read-only" << "Button7" << "attempt to write a readonly database.";
+        row("locked 1") << edition << "locked" << "Button1" << "database is locked.";
+        row("locked 7") << edition << "locked" << "Button7" << "database is locked.";
+        row("table missing") << edition << "table missing" << "Button5"
+                             << pick(edition, "no such table: Babas.", "no such table: Babies.");
+        row("column missing") << edition << "column missing" << "Button1"
+                              << pick(edition, "no such column: Tarief.", "no such column: Tariff.");
+    }
+}
+
+// The command ends in the error report with an empty grid, the file is as it
+// was, and the next command works.
+void TestQueryWindow::failures()
+{
+    QFETCH(Edition, edition);
+    QFETCH(QString, failure);
+    QFETCH(QString, button);
+    QFETCH(QString, error);
+    const QString file = besideProgram(edition);
+    if (failure == u"read-only")
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    if (failure == u"table missing")
+        execOn(edition, pick(edition, "DROP TABLE Babas", "DROP TABLE Babies"));
+    if (failure == u"column missing")
+        execOn(edition, pick(edition, "ALTER TABLE Dokters DROP COLUMN Tarief", "ALTER TABLE Doctors DROP COLUMN Tariff"));
+    // A command that the failure leaves working, run before and after.
+    const char* working = failure == u"table missing" ? "Button1" : "Button8";
+    const int workingRows = failure == u"table missing" ? 5 : 4;
+    Dialogs dialogs;
+    createWindow(edition);
+    QCOMPARE(FWindow->statusLine()->currentMessage(),
+             edition == Edition::Afrikaans ? "Databasis is gekoppel." : "Database is connected.");
+    click(working);
+    QCOMPARE(rows(), workingRows);
+    sqlite3* writer = nullptr;
+    if (failure == u"locked") {
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &writer), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const QByteArray before = digestOf(file);
+    click(qPrintable(button));
+    QCOMPARE(dialogs.errors(), QStringList{error});
+    QCOMPARE(columns(), 0);
+    if (writer) {
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+    }
+    QCOMPARE(digestOf(file), before);
+    click(working);
+    QCOMPARE(rows(), workingRows);
+    QCOMPARE(dialogs.errors().size(), 1);
+}
+
+void TestQueryWindow::editingTheGrid_data()
+{
+    changesAreStored_data();
+}
+
+// What is typed into a cell of a one-table result is stored; a result from a
+// join is refused with a message.
+void TestQueryWindow::editingTheGrid()
+{
+    QFETCH(Edition, edition);
+    Dialogs dialogs;
+    createWindow(edition);
+    click("Button1");
+    natal::ResultGrid* grid = FWindow->grid();
+    grid->setCurrentIndex(grid->model()->index(4, 1)); // ABRAHAMS J's tariff
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("499,95"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the delegate commits on a queued call
+    QCOMPARE(dialogs.errors(), QStringList());
+    QCOMPARE(readColumn(edition, pick(edition, "SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
+                                      "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'")),
+             QStringList{"499.95"});
+    QCOMPARE(column(1).at(4), QStringLiteral("R499,95"));
+
+    click("Button5");
+    const QByteArray before = digestOf(besideProgram(edition));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QCOMPARE(dialogs.errors().size(), 1);
+    QVERIFY(dialogs.errors().first().startsWith("This result cannot be changed"));
+    QCOMPARE(digestOf(besideProgram(edition)), before);
+}
+
+void TestQueryWindow::deletingARow_data()
+{
+    changesAreStored_data();
+}
+
+void TestQueryWindow::deletingARow()
+{
+    QFETCH(Edition, edition);
+    Dialogs dialogs;
+    createWindow(edition);
+    const char* countSql = pick(edition, "SELECT count(*) FROM Dokters", "SELECT count(*) FROM Doctors");
+    click("Button7");
+    natal::ResultGrid* grid = FWindow->grid();
+    grid->setCurrentIndex(grid->model()->index(1, 0)); // HOLT K
+    dialogs.confirmAnswers.enqueue(false);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(readColumn(edition, countSql), QStringList{"6"});
+    dialogs.confirmAnswers.enqueue(true);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(dialogs.texts(Kind::Confirm), (QStringList{"Delete record?", "Delete record?"}));
+    QCOMPARE(readColumn(edition, countSql), QStringList{"5"});
+    QCOMPARE(readColumn(edition, pick(edition, "SELECT count(*) FROM Dokters WHERE PraktykNom = 'HOL763'",
+                                      "SELECT count(*) FROM Doctors WHERE PracNum = 'HOL763'")),
+             QStringList{"0"});
+    QCOMPARE(rows(), 5);
+
+    click("Button3");
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(dialogs.texts(Kind::Confirm).size(), 2); // refused before asking
+    QCOMPARE(dialogs.errors().size(), 1);
+}
+
+void TestQueryWindow::layoutOnResize_data()
+{
+    changesAreStored_data();
+}
+
+void TestQueryWindow::layoutOnResize()
+{
+    QFETCH(Edition, edition);
+    Dialogs dialogs;
+    createWindow(edition);
+    auto* panel = FWindow->findChild<QWidget*>("Panel1");
+    auto* close = FWindow->findChild<QPushButton*>("BitBtn1");
+    QCOMPARE(FWindow->grid()->geometry(), QRect(177, 0, 552, 374));
+    FWindow->resize(FWindow->size() + QSize(200, 100));
+    QApplication::processEvents();
+    QCOMPARE(panel->geometry(), QRect(0, 0, 177, 474));
+    QCOMPARE(panel->height() - close->geometry().bottom() - 1, 7);
+    QCOMPARE(FWindow->grid()->geometry(), QRect(177, 0, 752, 474));
+    QCOMPARE(FWindow->statusLine()->geometry(), QRect(0, 474, 929, 32));
+}
+
+void TestQueryWindow::closingClosesTheConnection_data()
+{
+    changesAreStored_data();
+}
+
+void TestQueryWindow::closingClosesTheConnection()
+{
+    QFETCH(Edition, edition);
+    Dialogs dialogs;
+    createWindow(edition);
+    click("Button6");
+    QVERIFY(FWindow->connection().isOpen());
+    FWindow->findChild<QPushButton*>("BitBtn1")->click();
+    QVERIFY(!FWindow->isVisible());
+    QVERIFY(!FWindow->connection().isOpen());
+    QCOMPARE(columns(), 0);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+QTEST_MAIN(TestQueryWindow)
+#include "tst_query_window.moc"
