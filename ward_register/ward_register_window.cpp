@@ -252,6 +252,8 @@ void WardRegisterWindow::btnReportClick()
     bold.setFontWeight(QFont::Bold);
 
     QTextCursor cursor(redReport->document());
+    // One edit block: the view lays the list out once, not once per line.
+    cursor.beginEditBlock();
     cursor.setBlockFormat(paragraph);
     cursor.setBlockCharFormat(bold);
     const auto addLine = [&](const QString& line) {
@@ -261,6 +263,7 @@ void WardRegisterWindow::btnReportClick()
     addLine(kListHeader(FEdition));
     for (int number = 1; number <= FCount; ++number)
         addLine(ward_lines::listLine(FEdition, number, FPatients[number - 1].get(), rs));
+    cursor.endEditBlock();
 
     lblCount->setText(kCountPrefix(FEdition) + QString::number(FCount));
 }

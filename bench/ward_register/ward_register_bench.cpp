@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -82,6 +84,9 @@ void cycle(Edition edition)
     window->created();
     window->show();
     settle();
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("pcVr2"));
+    pages->setCurrentIndex(0);
+    settle();
     auto* name = find<QLineEdit>(window.get(), "edtNaam", "edtName", edition);
     find<QCheckBox>(window.get(), "chkFisio", "chkPhysio", edition)->setChecked(true);
     auto* registerButton = find<QPushButton>(window.get(), "bmbRegistreer", "bmbRegister", edition);
@@ -90,6 +95,8 @@ void cycle(Edition edition)
         registerButton->click();
         settle();
     }
+    pages->setCurrentIndex(1);
+    settle();
     find<QPushButton>(window.get(), "btnNaamlys", "btnReport", edition)->click();
     settle();
     window->findChild<QLineEdit*>(QStringLiteral("edtNr"))->setText(QStringLiteral("1"));
@@ -110,6 +117,7 @@ int runCycles(int cycles)
     SilentDialogs silent;
     platform::ScopedDialogHost host(silent);
     platform::RegionalSettings::reload();
+    platform::Application::loadDesignedFonts();
     for (Edition edition : {Edition::Afrikaans, Edition::English}) {
         const char* tag = edition == Edition::Afrikaans ? "af" : "en";
         std::vector<double> times;
@@ -132,67 +140,90 @@ int runCycles(int cycles)
     return 0;
 }
 
-// Child process: build the window, show it, wait until it is on the screen,
-// then print the resident memory and end.
+// Child process: start as the program starts (the ward register through the
+// platform's start, the floor as a plain Qt program), and once the window is on
+// the screen and painted print the resident memory and close it.
+void reportWhenShown()
+{
+    QTimer::singleShot(0, qApp, [] {
+        QWidget* window = QApplication::topLevelWidgets().value(0);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isWindow() && widget->isVisible())
+                window = widget;
+        while (!window->windowHandle() || !window->windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(); // the first paint
+        std::printf("shown %ld\n", residentKilobytes());
+        std::fflush(stdout);
+        window->close();
+    });
+}
+
 int startChild(int& argc, char** argv, const QString& kind)
 {
-    platform::RegionalSettings::reload();
     QApplication app(argc, argv);
-    std::unique_ptr<QWidget> window;
+    reportWhenShown();
     if (kind == u"bare") {
-        window = std::make_unique<QWidget>();
-        window->resize(585, 549);
-        auto* button = new QPushButton(QStringLiteral("OK"), window.get());
-        button->setGeometry(95, 260, 137, 41);
-    } else {
-        auto ward = makeWardRegisterWindow(kind == u"af" ? Edition::Afrikaans : Edition::English);
-        ward->created();
-        window = std::move(ward);
+        QWidget window;
+        window.resize(585, 549);
+        QPushButton button(QStringLiteral("OK"), &window);
+        button.setGeometry(95, 260, 137, 41);
+        window.show();
+        return QApplication::exec();
     }
-    window->show();
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents(); // the first paint
-    std::printf("shown %ld\n", residentKilobytes());
-    std::fflush(stdout);
-    return 0;
+    const Edition edition = kind == u"af" ? Edition::Afrikaans : Edition::English;
+    return platform::Application::run(
+        argc, argv, [edition] { return makeWardRegisterWindow(edition); },
+        platform::StartOptions{.reportLeaks = true});
+}
+
+// One child's start-to-shown time in ms and its resident memory in kB; false
+// when the child did not report.
+bool measureStart(const QString& self, const char* kind, double& ms, double& rss)
+{
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    child.start(self, {QStringLiteral("--start"), QString::fromLatin1(kind)});
+    while (!child.canReadLine() && child.waitForReadyRead(10000)) {
+    }
+    ms = double(timer.nsecsElapsed()) / 1e6;
+    const QByteArray line = child.readLine().trimmed();
+    child.waitForFinished();
+    if (!line.startsWith("shown ")) {
+        std::fprintf(stderr, "child %s failed: %s\n", kind, child.readAllStandardError().constData());
+        return false;
+    }
+    rss = line.mid(6).toDouble();
+    return true;
 }
 
 int measureStarts(int runs)
 {
     const QString self = QCoreApplication::applicationFilePath();
-    double floorTime = 0;
-    double floorRss = 0;
-    for (const char* kind : {"bare", "af", "en"}) {
-        std::vector<double> times;
-        std::vector<double> rss;
-        for (int i = 0; i < runs; ++i) {
-            QProcess child;
-            QElapsedTimer timer;
-            timer.start();
-            child.start(self, {QStringLiteral("--start"), QString::fromLatin1(kind)});
-            while (!child.canReadLine() && child.waitForReadyRead(10000)) {
-            }
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
-            const QByteArray line = child.readLine().trimmed();
-            child.waitForFinished();
-            if (!line.startsWith("shown ")) {
-                std::fprintf(stderr, "child %s failed: %s\n", kind, child.readAllStandardError().constData());
+    const char* const kinds[] = {"bare", "af", "en"};
+    std::vector<double> times[3];
+    std::vector<double> rss[3];
+    // Interleaved, so that load from elsewhere on the machine falls on all three alike.
+    for (int i = 0; i < runs; ++i)
+        for (int k = 0; k < 3; ++k) {
+            double ms = 0;
+            double kb = 0;
+            if (!measureStart(self, kinds[k], ms, kb))
                 return 1;
-            }
-            times.push_back(ms);
-            rss.push_back(line.mid(6).toDouble());
+            times[k].push_back(ms);
+            rss[k].push_back(kb);
         }
-        const double t = median(times);
-        const double r = median(rss);
-        if (QByteArrayView(kind) == "bare") {
-            floorTime = t;
-            floorRss = r;
-        }
-        std::printf("start %-4s: median start-to-shown %.1f ms (%.2fx floor), RSS %.0f kB (%.2fx floor)\n", kind, t,
-                    t / floorTime, r, r / floorRss);
-        std::fflush(stdout);
+    const double floorTime = median(times[0]);
+    const double floorRss = median(rss[0]);
+    for (int k = 0; k < 3; ++k) {
+        const double t = median(times[k]);
+        const double r = median(rss[k]);
+        std::printf("start %-4s: start-to-shown median %.1f ms (%.2fx floor), fastest %.1f ms; "
+                    "RSS %.0f kB (%.2fx floor)\n",
+                    kinds[k], t, t / floorTime, *std::min_element(times[k].begin(), times[k].end()), r, r / floorRss);
     }
+    std::fflush(stdout);
     return 0;
 }
 
