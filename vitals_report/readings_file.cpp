@@ -4,7 +4,7 @@
 #include "../platform/formats.h"
 #include "../platform/text_file.h"
 
-#include <QByteArrayMatcher>
+#include <cstring>
 
 namespace vitals {
 
@@ -13,12 +13,11 @@ QList<Reading> ReadingsFile::read(const QString& fileName, const QString& number
     // Most lines belong to other babies: search the raw bytes and decode only
     // the lines that hold the number.
     const QByteArray key = platform::cp1252::encode(number);
-    const QByteArrayMatcher matcher(key);
     QList<Reading> readings;
     platform::TextFileReader file(fileName);
     QByteArray line;
     while (file.readRawLine(line)) {
-        if (matcher.indexIn(line) >= 0)
+        if (::memmem(line.constData(), size_t(line.size()), key.constData(), size_t(key.size())))
             readings.append(parseLine(platform::cp1252::decode(line), rs));
     }
     file.close();
