@@ -95,6 +95,16 @@ QRect AnchorLayout::placedRect(const Entry& entry, QRect area) const
     return QRect(area.left() + left, area.top() + top, std::max(width, 0), std::max(height, 0));
 }
 
+// The designed rectangle is the size: a widget is not shrunk to its size hint
+// the way QWidgetItem would for a fixed size policy.
+void AnchorLayout::apply(const Entry& entry, const QRect& rect)
+{
+    if (QWidget* widget = entry.item->widget())
+        widget->setGeometry(rect);
+    else
+        entry.item->setGeometry(rect);
+}
+
 void AnchorLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
@@ -123,13 +133,13 @@ void AnchorLayout::setGeometry(const QRect& rect)
         case Dock::Fill:
             continue;
         }
-        entry.item->setGeometry(r);
+        apply(entry, r);
     }
     for (const Entry& entry : std::as_const(FEntries)) {
         if (entry.docked && entry.dock == Dock::Fill)
-            entry.item->setGeometry(free);
+            apply(entry, free);
         else if (!entry.docked)
-            entry.item->setGeometry(placedRect(entry, rect));
+            apply(entry, placedRect(entry, rect));
     }
 }
 

@@ -49,6 +49,7 @@ private:
         Anchors anchors;
     };
     QRect placedRect(const Entry& entry, QRect area) const;
+    static void apply(const Entry& entry, const QRect& rect);
 
     QSize FDesignedSize;
     QList<Entry> FEntries;

@@ -106,6 +106,8 @@ private Q_SLOTS:
         auto* grid = new QWidget;
         auto* corner = new QWidget;
         auto* stretched = new QWidget;
+        auto* button = new QPushButton(QStringLiteral("&Close")); // fixed vertical policy
+        layout->place(button, QRect(47, 342, 75, 25), Anchors(Anchor::Left) | Anchor::Bottom);
         layout->dock(status, Dock::Bottom, 32);
         layout->dock(panel, Dock::Left, 177);
         layout->dock(grid, Dock::Fill);
@@ -120,6 +122,7 @@ private Q_SLOTS:
             QCOMPARE(grid->geometry(), QRect(177, 0, size.width() - 177, size.height() - 32));
             QCOMPARE(corner->geometry(), QRect(600 + dw, 340 + dh, 75, 25));
             QCOMPARE(stretched->geometry(), QRect(10, 10, 100 + dw, 20));
+            QCOMPARE(button->geometry(), QRect(47, 342 + dh, 75, 25));
         }
     }
 
