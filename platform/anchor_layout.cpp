@@ -108,6 +108,10 @@ void AnchorLayout::apply(const Entry& entry, const QRect& rect)
 void AnchorLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
+    // Placed children are positioned from the parent's outer corner, as they
+    // were designed, even where the parent keeps a frame or a group box
+    // caption out of its contents; docked ones share the contents.
+    const QRect placementArea = parentWidget() ? parentWidget()->rect() : rect;
     QRect free = rect;
     for (const Entry& entry : std::as_const(FEntries)) {
         if (!entry.docked)
@@ -139,7 +143,7 @@ void AnchorLayout::setGeometry(const QRect& rect)
         if (entry.docked && entry.dock == Dock::Fill)
             apply(entry, free);
         else if (!entry.docked)
-            apply(entry, placedRect(entry, rect));
+            apply(entry, placedRect(entry, placementArea));
     }
 }
 

@@ -190,6 +190,61 @@ bool TextFileReader::takeLine(QByteArray& line, qsizetype stop, bool atLineFeed)
     return true;
 }
 
+// End of the bytes in the buffer that form whole lines: just after the last
+// line feed, or the end of the data once the file has no more.
+qsizetype TextFileReader::completeLinesEnd() const
+{
+    const char* data = FBuffer.constData();
+    if (FEof)
+        return FBuffer.size();
+    const auto* last = static_cast<const char*>(::memrchr(data + FPos, '\n', size_t(FBuffer.size() - FPos)));
+    return last ? last - data + 1 : FPos;
+}
+
+bool TextFileReader::hasLoneCarriageReturn(QByteArrayView bytes)
+{
+    for (qsizetype i = bytes.indexOf('\r'); i >= 0; i = bytes.indexOf('\r', i + 1))
+        if (i + 1 >= bytes.size() || bytes[i + 1] != '\n')
+            return true;
+    return false;
+}
+
+bool TextFileReader::readLineContaining(QByteArrayView needle, QByteArray& line)
+{
+    for (;;) {
+        qsizetype end = completeLinesEnd();
+        const char* data = FBuffer.constData();
+        const auto* stopByte = static_cast<const char*>(std::memchr(data + FPos, kEndOfFile, size_t(end - FPos)));
+        if (stopByte)
+            end = stopByte - data;
+        const QByteArrayView region(data + FPos, end - FPos);
+        if (hasLoneCarriageReturn(region) || needle.isEmpty()) {
+            // Dropped carriage returns can join text: read these lines one by one.
+            while (FPos < end && !FEof) {
+                if (!readRawLine(line))
+                    return false;
+                if (line.contains(needle))
+                    return true;
+            }
+        } else if (const auto* found = static_cast<const char*>(
+                       ::memmem(region.data(), size_t(region.size()), needle.data(), size_t(needle.size())))) {
+            const qsizetype at = found - data;
+            const auto* before = static_cast<const char*>(::memrchr(data + FPos, '\n', size_t(at - FPos)));
+            FPos = before ? before - data + 1 : FPos;
+            const auto* after = static_cast<const char*>(std::memchr(data + at, '\n', size_t(end - at)));
+            return takeLine(line, after ? after - data : end, after != nullptr);
+        } else {
+            FPos = end;
+        }
+        if (stopByte || FEof) {
+            FEof = true;
+            FPos = FBuffer.size();
+            return false;
+        }
+        fill();
+    }
+}
+
 bool TextFileReader::readLine(QString& line)
 {
     QByteArray raw;

@@ -25,11 +25,18 @@ public:
     bool readRawLine(QByteArray& line);
     // The next line decoded from Windows-1252; false at the end.
     bool readLine(QString& line);
+    // The next line, as raw bytes, that holds `needle` (which holds no line
+    // break); false when no further line does. The same lines as filtering
+    // readRawLine, but the buffer is searched whole, so the lines in between
+    // cost nothing.
+    bool readLineContaining(QByteArrayView needle, QByteArray& line);
     void close();
 
 private:
     bool fill();
     bool takeLine(QByteArray& line, qsizetype stop, bool atLineFeed);
+    qsizetype completeLinesEnd() const;
+    static bool hasLoneCarriageReturn(QByteArrayView bytes);
 
     int FFd = -1;
     QByteArray FBuffer;

@@ -4,8 +4,6 @@
 #include "../platform/formats.h"
 #include "../platform/text_file.h"
 
-#include <cstring>
-
 namespace vitals {
 
 QList<Reading> ReadingsFile::read(const QString& fileName, const QString& number, const platform::RegionalSettings& rs)
@@ -16,10 +14,8 @@ QList<Reading> ReadingsFile::read(const QString& fileName, const QString& number
     QList<Reading> readings;
     platform::TextFileReader file(fileName);
     QByteArray line;
-    while (file.readRawLine(line)) {
-        if (::memmem(line.constData(), size_t(line.size()), key.constData(), size_t(key.size())))
-            readings.append(parseLine(platform::cp1252::decode(line), rs));
-    }
+    while (file.readLineContaining(key, line))
+        readings.append(parseLine(platform::cp1252::decode(line), rs));
     file.close();
     return readings;
 }

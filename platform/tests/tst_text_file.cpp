@@ -101,6 +101,47 @@ private Q_SLOTS:
         QCOMPARE(lines.last(), QStringLiteral("line 19999"));
     }
 
+    void searchingGivesTheSameLinesAsFiltering_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("needle");
+        QByteArray many;
+        for (int i = 0; i < 30000; ++i)
+            many += "08:0" + QByteArray::number(i % 10) + (i % 7 ? ",ZZ99,T,1\r\n" : ",AB12,T,36.5\r\n");
+        QTest::newRow("crlf lines") << QByteArray("a AB12\r\nb\r\nAB12 c\r\n") << QByteArray("AB12");
+        QTest::newRow("last line without break") << QByteArray("x\nAB12") << QByteArray("AB12");
+        QTest::newRow("lone cr joins text") << QByteArray("AB\r12\nAB12\r\n") << QByteArray("AB12");
+        QTest::newRow("0x1a hides later lines") << QByteArray("AB12 1\n\x1a" "AB12 2\n") << QByteArray("AB12");
+        QTest::newRow("0x1a inside the line") << QByteArray("AB12 1\x1a" "AB12 2\n") << QByteArray("AB12");
+        QTest::newRow("no match") << QByteArray("ab12\nAB1\n") << QByteArray("AB12");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("AB12");
+        QTest::newRow("across blocks") << many << QByteArray("AB12");
+        QTest::newRow("10 MB line") << QByteArray(10 * 1024 * 1024, 'x') + "AB12\nAB12" << QByteArray("AB12");
+    }
+
+    void searchingGivesTheSameLinesAsFiltering()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, needle);
+        const QString path = FDir.filePath("search.txt");
+        writeBytes(path, bytes);
+        QList<QByteArray> expected;
+        {
+            TextFileReader reader(path);
+            QByteArray line;
+            while (reader.readRawLine(line))
+                if (line.contains(needle))
+                    expected.append(line);
+        }
+        QList<QByteArray> found;
+        TextFileReader reader(path);
+        QByteArray line;
+        while (reader.readLineContaining(needle, line))
+            found.append(line);
+        QCOMPARE(found.size(), expected.size());
+        QCOMPARE(found, expected);
+    }
+
     void encodesToTheCodePage_data()
     {
         QTest::addColumn<QString>("text");

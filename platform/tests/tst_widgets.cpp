@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -114,6 +115,7 @@ private Q_SLOTS:
         layout->place(corner, QRect(600, 340, 75, 25), Anchors(Anchor::Right) | Anchor::Bottom);
         layout->place(stretched, QRect(10, 10, 100, 20), Anchors(Anchor::Left) | Anchor::Right | Anchor::Top);
         for (const QSize size : {QSize(729, 406), QSize(1029, 606)}) {
+            window.resize(size);
             layout->setGeometry(QRect(QPoint(0, 0), size));
             const int dw = size.width() - 729;
             const int dh = size.height() - 406;
@@ -143,6 +145,17 @@ private Q_SLOTS:
         setPixelFont(&widget, family, 16);
         QCOMPARE(widget.font().pixelSize(), 16);
         QTEST(QFontInfo(widget.font()).family(), "resolved");
+    }
+
+    void groupBoxChildrenArePlacedFromTheBoxCorner()
+    {
+        QGroupBox box(QStringLiteral("Options"));
+        box.resize(129, 82);
+        auto* layout = new AnchorLayout(&box, QSize(129, 82));
+        auto* button = new QPushButton(QStringLiteral("Save as"));
+        layout->place(button, QRect(24, 15, 81, 25));
+        box.show();
+        QCOMPARE(button->geometry(), QRect(24, 15, 81, 25));
     }
 
     void closeButtonClosesItsWindow()
