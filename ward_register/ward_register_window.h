@@ -31,7 +31,6 @@ public:
     explicit WardRegisterWindow(platform::Edition edition);
     ~WardRegisterWindow() override;
 
-    platform::Edition edition() const { return FEdition; }
 
 protected:
     // The Afrikaans edition's creation handler.

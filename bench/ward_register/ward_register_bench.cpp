@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -41,6 +43,13 @@ long residentKilobytes()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Bytes the program holds on the heap: unlike resident memory, this does not
+// move with how the allocator keeps its free blocks.
+long heapKilobytes()
+{
+    return long(mallinfo2().uordblks / 1024);
 }
 
 double median(std::vector<double> values)
@@ -75,21 +84,18 @@ T* find(QWidget* window, const char* af, const char* en, Edition edition)
     return window->findChild<T*>(QString::fromLatin1(edition == Edition::Afrikaans ? af : en));
 }
 
-// One day at the desk: 50 registrations, a listing, 50 removals of number 1
-// (each lists again), and the quit command. Every step is its own event, as a
-// user's clicks are, so painting is included.
-void cycle(Edition edition)
+// The day's work in a window: 50 registrations on the registration page, the
+// list on the discharge page, and removal of number 1 fifty times (discharge;
+// each removal lists again). Every step is its own event, as a user's clicks
+// are, so layout and painting count.
+void workDay(QWidget* window, Edition edition)
 {
-    std::unique_ptr<platform::Window> window = makeWardRegisterWindow(edition);
-    window->created();
-    window->show();
-    settle();
     auto* pages = window->findChild<QTabWidget*>(QStringLiteral("pcVr2"));
     pages->setCurrentIndex(0);
     settle();
-    auto* name = find<QLineEdit>(window.get(), "edtNaam", "edtName", edition);
-    find<QCheckBox>(window.get(), "chkFisio", "chkPhysio", edition)->setChecked(true);
-    auto* registerButton = find<QPushButton>(window.get(), "bmbRegistreer", "bmbRegister", edition);
+    auto* name = find<QLineEdit>(window, "edtNaam", "edtName", edition);
+    find<QCheckBox>(window, "chkFisio", "chkPhysio", edition)->setChecked(true);
+    auto* registerButton = find<QPushButton>(window, "bmbRegistreer", "bmbRegister", edition);
     for (int i = 1; i <= 50; ++i) {
         name->setText(QStringLiteral("Patient %1").arg(i));
         registerButton->click();
@@ -97,44 +103,86 @@ void cycle(Edition edition)
     }
     pages->setCurrentIndex(1);
     settle();
-    find<QPushButton>(window.get(), "btnNaamlys", "btnReport", edition)->click();
+    find<QPushButton>(window, "btnNaamlys", "btnReport", edition)->click();
     settle();
     window->findChild<QLineEdit*>(QStringLiteral("edtNr"))->setText(QStringLiteral("1"));
-    find<QWidget>(window.get(), "rgpOntslaan", "rgpTransfer", edition)->findChildren<QRadioButton*>().at(1)->setChecked(true);
-    auto* removeButton = find<QPushButton>(window.get(), "bmbVerwyder", "bmbRemove", edition);
+    find<QWidget>(window, "rgpOntslaan", "rgpTransfer", edition)->findChildren<QRadioButton*>().at(1)->setChecked(true);
+    auto* removeButton = find<QPushButton>(window, "bmbVerwyder", "bmbRemove", edition);
     for (int i = 0; i < 50; ++i) {
         removeButton->click();
         settle();
     }
+}
+
+// One cycle: a new window, the day's work, the quit command, the window gone.
+void cycle(Edition edition)
+{
+    std::unique_ptr<platform::Window> window = makeWardRegisterWindow(edition);
+    window->created();
+    window->show();
+    settle();
+    workDay(window.get(), edition);
     find<QAction>(window.get(), "Verlaatprogram1", "mnuQuit", edition)->trigger();
     settle();
     window.reset();
     settle();
 }
 
-int runCycles(int cycles)
+// Many days' work in one window, as one long-running program does it.
+void runDaysInOneWindow(int days)
 {
-    SilentDialogs silent;
-    platform::ScopedDialogHost host(silent);
-    platform::RegionalSettings::reload();
-    platform::Application::loadDesignedFonts();
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        std::unique_ptr<platform::Window> window = makeWardRegisterWindow(edition);
+        window->created();
+        window->show();
+        settle();
+        long heapAfterWarmUp = 0;
+        long rssAfterWarmUp = 0;
+        for (int i = 0; i < days; ++i) {
+            workDay(window.get(), edition);
+            if (i + 1 == std::min(10, days)) {
+                heapAfterWarmUp = heapKilobytes();
+                rssAfterWarmUp = residentKilobytes();
+            }
+        }
+        std::printf("one window %s: %d days' work, growth after warm-up: RSS %ld kB, heap %ld kB; records alive %d\n",
+                    edition == Edition::Afrikaans ? "af" : "en", days, residentKilobytes() - rssAfterWarmUp,
+                    heapKilobytes() - heapAfterWarmUp, platform::LiveObjects::total());
+        std::fflush(stdout);
+    }
+}
+
+int runCycles(int cycles, bool emptyPixmapCache)
+{
     for (Edition edition : {Edition::Afrikaans, Edition::English}) {
         const char* tag = edition == Edition::Afrikaans ? "af" : "en";
         std::vector<double> times;
         long rssAfterWarmUp = 0;
+        long heapAfterWarmUp = 0;
         for (int i = 0; i < cycles; ++i) {
             QElapsedTimer timer;
             timer.start();
             cycle(edition);
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            if (i == 9 || (cycles < 10 && i == 0))
+            // Each new window's OK picture is a new icon, and the toolkit keeps
+            // its pixmaps in a cache of up to 10 MB; emptied, what remains is
+            // the program's own memory.
+            if (emptyPixmapCache)
+                QPixmapCache::clear();
+            const int done = i + 1;
+            if (done == std::min(10, cycles)) {
                 rssAfterWarmUp = residentKilobytes();
+                heapAfterWarmUp = heapKilobytes();
+            }
+            if (done == 10 || done == 100 || done % 250 == 0 || done == cycles)
+                std::printf("  %s after %4d cycles: RSS %ld kB, heap in use %ld kB\n", tag, done, residentKilobytes(),
+                            heapKilobytes());
         }
-        const long rssAtEnd = residentKilobytes();
         std::printf("cycle %s: %d cycles, first %.1f ms, median %.1f ms, slowest %.1f ms; "
-                    "RSS after warm-up %ld kB, after last %ld kB (growth %ld kB); records alive %d\n",
+                    "growth after warm-up: RSS %ld kB, heap %ld kB; records alive %d\n",
                     tag, cycles, times.front(), median(times), *std::max_element(times.begin(), times.end()),
-                    rssAfterWarmUp, rssAtEnd, rssAtEnd - rssAfterWarmUp, platform::LiveObjects::total());
+                    residentKilobytes() - rssAfterWarmUp, heapKilobytes() - heapAfterWarmUp,
+                    platform::LiveObjects::total());
         std::fflush(stdout);
     }
     return 0;
@@ -238,9 +286,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int cycles = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
     const int starts = argc > 2 ? QByteArray(argv[2]).toInt() : 15;
+    const int days = argc > 3 ? QByteArray(argv[3]).toInt() : 300;
+    const bool keepPixmaps = argc > 4 && QByteArrayView(argv[4]) == "--keep-pixmap-cache";
     QTemporaryDir work; // the quit command and transfers stay out of the caller's folder
     QDir::setCurrent(work.path());
-    if (measureStarts(starts) != 0)
+    if (starts > 0 && measureStarts(starts) != 0)
         return 1;
-    return runCycles(cycles);
+    SilentDialogs silent;
+    platform::ScopedDialogHost host(silent);
+    platform::RegionalSettings::reload();
+    platform::Application::loadDesignedFonts();
+    std::printf("cycles with the pixmap cache %s after each\n", keepPixmaps ? "kept" : "emptied");
+    if (runCycles(cycles, !keepPixmaps) != 0)
+        return 1;
+    if (days > 0)
+        runDaysInOneWindow(days);
+    return 0;
 }

@@ -117,7 +117,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { FStartFolder = QDir::currentPath(); }
+    void initTestCase()
+    {
+        FStartFolder = QDir::currentPath();
+        platform::Application::loadDesignedFonts();
+    }
 
     void init()
     {
