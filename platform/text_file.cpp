@@ -220,7 +220,7 @@ bool TextFileReader::readLineContaining(QByteArrayView needle, QByteArray& line)
         const QByteArrayView region(data + FPos, end - FPos);
         if (hasLoneCarriageReturn(region) || needle.isEmpty()) {
             // Dropped carriage returns can join text: read these lines one by one.
-            while (FPos < end && !FEof) {
+            while (FPos < end) {
                 if (!readRawLine(line))
                     return false;
                 if (line.contains(needle))

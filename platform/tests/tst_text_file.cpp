@@ -111,6 +111,7 @@ private Q_SLOTS:
         QTest::newRow("crlf lines") << QByteArray("a AB12\r\nb\r\nAB12 c\r\n") << QByteArray("AB12");
         QTest::newRow("last line without break") << QByteArray("x\nAB12") << QByteArray("AB12");
         QTest::newRow("lone cr joins text") << QByteArray("AB\r12\nAB12\r\n") << QByteArray("AB12");
+        QTest::newRow("cr-only line ends make one line") << QByteArray("08:00,AB12\r09:00,AB12\r") << QByteArray("AB12");
         QTest::newRow("0x1a hides later lines") << QByteArray("AB12 1\n\x1a" "AB12 2\n") << QByteArray("AB12");
         QTest::newRow("0x1a inside the line") << QByteArray("AB12 1\x1a" "AB12 2\n") << QByteArray("AB12");
         QTest::newRow("no match") << QByteArray("ab12\nAB1\n") << QByteArray("AB12");
