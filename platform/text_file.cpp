@@ -20,7 +20,7 @@ namespace platform {
 
 namespace {
 
-constexpr qsizetype kBlockSize = 64 * 1024;
+constexpr qsizetype kBlockSize = 256 * 1024;
 constexpr char kEndOfFile = '\x1a';
 
 [[noreturn]] void raise(int posixErrno, const QString& fileName = {})
@@ -203,10 +203,34 @@ qsizetype TextFileReader::completeLinesEnd() const
 
 bool TextFileReader::hasLoneCarriageReturn(QByteArrayView bytes)
 {
-    for (qsizetype i = bytes.indexOf('\r'); i >= 0; i = bytes.indexOf('\r', i + 1))
-        if (i + 1 >= bytes.size() || bytes[i + 1] != '\n')
-            return true;
-    return false;
+    // Every line of a CR LF file has a carriage return: a branch-free pass the
+    // compiler can vectorise beats stopping at each one.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const long last = long(bytes.size()) - 1;
+    if (last < 0)
+        return false;
+    unsigned char lone = p[last] == '\r';
+    for (long i = 0; i < last; ++i)
+        lone |= static_cast<unsigned char>((p[i] == '\r') & (p[i + 1] != '\n'));
+    return lone != 0;
+}
+
+// The first occurrence of `needle`: the first byte is found with memchr,
+// which skips most of a file of other accounts far faster than a general search.
+static const char* findBytes(QByteArrayView haystack, QByteArrayView needle)
+{
+    const char* p = haystack.data();
+    const char* const end = p + haystack.size();
+    const auto n = std::size_t(needle.size());
+    while (std::size_t(end - p) >= n) {
+        p = static_cast<const char*>(std::memchr(p, needle[0], std::size_t(end - p) - n + 1));
+        if (!p)
+            return nullptr;
+        if (std::memcmp(p, needle.data(), n) == 0)
+            return p;
+        ++p;
+    }
+    return nullptr;
 }
 
 bool TextFileReader::readLineContaining(QByteArrayView needle, QByteArray& line)
@@ -226,8 +250,7 @@ bool TextFileReader::readLineContaining(QByteArrayView needle, QByteArray& line)
                 if (line.contains(needle))
                     return true;
             }
-        } else if (const auto* found = static_cast<const char*>(
-                       ::memmem(region.data(), size_t(region.size()), needle.data(), size_t(needle.size())))) {
+        } else if (const char* found = findBytes(region, needle)) {
             const qsizetype at = found - data;
             const auto* before = static_cast<const char*>(::memrchr(data + FPos, '\n', size_t(at - FPos)));
             FPos = before ? before - data + 1 : FPos;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -63,8 +64,11 @@ double timeGrep(const QString& number)
 {
     QElapsedTimer timer;
     timer.start();
+    // Not to the null device: grep notices it and stops at the first match.
+    QTemporaryFile output;
+    output.open();
     QProcess grep;
-    grep.setStandardOutputFile(QProcess::nullDevice());
+    grep.setStandardOutputFile(output.fileName());
     grep.start(QStringLiteral("grep"), {QStringLiteral("-F"), number, QStringLiteral("ICU.txt")});
     grep.waitForFinished(-1);
     return timer.nsecsElapsed() / 1e6;
