@@ -115,16 +115,15 @@ QWidget* WardRegisterWindow::setupRegistrationPage()
     edtName = named(new QLineEdit(tbsRegistration), kNameFieldName(FEdition));
     layout->place(edtName, QRect(95, 32, 218, 27));
 
-    // A group box never resizes, and its children are placed from its outer
-    // corner as designed, not inside the margins Qt keeps for its title.
     auto* box = named(new QGroupBox(kTreatmentBox(FEdition), tbsRegistration), QStringLiteral("GroupBox1"));
     layout->place(box, QRect(64, 80, 249, 137));
+    auto* boxLayout = new platform::AnchorLayout(box, QSize(249, 137));
     chkPhysio = named(new QCheckBox(kPhysio(FEdition), box), kPhysioName(FEdition));
-    chkPhysio->setGeometry(24, 32, 147, 25);
+    boxLayout->place(chkPhysio, QRect(24, 32, 147, 25));
     chkRadio = named(new QCheckBox(kRadio(FEdition), box), kRadioName(FEdition));
-    chkRadio->setGeometry(24, 64, 147, 25);
+    boxLayout->place(chkRadio, QRect(24, 64, 147, 25));
     chkSpec = named(new QCheckBox(kSpecialist(FEdition), box), kSpecialistName(FEdition));
-    chkSpec->setGeometry(24, 96, 147, 25);
+    boxLayout->place(chkSpec, QRect(24, 96, 147, 25));
 
     bmbRegister = named(platform::makeOkButton(tbsRegistration, kRegister(FEdition), tbsRegistration),
                         kRegisterName(FEdition));
@@ -155,24 +154,25 @@ QGroupBox* WardRegisterWindow::setupRemoveBox(QWidget* page)
 {
     auto* box = named(new QGroupBox(kRemoveBox(FEdition), page), QStringLiteral("GroupBox2"));
     platform::setPixelFont(box, QStringLiteral("Tahoma"), 13);
+    auto* layout = new platform::AnchorLayout(box, QSize(315, 105));
 
-    auto* label3 = named(new QLabel(QStringLiteral("#"), box), QStringLiteral("Label3"));
-    label3->setGeometry(32, 25, 9, 16);
+    layout->place(named(new QLabel(QStringLiteral("#"), box), QStringLiteral("Label3")), QRect(32, 25, 9, 16));
     edtNr = named(new QLineEdit(QStringLiteral("0"), box), QStringLiteral("edtNr"));
     edtNr->installEventFilter(this);
-    edtNr->setGeometry(kNumberRect(FEdition));
+    layout->place(edtNr, kNumberRect(FEdition));
     bmbRemove = named(new QPushButton(kRemove(FEdition), box), kRemoveName(FEdition));
-    bmbRemove->setGeometry(32, 63, 97, 31);
+    layout->place(bmbRemove, QRect(32, 63, 97, 31));
 
     rgpTransfer = named(new QGroupBox(box), kChoiceName(FEdition));
-    rgpTransfer->setGeometry(kChoiceRect(FEdition));
+    layout->place(rgpTransfer, kChoiceRect(FEdition));
+    auto* choiceLayout = new platform::AnchorLayout(rgpTransfer, kChoiceRect(FEdition).size());
     FTransferChoice = new QButtonGroup(this);
     auto* transfer = new QRadioButton(kTransferItem(FEdition), rgpTransfer);
     auto* discharge = new QRadioButton(kDischargeItem(FEdition), rgpTransfer);
     FTransferChoice->addButton(transfer, kTransferId);
     FTransferChoice->addButton(discharge, kDischargeId);
-    transfer->setGeometry(8, 16, 113, 24);
-    discharge->setGeometry(8, 42, 113, 24);
+    choiceLayout->place(transfer, QRect(8, 16, 113, 24));
+    choiceLayout->place(discharge, QRect(8, 42, 113, 24));
     transfer->setChecked(true);
     return box;
 }
