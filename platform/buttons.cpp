@@ -2,6 +2,8 @@
 #include "buttons.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
@@ -48,12 +50,36 @@ private:
     QWidget* FScope;
 };
 
+// One icon of each kind for the whole application: a fresh standard icon per
+// button would leave a little memory behind for every window ever built.
+// Parented to the application, so the icons go before the application does.
+class SharedIcons : public QObject
+{
+public:
+    static QIcon get(QStyle::StandardPixmap which)
+    {
+        static SharedIcons* instance = nullptr;
+        if (!instance) {
+            instance = new SharedIcons(qApp);
+            QObject::connect(instance, &QObject::destroyed, qApp, [] { instance = nullptr; });
+        }
+        auto it = instance->FIcons.find(which);
+        if (it == instance->FIcons.end())
+            it = instance->FIcons.insert(which, QApplication::style()->standardIcon(which));
+        return *it;
+    }
+
+private:
+    using QObject::QObject;
+    QHash<int, QIcon> FIcons;
+};
+
 } // namespace
 
 QPushButton* makeCloseButton(QWidget* parent)
 {
     auto* button = new QPushButton(QStringLiteral("&Close"), parent);
-    button->setIcon(button->style()->standardIcon(QStyle::SP_DialogCloseButton));
+    button->setIcon(SharedIcons::get(QStyle::SP_DialogCloseButton));
     QObject::connect(button, &QPushButton::clicked, button, [button] { button->window()->close(); });
     return button;
 }
@@ -61,7 +87,7 @@ QPushButton* makeCloseButton(QWidget* parent)
 QPushButton* makeOkButton(QWidget* parent, const QString& caption, QWidget* scope)
 {
     auto* button = new QPushButton(caption, parent);
-    button->setIcon(button->style()->standardIcon(QStyle::SP_DialogOkButton));
+    button->setIcon(SharedIcons::get(QStyle::SP_DialogOkButton));
     button->setDefault(true);
     new DefaultButtonFilter(button, scope);
     return button;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -292,7 +293,18 @@ void TextFileReader::close()
 TextFileWriter::TextFileWriter(const QString& fileName, Mode mode)
 {
     ignoreFileSizeSignal();
-    FFd = openOrRaise(fileName, mode == Mode::Append ? (O_WRONLY | O_APPEND) : (O_WRONLY | O_CREAT | O_TRUNC));
+    const int flags = mode == Mode::Append           ? O_WRONLY | O_APPEND
+                      : mode == Mode::AppendOrCreate ? O_WRONLY | O_APPEND | O_CREAT
+                                                     : O_WRONLY | O_CREAT | O_TRUNC;
+    FFd = openOrRaise(fileName, flags);
+    FOpenedLength = std::max<off_t>(::lseek(FFd, 0, SEEK_END), 0);
+}
+
+void TextFileWriter::cutBack(off_t length)
+{
+    if (::ftruncate(FFd, length) != 0) {
+        // Nothing more can be done; the error that led here is the one to report.
+    }
 }
 
 TextFileWriter::~TextFileWriter()
@@ -313,9 +325,8 @@ void TextFileWriter::writeLine(const QString& line)
             continue;
         if (wrote <= 0) {
             const int error = wrote < 0 ? errno : ENOSPC;
-            if (before >= 0 && ::ftruncate(FFd, before) != 0) {
-                // Nothing more can be done; the write error is the one to report.
-            }
+            if (before >= 0)
+                cutBack(before);
             raise(error);
         }
         done += wrote;
@@ -326,10 +337,12 @@ void TextFileWriter::close()
 {
     if (FFd < 0)
         return;
+    const bool synced = ::fsync(FFd) == 0 || errno == EINVAL || errno == EROFS;
+    const int syncError = errno;
+    if (!synced)
+        cutBack(FOpenedLength);
     const int fd = FFd;
     FFd = -1;
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-    const int syncError = errno;
     if (::close(fd) != 0)
         raise(errno);
     if (!synced)

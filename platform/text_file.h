@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace platform {
 
 // Single-byte text files as the programs' data files hold them: Windows-1252
@@ -50,19 +52,26 @@ private:
 class TextFileWriter
 {
 public:
-    enum class Mode { Append, Create };
-    // Append needs an existing file and writes after its end; Create makes the
-    // file empty, creating it when missing.
+    enum class Mode { Append, AppendOrCreate, Create };
+    // Append needs an existing file and writes after its end; AppendOrCreate
+    // appends to the file or creates it when missing, in one step, so a file
+    // made meanwhile by someone else is never emptied; Create makes the file
+    // empty, creating it when missing.
     TextFileWriter(const QString& fileName, Mode mode);
     ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
     void writeLine(const QString& line);
-    void close(); // flushes to disk; raises on failure
+    // Flushes to disk; raises on failure, and then the file is cut back to the
+    // length it had when opened, so a retry does not write the lines twice.
+    void close();
 
 private:
+    void cutBack(off_t length);
+
     int FFd = -1;
+    off_t FOpenedLength = 0;
 };
 
 bool fileExists(const QString& fileName);

@@ -326,9 +326,7 @@ std::unique_ptr<PatientRecord> WardRegisterWindow::NewPatient() const
 void WardRegisterWindow::TransferToWard(const PatientRecord& patient) const
 {
     const QString fileName = kTransferFile(FEdition);
-    const auto mode = platform::fileExists(fileName) ? platform::TextFileWriter::Mode::Append
-                                                     : platform::TextFileWriter::Mode::Create;
-    platform::TextFileWriter writer(fileName, mode);
+    platform::TextFileWriter writer(fileName, platform::TextFileWriter::Mode::AppendOrCreate);
     writer.writeLine(ward_lines::patientLine(patient, platform::RegionalSettings::current()));
     writer.close();
 }

@@ -183,6 +183,13 @@ private Q_SLOTS:
             writer.close();
         }
         QCOMPARE(readBytes(path), QByteArray("Zo\xeb\tR  325.00\r\n\r\n"));
+        for (const QString& name : {path, FDir.filePath("made.txt")}) {
+            TextFileWriter writer(name, TextFileWriter::Mode::AppendOrCreate);
+            writer.writeLine(QStringLiteral("x"));
+            writer.close();
+        }
+        QCOMPARE(readBytes(path), QByteArray("Zo\xeb\tR  325.00\r\n\r\nx\r\n"));
+        QCOMPARE(readBytes(FDir.filePath("made.txt")), QByteArray("x\r\n"));
         {
             TextFileWriter writer(path, TextFileWriter::Mode::Create);
             writer.close();
