@@ -11,6 +11,7 @@
 #include "vitals_texts.h"
 
 #include "../platform/anchor_layout.h"
+#include "../platform/named.h"
 #include "../platform/buttons.h"
 #include "../platform/dispatch.h"
 #include "../platform/regional_settings.h"
@@ -46,12 +47,7 @@ void placeInGroup(QWidget* child, QRect designed)
     child->setGeometry(designed);
 }
 
-template <class W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
+using platform::named;
 } // namespace
 
 VitalsReportWindow::VitalsReportWindow(platform::Edition edition)

@@ -5,6 +5,7 @@
 #include "ward_texts.h"
 
 #include "platform/anchor_layout.h"
+#include "platform/named.h"
 #include "platform/buttons.h"
 #include "platform/dialogs.h"
 #include "platform/dispatch.h"
@@ -66,12 +67,7 @@ QChar typedCharacter(const QKeyEvent& event)
     return {};
 }
 
-template <class W>
-W* named(W* widget, const QString& objectName)
-{
-    widget->setObjectName(objectName);
-    return widget;
-}
+using platform::named;
 
 } // namespace
 
