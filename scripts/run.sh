@@ -21,7 +21,7 @@ if [[ -z "$name" ]] || ! printf '%s\n' "${programs[@]%%|*}" | grep -qx "$name"; 
 fi
 
 build="$root/build"
-"$root/scripts/setup.sh" "$build"
+TARGETS="$name" "$root/scripts/setup.sh" "$build"
 
 # The demo working directory holds the sample files the programs read there.
 demo="$build/demo"

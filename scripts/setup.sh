@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing and builds the suite in Release.
-# Usage: scripts/setup.sh BUILD_DIR [extra cmake arguments]
+# Installs the Debian packages that are missing, configures the suite in
+# Release and builds it (or only the targets named in TARGETS, when set).
+# Usage: [TARGETS="a b"] scripts/setup.sh BUILD_DIR [extra cmake arguments]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
@@ -22,4 +23,6 @@ fi
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHOSPITAL_WERROR=$werror "$@" >/dev/null
-cmake --build "$build" -j2
+targets=()
+for target in ${TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" -j2 "${targets[@]}"
