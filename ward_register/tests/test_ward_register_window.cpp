@@ -442,6 +442,41 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("1. Anna\tR  423,00"), QStringLiteral("2. Anna\tR  423,00"), QString()}));
     }
 
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        addBothEditions("enter", [](QTestData&, const EditionFacts&) {});
+    }
+
+    // A clerk who tabs to a button of the discharge page and presses Enter
+    // expects it to act, as Space does.
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(Edition, edition);
+        Ward ward(factsOf(edition));
+        const EditionFacts& f = ward.f;
+        ward.registerNumbered(2);
+        ward.child<QTabWidget>("pcVr2")->setCurrentIndex(1);
+        ward.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ward.window()));
+
+        auto* listButton = ward.child<QPushButton>(f.listButton);
+        listButton->setFocus();
+        QTest::keyClick(listButton, Qt::Key_Return);
+        QCOMPARE(ward.countLabel()->text(), QString::fromLatin1(f.countPrefix) + u'2');
+        QCOMPARE(dialogs().shown.size(), 0);
+
+        ward.numberField()->setText(QStringLiteral("1"));
+        ward.choices().at(1)->setChecked(true);
+        auto* removeButton = ward.child<QPushButton>(f.removeButton);
+        removeButton->setFocus();
+        QTest::keyClick(removeButton, Qt::Key_Enter);
+        expectOnly(Kind::Information, QStringLiteral("P1") + QString::fromLatin1(f.discharged));
+        QCOMPARE(lines(ward.report()->toPlainText()).mid(1),
+                 QStringList({QStringLiteral("1. P2\tR  325,00"), QString()}));
+        QCOMPARE(ward.countLabel()->text(), QString::fromLatin1(f.countPrefix) + u'1');
+    }
+
     void removeRefused_data()
     {
         QTest::addColumn<Edition>("edition");
