@@ -29,6 +29,8 @@ void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int log
     const QPolygon arrow({QPoint(centre.x() - 2, centre.y() - 4), QPoint(centre.x() + 2, centre.y()),
                           QPoint(centre.x() - 2, centre.y() + 4)});
     painter->save();
+    // The section's own painting leaves an empty clip behind.
+    painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     painter->setBrush(palette().color(QPalette::WindowText));

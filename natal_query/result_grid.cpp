@@ -34,6 +34,8 @@ ResultGrid::ResultGrid(QWidget* parent, ResultModel* model)
                     | QAbstractItemView::AnyKeyPressed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
+    // After the view's own reset, which forgets the current cell.
+    connect(model, &QAbstractItemModel::modelReset, this, &ResultGrid::standOnFirstRow);
 }
 
 void ResultGrid::setFonts(int cellPixels, int titlePixels)
@@ -74,6 +76,14 @@ void ResultGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 {
     QTableView::currentChanged(current, previous);
     verticalHeader()->viewport()->update();
+}
+
+// An opened result stands on its first row, so the indicator marks it and the
+// grid's keys act on it at once; the cell is not selected until the user acts.
+void ResultGrid::standOnFirstRow()
+{
+    if (FModel->rowCount() > 0 && FModel->columnCount() > 0)
+        selectionModel()->setCurrentIndex(FModel->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 void ResultGrid::deleteCurrentRow()

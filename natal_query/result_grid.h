@@ -27,6 +27,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void standOnFirstRow();
     void deleteCurrentRow();
 
     ResultModel* FModel;

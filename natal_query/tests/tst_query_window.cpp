@@ -13,6 +13,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -89,6 +91,20 @@ QByteArray digestOf(const QString& file)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// Whether the indicator column draws its mark beside a row.
+bool indicatorMarks(QHeaderView* indicator, int row)
+{
+    const QImage image = indicator->grab().toImage();
+    const int top = indicator->sectionViewportPosition(row);
+    for (int y = top; y < top + indicator->sectionSize(row) && y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 80)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The editions' names of the same data, for statements the tests send themselves.
 const char* pick(Edition edition, const char* af, const char* en)
 {
@@ -119,6 +135,8 @@ private Q_SLOTS:
     void editingTheGrid();
     void deletingARow_data();
     void deletingARow();
+    void resultStandsOnFirstRow_data();
+    void resultStandsOnFirstRow();
     void layoutOnResize_data();
     void layoutOnResize();
     void closingClosesTheConnection_data();
@@ -561,6 +579,43 @@ void TestQueryWindow::deletingARow()
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(dialogs.texts(Kind::Confirm).size(), 2); // refused before asking
     QCOMPARE(dialogs.errors().size(), 1);
+}
+
+void TestQueryWindow::resultStandsOnFirstRow_data()
+{
+    changesAreStored_data();
+}
+
+// A fresh result stands on its first row: the indicator marks it (and then
+// whichever row is current) and the grid's keys act on it before the user has
+// clicked a cell.
+void TestQueryWindow::resultStandsOnFirstRow()
+{
+    QFETCH(Edition, edition);
+    Dialogs dialogs;
+    createWindow(edition);
+    click("Button7");
+    natal::ResultGrid* grid = FWindow->grid();
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
+    QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
+    QVERIFY(indicatorMarks(grid->verticalHeader(), 0));
+    QVERIFY(!indicatorMarks(grid->verticalHeader(), 1));
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    QVERIFY(indicatorMarks(grid->verticalHeader(), 2));
+    QVERIFY(!indicatorMarks(grid->verticalHeader(), 0));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    grid->setFocus();
+    dialogs.confirmAnswers.enqueue(false);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(dialogs.texts(Kind::Confirm), QStringList{"Delete record?"});
+
+    dialogs.inputAnswers.enqueue(QStringLiteral("1999")); // a year without light babies
+    click("Button2");
+    QCOMPARE(rows(), 0);
+    QVERIFY(!grid->currentIndex().isValid());
+    click("Button1");
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
+    QCOMPARE(dialogs.errors(), QStringList());
 }
 
 void TestQueryWindow::layoutOnResize_data()
