@@ -11,6 +11,7 @@
 #include "platform/dispatch.h"
 #include "platform/text_file.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -62,6 +63,10 @@ void QueryWindow::setupLayout()
     setCentralWidget(client);
     stbQ1 = new QStatusBar(client);
     stbQ1->setObjectName(QStringLiteral("stbQ1"));
+    // The status line speaks in the system's status-bar font, not the window's.
+    QFont statusFont = QApplication::font(stbQ1);
+    statusFont.setResolveMask(QFont::AllPropertiesResolved);
+    stbQ1->setFont(statusFont);
     Panel1 = new QWidget(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     setupPanel();

@@ -253,6 +253,11 @@ void TestQueryWindow::startsConnected()
     QCOMPARE(columns(), 0);
     QTEST(FWindow->grid()->font().pixelSize() > 0 ? FWindow->grid()->font().pixelSize() : 11, "cellPixels");
     QTEST(FWindow->grid()->horizontalHeader()->font().pixelSize(), "titlePixels");
+    const QFont statusFont = FWindow->statusLine()->font();
+    const QFont systemStatusFont = QApplication::font(FWindow->statusLine());
+    QCOMPARE(statusFont.family(), systemStatusFont.family());
+    QCOMPARE(statusFont.pointSizeF(), systemStatusFont.pointSizeF());
+    QCOMPARE(statusFont.pixelSize(), systemStatusFont.pixelSize());
     QVERIFY(dialogs.shown.isEmpty());
 }
 
