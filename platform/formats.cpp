@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -107,6 +108,18 @@ bool roundFixed(Decimal& d, int precision, int decimals)
     return d.exponent <= precision;
 }
 
+// The digits for a fixed-point form, or nothing where the general number
+// format stands in (not finite, or more integer digits than the precision).
+std::optional<Decimal> fixedDigits(double value, int precision, int decimals)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    Decimal d = shortestDecimal(value);
+    if (!roundFixed(d, precision, decimals))
+        return std::nullopt;
+    return d;
+}
+
 QString fixedText(const Decimal& d, int decimals, QChar decimalSeparator, QChar thousands)
 {
     QString out = integerPart(d, thousands);
@@ -186,13 +199,11 @@ QString formatGeneral(double value, const RegionalSettings& rs)
 
 QString formatFixed(double value, int precision, int decimals, const RegionalSettings& rs)
 {
-    if (!std::isfinite(value))
+    const std::optional<Decimal> d = fixedDigits(value, precision, decimals);
+    if (!d)
         return formatGeneral(value, rs);
-    Decimal d = shortestDecimal(value);
-    if (!roundFixed(d, precision, decimals))
-        return formatGeneral(value, rs);
-    const QString text = fixedText(d, decimals, rs.decimalSeparator, QChar());
-    return d.negative && !d.digits.empty() ? u'-' + text : text;
+    const QString text = fixedText(*d, decimals, rs.decimalSeparator, QChar());
+    return d->negative && !d->digits.empty() ? u'-' + text : text;
 }
 
 QString formatFloat8_2(double value, const RegionalSettings& rs)
@@ -202,13 +213,11 @@ QString formatFloat8_2(double value, const RegionalSettings& rs)
 
 QString formatCurrency(double value, int precision, int decimals, const RegionalSettings& rs)
 {
-    if (!std::isfinite(value))
+    const std::optional<Decimal> d = fixedDigits(value, precision, decimals);
+    if (!d)
         return formatGeneral(value, rs);
-    Decimal d = shortestDecimal(value);
-    if (!roundFixed(d, precision, decimals))
-        return formatGeneral(value, rs);
-    const QString amount = fixedText(d, decimals, rs.decimalSeparator, rs.thousandSeparator);
-    if (d.negative && !d.digits.empty())
+    const QString amount = fixedText(*d, decimals, rs.decimalSeparator, rs.thousandSeparator);
+    if (d->negative && !d->digits.empty())
         return currencyNegative(amount, rs.currencySymbol, rs.negativeCurrencyFormat);
     return currencyPositive(amount, rs.currencySymbol, rs.currencyFormat);
 }
