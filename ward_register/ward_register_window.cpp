@@ -67,14 +67,6 @@ QChar typedCharacter(const QKeyEvent& event)
     return {};
 }
 
-// A focused button is pressed by Enter as well as by Space. Qt grants that
-// only to buttons in dialogs; the default button's Enter stays scoped to the
-// registration page, so these two never steal it.
-void takesEnterWhenFocused(QPushButton* button)
-{
-    button->setAutoDefault(true);
-}
-
 using platform::named;
 
 } // namespace
@@ -141,7 +133,6 @@ QWidget* WardRegisterWindow::setupDischargePage()
     auto* layout = new platform::AnchorLayout(tbsDischarge, kPageSize(FEdition));
 
     btnReport = named(new QPushButton(kList(FEdition), tbsDischarge), kListName(FEdition));
-    takesEnterWhenFocused(btnReport);
     layout->place(btnReport, kListRect(FEdition));
     lblCount = named(new QLabel(kCountUnknown(FEdition), tbsDischarge), kCountLabelName(FEdition));
     layout->place(lblCount, kCountRect(FEdition));
@@ -166,7 +157,6 @@ QGroupBox* WardRegisterWindow::setupRemoveBox(QWidget* page)
     edtNr->installEventFilter(this);
     layout->place(edtNr, kNumberRect(FEdition));
     bmbRemove = named(new QPushButton(kRemove(FEdition), box), kRemoveName(FEdition));
-    takesEnterWhenFocused(bmbRemove);
     layout->place(bmbRemove, QRect(32, 63, 97, 31));
 
     rgpTransfer = named(new QGroupBox(box), kChoiceName(FEdition));

@@ -113,6 +113,17 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown[0].text, QStringLiteral("File access denied."));
     }
 
+    void focusedButtonTakesEnter()
+    {
+        ScriptedDialogsScope dialogs;
+        ProbeWindow window(false);
+        window.show();
+        QTest::keyClick(window.button, Qt::Key_Return);
+        QTest::keyClick(window.button, Qt::Key_Enter);
+        QCOMPARE(window.clicks, 2);
+        QCOMPARE(dialogs.errors().size(), 2); // each click went through the dispatch boundary
+    }
+
     void creationErrorIsReportedAndTheWindowStillOpens()
     {
         ScriptedDialogsScope dialogs;
