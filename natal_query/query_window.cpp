@@ -26,14 +26,6 @@ constexpr QRect kFirstButton(16, 24, 137, 25);
 constexpr int kButtonStep = 38;
 constexpr QRect kCloseButton(47, 342, 75, 25);
 
-// A push button's fixed vertical policy would shrink it to its size hint
-// inside the designed rectangle; the designed height is the one wanted.
-void placeExactly(platform::AnchorLayout* layout, QWidget* widget, QRect designed,
-                  platform::Anchors anchors = platform::Anchors(platform::Anchor::Left) | platform::Anchor::Top)
-{
-    widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    layout->place(widget, designed, anchors);
-}
 } // namespace
 
 QueryWindow::QueryWindow(platform::Edition edition)
@@ -88,12 +80,12 @@ void QueryWindow::setupPanel()
     for (int i = 0; i < QueryCatalogue::kCommands; ++i) {
         auto* button = new QPushButton(FCatalogue.caption(i + 1), Panel1);
         button->setObjectName(FCatalogue.buttonName(i + 1));
-        placeExactly(layout, button, kFirstButton.translated(0, i * kButtonStep));
+        layout->place(button, kFirstButton.translated(0, i * kButtonStep));
         FButtons[std::size_t(i)] = button;
     }
     BitBtn1 = platform::makeCloseButton(Panel1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    placeExactly(layout, BitBtn1, kCloseButton, platform::Anchors(platform::Anchor::Left) | platform::Anchor::Bottom);
+    layout->place(BitBtn1, kCloseButton, platform::Anchors(platform::Anchor::Left) | platform::Anchor::Bottom);
 }
 
 void QueryWindow::connectSignals()

@@ -40,13 +40,6 @@ QFrame* makePanel(QWidget* parent, const char* name)
     return panel;
 }
 
-// The group boxes never change size, and their children are placed from the
-// box's outer corner, over the caption's strip, which a layout would leave out.
-void placeInGroup(QWidget* child, QRect designed)
-{
-    child->setGeometry(designed);
-}
-
 using platform::named;
 } // namespace
 
@@ -100,8 +93,9 @@ void VitalsReportWindow::setupPatientGroup()
     GroupBox1 = named(new QGroupBox(texts.patientGroupCaption(FEdition), Panel2), QStringLiteral("GroupBox1"));
     edtNumber = named(new QLineEdit(GroupBox1), texts.numberFieldName(FEdition));
     bmbReport = named(new QPushButton(texts.reportButtonCaption(FEdition), GroupBox1), texts.reportButtonName(FEdition));
-    placeInGroup(edtNumber, QRect(24, 16, 129, 21));
-    placeInGroup(bmbReport, QRect(24, texts.reportButtonTop(FEdition), 129, 25));
+    auto* layout = new AnchorLayout(GroupBox1, QSize(185, 81));
+    layout->place(edtNumber, QRect(24, 16, 129, 21));
+    layout->place(bmbReport, QRect(24, texts.reportButtonTop(FEdition), 129, 25));
 }
 
 void VitalsReportWindow::setupSaveGroup()
@@ -111,8 +105,9 @@ void VitalsReportWindow::setupSaveGroup()
                       QStringLiteral("bmbSaveAs"));
     bmbPrint = named(new QPushButton(vitals::ButtonPictures::print(), QStringLiteral("Print"), gpbSave),
                      QStringLiteral("bmbPrint"));
-    placeInGroup(bmbSaveAs, QRect(24, 15, 81, 25));
-    placeInGroup(bmbPrint, QRect(24, 46, 81, 25));
+    auto* layout = new AnchorLayout(gpbSave, QSize(129, 82));
+    layout->place(bmbSaveAs, QRect(24, 15, 81, 25));
+    layout->place(bmbPrint, QRect(24, 46, 81, 25));
 
     auto* panel = new AnchorLayout(Panel2, QSize(VitalsTexts::table().clientSize(FEdition).width(), kTopPanelHeight));
     panel->place(GroupBox1, QRect(40, 16, 185, 81));
