@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include "app_error.h"
+#include "buttons.h"
 #include "dialogs.h"
 #include "dispatch.h"
 #include "leak_report.h"
@@ -11,10 +12,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QMenuBar>
-#include <QPointer>
-#include <QPushButton>
 #include <optional>
 
 namespace platform {
@@ -45,36 +43,12 @@ QString moduleName()
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
-// A focused push button in a program window takes Enter as it takes Space;
-// Qt grants that only to buttons in dialogs.
-class FocusedButtonEnter : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !button || !button->isEnabled()
-            || !dynamic_cast<Window*>(button->window()))
-            return false;
-        button->click();
-        return true;
-    }
-};
-
 } // namespace
 
 Window::Window(QWidget* parent)
     : QMainWindow(parent)
 {
-    static QPointer<FocusedButtonEnter> filter;
-    if (!filter) {
-        filter = new FocusedButtonEnter(qApp);
-        qApp->installEventFilter(filter);
-    }
+    focusedButtonsTakeEnter();
 }
 
 void Window::setDesignedGeometry(int clientWidth, int clientHeight)

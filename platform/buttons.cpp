@@ -2,9 +2,11 @@
 #include "buttons.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -37,10 +39,8 @@ public:
         auto* target = qobject_cast<QWidget*>(watched);
         if (!target || !FScope->isVisible() || !FScope->isAncestorOf(target))
             return false;
-        if (auto* focused = qobject_cast<QPushButton*>(target)) {
-            focused->click();
-            return true;
-        }
+        if (qobject_cast<QPushButton*>(target))
+            return false; // a focused push button takes Enter itself
         FButton->click();
         return true;
     }
@@ -48,6 +48,26 @@ public:
 private:
     QPushButton* FButton;
     QWidget* FScope;
+};
+
+// A focused push button takes Enter as it takes Space; Qt grants that only to
+// buttons in dialogs, which keep their own rule.
+class FocusedButtonEnter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !button || !button->isEnabled()
+            || qobject_cast<QDialog*>(button->window()))
+            return false;
+        button->click();
+        return true;
+    }
 };
 
 // One icon of each kind for the whole application: a fresh standard icon per
@@ -76,6 +96,15 @@ private:
 
 } // namespace
 
+void focusedButtonsTakeEnter()
+{
+    static QPointer<FocusedButtonEnter> filter;
+    if (!filter) {
+        filter = new FocusedButtonEnter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
 QPushButton* makeCloseButton(QWidget* parent)
 {
     auto* button = new QPushButton(QStringLiteral("&Close"), parent);
@@ -89,6 +118,7 @@ QPushButton* makeOkButton(QWidget* parent, const QString& caption, QWidget* scop
     auto* button = new QPushButton(caption, parent);
     button->setIcon(SharedIcons::get(QStyle::SP_DialogOkButton));
     button->setDefault(true);
+    focusedButtonsTakeEnter();
     new DefaultButtonFilter(button, scope);
     return button;
 }

@@ -8,6 +8,10 @@ class QWidget;
 
 namespace platform {
 
+// Makes a focused push button outside a dialog take Enter as it takes Space,
+// application-wide; every program window asks for it.
+void focusedButtonsTakeEnter();
+
 // The close kind: caption "&Close", the style's close picture; a click closes
 // the window that holds it.
 QPushButton* makeCloseButton(QWidget* parent);
