@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMenuBar>
+#include <csignal>
 #include <optional>
 
 namespace platform {
@@ -54,6 +55,8 @@ Window::Window(QWidget* parent)
 void Window::setDesignedGeometry(int clientWidth, int clientHeight)
 {
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    // Shrunk below its design, anchored controls would slide over each other.
+    setMinimumSize(clientWidth, clientHeight + menuHeight);
     resize(clientWidth, clientHeight + menuHeight);
     move(0, 0);
 }
@@ -114,6 +117,9 @@ void Application::loadDesignedFonts()
 
 int Application::run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options)
 {
+    // Under a file-size limit every write in every program must fail with an
+    // error the user sees, never end the process with the report unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     RegionalSettings::reload();
     std::optional<QApplication> ownApp;
     if (!QCoreApplication::instance())

@@ -19,7 +19,8 @@ public:
     explicit Window(QWidget* parent = nullptr);
     // The creation handler; errors leave it through the default error report.
     virtual void created() {}
-    // Lays the window's client area at the designed size and screen position 0, 0.
+    // Lays the window's client area at the designed size and screen position 0, 0;
+    // the designed size is also the smallest the window can be made.
     void setDesignedGeometry(int clientWidth, int clientHeight);
 };
 

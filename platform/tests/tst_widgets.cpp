@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -156,6 +157,18 @@ private Q_SLOTS:
         layout->place(button, QRect(24, 15, 81, 25));
         box.show();
         QCOMPARE(button->geometry(), QRect(24, 15, 81, 25));
+    }
+
+    void windowCannotBeShrunkBelowItsDesign()
+    {
+        Window window;
+        window.setMenuBar(new QMenuBar);
+        window.menuBar()->addMenu(QStringLiteral("&File"));
+        window.setDesignedGeometry(300, 200);
+        window.show();
+        const int menuHeight = window.menuWidget()->sizeHint().height();
+        window.resize(100, 50);
+        QCOMPARE(window.size(), QSize(300, 200 + menuHeight));
     }
 
     void closeButtonClosesItsWindow()
