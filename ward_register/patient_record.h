@@ -31,7 +31,8 @@ public:
 
 protected:
     // A name longer than 30 bytes is cut, never refused; a character outside
-    // Windows-1252 is stored as '?'.
+    // Windows-1252 is stored as '?' and a control character (CR, LF, tab,
+    // U+0000..U+001F, U+007F..U+009F) as a blank.
     PatientRecord(const QString& name, bool physio, bool radio, bool specialist);
 
 private:

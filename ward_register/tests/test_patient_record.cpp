@@ -86,6 +86,17 @@ private Q_SLOTS:
             {"outside the code page", u"Ŵang 日本 😀"_qs, QStringLiteral("?ang ?? ?")},
             // Cut after conversion: each character is one byte on disk.
             {"cut counts bytes", QStringLiteral("x").repeated(28) + u"日本語"_qs, QStringLiteral("x").repeated(28) + "??"},
+            // A cell copied from a spreadsheet ends in a line break; a tab
+            // would split the transfer line in the wrong place.
+            {"pasted CR LF and tab", QStringLiteral("Anna\tSmit\r\n"), QStringLiteral("Anna Smit  ")},
+            {"lone CR and LF", QStringLiteral("\rAnna\nBen"), QStringLiteral(" Anna Ben")},
+            {"NUL, escape and DEL", QStringLiteral("A") + QChar(0) + u'\x1b' + u'\x7f' + u'B', QStringLiteral("A   B")},
+            // The C1 controls, some of which the code page would otherwise
+            // keep as bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D.
+            {"C1 controls", u"A\u0080\u0081\u008d\u0085\u009fB"_qs, QStringLiteral("A     B")},
+            {"only line breaks", QStringLiteral("\r\n"), QStringLiteral("  ")},
+            {"blanked before the cut", QStringLiteral("x").repeated(29) + QStringLiteral("\r\ny"),
+             QStringLiteral("x").repeated(29) + u' '},
         };
         for (const auto& c : cases)
             addEditionRows(c.what, [&](QTestData& row) { row << c.given << c.stored; });
@@ -96,7 +107,10 @@ private Q_SLOTS:
         QFETCH(Edition, edition);
         QFETCH(QString, given);
         QFETCH(QString, stored);
-        QCOMPARE(make(edition, given, true, false, false)->GetName(), stored);
+        const QString name = make(edition, given, true, false, false)->GetName();
+        QCOMPARE(name, stored);
+        for (const QChar c : name)
+            QVERIFY2(c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode(), 16)));
     }
 
     void recordsAreCountedByTheirEditionsClass_data()
