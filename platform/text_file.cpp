@@ -293,10 +293,22 @@ void TextFileReader::close()
 TextFileWriter::TextFileWriter(const QString& fileName, Mode mode)
 {
     ignoreFileSizeSignal();
-    const int flags = mode == Mode::Append           ? O_WRONLY | O_APPEND
-                      : mode == Mode::AppendOrCreate ? O_WRONLY | O_APPEND | O_CREAT
-                                                     : O_WRONLY | O_CREAT | O_TRUNC;
-    FFd = openOrRaise(fileName, flags);
+    if (mode == Mode::AppendOrCreate) {
+        // Made exclusively, so that the writer knows the file is its own to
+        // take away again; an existing file (or a folder) is opened below.
+        const QByteArray name = QFile::encodeName(fileName);
+        FFd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (FFd >= 0)
+            FMadeHere = name;
+        else if (errno != EEXIST)
+            raise(errno, fileName);
+    }
+    if (FFd < 0) {
+        const int flags = mode == Mode::Create ? O_WRONLY | O_CREAT | O_TRUNC
+                          : mode == Mode::Append ? O_WRONLY | O_APPEND
+                                                 : O_WRONLY | O_APPEND | O_CREAT;
+        FFd = openOrRaise(fileName, flags);
+    }
     FOpenedLength = std::max<off_t>(::lseek(FFd, 0, SEEK_END), 0);
 }
 
@@ -305,6 +317,19 @@ void TextFileWriter::cutBack(off_t length)
     if (::ftruncate(FFd, length) != 0) {
         // Nothing more can be done; the error that led here is the one to report.
     }
+}
+
+// Only while the name still leads to this writer's empty file: one that
+// another process has written to or put in its place stays.
+void TextFileWriter::removeIfMadeHereAndEmpty()
+{
+    if (FMadeHere.isEmpty())
+        return;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(FFd, &held) == 0 && ::stat(FMadeHere.constData(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino && named.st_size == 0)
+        ::unlink(FMadeHere.constData());
 }
 
 TextFileWriter::~TextFileWriter()
@@ -327,6 +352,7 @@ void TextFileWriter::writeLine(const QString& line)
             const int error = wrote < 0 ? errno : ENOSPC;
             if (before >= 0)
                 cutBack(before);
+            removeIfMadeHereAndEmpty();
             raise(error);
         }
         done += wrote;
@@ -339,8 +365,10 @@ void TextFileWriter::close()
         return;
     const bool synced = ::fsync(FFd) == 0 || errno == EINVAL || errno == EROFS;
     const int syncError = errno;
-    if (!synced)
+    if (!synced) {
         cutBack(FOpenedLength);
+        removeIfMadeHereAndEmpty();
+    }
     const int fd = FFd;
     FFd = -1;
     if (::close(fd) != 0)

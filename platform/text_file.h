@@ -62,6 +62,8 @@ public:
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
+    // A file that AppendOrCreate made is removed again when a failure leaves
+    // it empty, so the folder is as it was.
     void writeLine(const QString& line);
     // Flushes to disk; raises on failure, and then the file is cut back to the
     // length it had when opened, so a retry does not write the lines twice.
@@ -69,9 +71,11 @@ public:
 
 private:
     void cutBack(off_t length);
+    void removeIfMadeHereAndEmpty();
 
     int FFd = -1;
     off_t FOpenedLength = 0;
+    QByteArray FMadeHere; // the name of a file this writer created, else empty
 };
 
 bool fileExists(const QString& fileName);

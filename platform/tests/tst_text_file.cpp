@@ -248,6 +248,47 @@ private Q_SLOTS:
         QCOMPARE(readBytes(path), QByteArray("kept line\r\n"));
     }
 
+    // A full disk on the first line of a file that did not exist leaves no
+    // empty file behind; a file that was there, empty or not, stays as it was.
+    void failedWriteLeavesTheFolderAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "<missing>": no file yet
+        QTest::addColumn<int>("linesFirst");    // written before the limit bites
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("no file yet") << QByteArray("<missing>") << 0 << QByteArray("<missing>");
+        QTest::newRow("an empty file") << QByteArray() << 0 << QByteArray();
+        QTest::newRow("a file with a line") << QByteArray("kept\r\n") << 0 << QByteArray("kept\r\n");
+        QTest::newRow("made here, one line written") << QByteArray("<missing>") << 1 << QByteArray("one\r\n");
+    }
+
+    void failedWriteLeavesTheFolderAsItWas()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, linesFirst);
+        QFETCH(QByteArray, after);
+        const QString path = FDir.filePath("ward.txt");
+        QFile::remove(path);
+        if (before != "<missing>")
+            writeBytes(path, before);
+        const qsizetype existing = before == "<missing>" ? 0 : before.size();
+        rlimit old {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const QString message = ioMessage([&] {
+            TextFileWriter writer(path, TextFileWriter::Mode::AppendOrCreate);
+            if (linesFirst > 0)
+                writer.writeLine(QStringLiteral("one"));
+            rlimit tight = old;
+            tight.rlim_cur = rlim_t(existing + 5 * linesFirst + 3);
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+            writer.writeLine(QStringLiteral("a line longer than the room left"));
+            writer.close();
+        });
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &old), 0);
+        QCOMPARE(message, QStringLiteral("I/O error 112"));
+        QCOMPARE(readBytes(path), after);
+        QCOMPARE(QDir(FDir.path()).entryList(QDir::Files).contains(QStringLiteral("ward.txt")), after != "<missing>");
+    }
+
     void systemErrorsMapToThePlatformsCodes_data()
     {
         QTest::addColumn<int>("posixErrno");
