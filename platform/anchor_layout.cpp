@@ -1,10 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anchor_layout.h"
 
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QTabWidget>
 #include <QWidget>
 #include <QWidgetItem>
 
 namespace platform {
+
+namespace {
+
+// Places a page control's pages: the control keeps the application's look and
+// only the rectangle of its pages changes. The tab row stays where Qt puts it;
+// the spare width is shared by both sides and the spare height left below.
+class DesignedPagesStyle : public QProxyStyle
+{
+public:
+    DesignedPagesStyle(QSize chrome, QObject* owner)
+        : QProxyStyle(QApplication::style()->name())
+        , FChrome(chrome)
+    {
+        setParent(owner);
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        QRect r = QProxyStyle::subElementRect(element, option, widget);
+        if (element != SE_TabWidgetTabContents || !option)
+            return r;
+        const QSize designed = option->rect.size() - FChrome;
+        if (designed.width() > 0 && designed.width() < r.width()) {
+            r.translate((r.width() - designed.width()) / 2, 0);
+            r.setWidth(designed.width());
+        }
+        if (designed.height() > 0 && designed.height() < r.height())
+            r.setHeight(designed.height());
+        return r;
+    }
+
+private:
+    QSize FChrome;
+};
+
+} // namespace
+
+void keepDesignedPageSize(QTabWidget* pages, QSize designedControl, QSize designedPage)
+{
+    pages->setStyle(new DesignedPagesStyle(designedControl - designedPage, pages));
+}
 
 AnchorLayout::AnchorLayout(QWidget* parent, QSize designedSize)
     : QLayout(parent)

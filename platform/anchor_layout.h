@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+class QTabWidget;
+
 namespace platform {
 
 enum class Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
@@ -54,6 +56,14 @@ private:
     QSize FDesignedSize;
     QList<Entry> FEntries;
 };
+
+// Qt draws a page control's pages with margins of its own, a few pixels
+// larger than the designed pages, which would move every control anchored to a
+// page's right or bottom edge by as much. This gives `pages` the designed
+// margins: each page is `designedPage` large while the control is
+// `designedControl` large, and grows with it. Where Qt's pages are smaller than
+// designed (a tall tab row), they stay as Qt draws them.
+void keepDesignedPageSize(QTabWidget* pages, QSize designedControl, QSize designedPage);
 
 // Fonts are designed in pixels at 96 dpi.
 void setPixelFont(QWidget* widget, const QString& family, int pixelSize, bool bold = false);

@@ -15,7 +15,9 @@ namespace platform {
 namespace {
 
 // Enter in a control of `scope` that is not a push button clicks the default
-// button, as a dialog's default button would; a main window has none of its own.
+// button while the button is shown, as a dialog's default button would; a main
+// window has none of its own. A scope wider than the button's page (its page
+// control, tab row included) lets Enter act from the tabs too.
 class DefaultButtonFilter : public QObject
 {
 public:
@@ -37,7 +39,7 @@ public:
         // The key is taken at its first delivery, so a key that a control
         // ignores and passes on to its parents is never seen twice.
         auto* target = qobject_cast<QWidget*>(watched);
-        if (!target || !FScope->isVisible() || !FScope->isAncestorOf(target))
+        if (!target || !FButton->isVisible() || !FScope->isAncestorOf(target))
             return false;
         if (qobject_cast<QPushButton*>(target))
             return false; // a focused push button takes Enter itself

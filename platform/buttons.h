@@ -17,8 +17,10 @@ void focusedButtonsTakeEnter();
 QPushButton* makeCloseButton(QWidget* parent);
 
 // The OK kind: the style's OK picture and the given caption. It is the default
-// button of `scope`: Enter pressed in a control inside `scope` that is not a
-// push button clicks it (a focused push button takes Enter itself).
+// button of `scope` while it is shown: Enter pressed in a control inside `scope`
+// that is not a push button clicks it (a focused push button takes Enter
+// itself). On a page of a page control, give the page control as `scope`, so
+// that Enter on the tab row counts while the button's page is shown.
 QPushButton* makeOkButton(QWidget* parent, const QString& caption, QWidget* scope);
 
 } // namespace platform

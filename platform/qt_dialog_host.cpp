@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt_dialog_host.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 #include <memory>
 
 namespace platform {
@@ -22,9 +28,48 @@ QString withLineBreaks(QString text)
     return text;
 }
 
+// Qt sizes a message box by its text and leaves the caption only 50 pixels
+// beyond its own width, which the frame's icon and buttons take, so a short
+// message showed its caption cut short. This box is never narrower than its
+// caption needs; it widens after each of Qt's own sizings.
+class CaptionedMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool result = QMessageBox::event(event);
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::WindowTitleChange:
+            widenForCaption();
+            break;
+        default:
+            break;
+        }
+        return result;
+    }
+
+private:
+    void widenForCaption()
+    {
+        const int wanted = QtDialogHost::widthForCaption(windowTitle(), screen());
+        if (!isVisible() || width() >= wanted)
+            return;
+        const int height = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wanted)
+                                                                      : this->height();
+        setFixedSize(wanted, std::max(height, minimumSizeHint().height()));
+    }
+};
+
 QMessageBox* buildBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
-    auto* box = new QMessageBox(icon, caption, text, QMessageBox::Ok);
+    auto* box = new CaptionedMessageBox(icon, caption, text, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -48,6 +93,17 @@ QString qtFilter(const QString& filter)
 }
 
 } // namespace
+
+int QtDialogHost::widthForCaption(const QString& caption, const QScreen* screen)
+{
+    // Frames commonly set their captions in bold, beside an icon and three
+    // buttons about as wide as the caption bar is high.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int wanted = QFontMetrics(font).horizontalAdvance(caption) + 5 * bar;
+    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
+}
 
 QMessageBox* QtDialogHost::buildMessage(const QString& caption, const QString& text)
 {
@@ -110,7 +166,7 @@ void QtDialogHost::error(const QString& caption, const QString& text)
 
 bool QtDialogHost::confirm(const QString& caption, const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+    auto* box = new CaptionedMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
     box->setDefaultButton(QMessageBox::No);
     return runOwned(box) == QMessageBox::Yes;
 }

@@ -6,6 +6,7 @@
 class QMessageBox;
 class QInputDialog;
 class QFileDialog;
+class QScreen;
 
 namespace platform {
 
@@ -28,6 +29,11 @@ public:
     static QMessageBox* buildError(const QString& caption, const QString& text);
     static QInputDialog* buildInput(const QString& title, const QString& prompt, const QString& preset);
     static QFileDialog* buildSave(const SaveRequest& request);
+
+    // The width below which a message box would show its caption cut short:
+    // the caption in the frame's font with room for the frame's icon and
+    // buttons, at most the screen's width.
+    static int widthForCaption(const QString& caption, const QScreen* screen);
 };
 
 } // namespace platform

@@ -79,6 +79,7 @@ WardRegisterWindow::WardRegisterWindow(platform::Edition edition)
     setupMenu();
 
     pcVr2 = named(new QTabWidget(this), QStringLiteral("pcVr2"));
+    platform::keepDesignedPageSize(pcVr2, kClientSize(FEdition), kPageSize(FEdition));
     pcVr2->addTab(setupRegistrationPage(), kRegistrationPage(FEdition));
     pcVr2->addTab(setupDischargePage(), kDischargePage(FEdition));
     setCentralWidget(pcVr2);
@@ -121,7 +122,7 @@ QWidget* WardRegisterWindow::setupRegistrationPage()
     chkSpec = named(new QCheckBox(kSpecialist(FEdition), box), kSpecialistName(FEdition));
     boxLayout->place(chkSpec, QRect(24, 96, 147, 25));
 
-    bmbRegister = named(platform::makeOkButton(tbsRegistration, kRegister(FEdition), tbsRegistration),
+    bmbRegister = named(platform::makeOkButton(tbsRegistration, kRegister(FEdition), pcVr2),
                         kRegisterName(FEdition));
     layout->place(bmbRegister, kRegisterRect(FEdition), platform::Anchors(Anchor::Right) | Anchor::Bottom);
     return tbsRegistration;

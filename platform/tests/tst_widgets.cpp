@@ -8,16 +8,33 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 using namespace platform;
+
+namespace {
+
+// The caption in bold in the frame's font, beside an icon and three buttons.
+int captionBarWidth(const QString& caption)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption)
+        + 4 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+} // namespace
 
 class TestWidgets : public QObject
 {
@@ -48,6 +65,54 @@ private Q_SLOTS:
         QCOMPARE(box->buttons().size(), 1);
         QCOMPARE(box->buttons().constFirst()->text(), QStringLiteral("OK"));
         QVERIFY(box->isModal());
+    }
+
+    // A short message under a long caption: the frame shows the caption, its
+    // icon and three buttons on one bar, so the box must leave room for them.
+    void messageBoxesAreWideEnoughForTheirCaptions_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain, short text") << 0 << "Ward_register_en" << "x";
+        QTest::newRow("plain, long text") << 0 << "Ward_register_en" << QString("Die naam van die pasient ").repeated(4);
+        QTest::newRow("error, leak report") << 2 << "Unexpected Memory Leak" << "x";
+        QTest::newRow("error, start-up") << 2 << "Application Error" << "x.";
+        QTest::newRow("information") << 1 << "Information" << "Anna is ontslaan.";
+        QTest::newRow("question") << 3 << "Vitals_report_af" << "?";
+    }
+
+    void messageBoxesAreWideEnoughForTheirCaptions()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        std::unique_ptr<QMessageBox> box;
+        if (which == 3) {
+            // The question box is built and shown inside confirm(); read it there.
+            QtDialogHost host;
+            int width = 0;
+            QTimer::singleShot(0, qApp, [&width] {
+                if (QWidget* w = QApplication::activeModalWidget()) {
+                    width = w->width();
+                    QTest::keyClick(w, Qt::Key_Escape);
+                }
+            });
+            host.confirm(caption, text);
+            QVERIFY(width >= captionBarWidth(caption));
+            return;
+        }
+        box.reset(which == 0   ? QtDialogHost::buildMessage(caption, text)
+                  : which == 1 ? QtDialogHost::buildInformation(text)
+                               : QtDialogHost::buildError(caption, text));
+        box->show();
+        QVERIFY2(box->width() >= captionBarWidth(box->windowTitle()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(captionBarWidth(box->windowTitle()))));
+        // The text is still laid out whole, on as many lines as it needs.
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QVERIFY(label->height() >= label->heightForWidth(label->width()) || !label->wordWrap());
+        QVERIFY(box->height() >= box->minimumSizeHint().height());
     }
 
     void informationShowsTwoCarriageReturnsAsABlankLine()
@@ -159,6 +224,37 @@ private Q_SLOTS:
         QCOMPARE(button->geometry(), QRect(24, 15, 81, 25));
     }
 
+    // Qt's pages are a few pixels larger than designed; anchored to the
+    // page's right and bottom edges, a button would sit that much off.
+    void pagesHaveTheirDesignedSize()
+    {
+        QTabWidget pages;
+        auto* page = new QWidget;
+        auto* layout = new AnchorLayout(page, QSize(577, 515));
+        auto* anchored = new QPushButton(QStringLiteral("&Register"));
+        layout->place(anchored, QRect(95, 260, 137, 41), Anchors(Anchor::Right) | Anchor::Bottom);
+        auto* docked = new QWidget;
+        layout->dock(docked, Dock::Bottom, 387);
+        pages.addTab(page, QStringLiteral("Registration"));
+        pages.addTab(new QWidget, QStringLiteral("Discharge"));
+        keepDesignedPageSize(&pages, QSize(585, 549), QSize(577, 515));
+        pages.resize(585, 549);
+        pages.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pages));
+        QCOMPARE(page->size(), QSize(577, 515));
+        QCOMPARE(anchored->geometry(), QRect(95, 260, 137, 41));
+        QCOMPARE(docked->geometry(), QRect(0, 128, 577, 387));
+        // The page sits inside the control's frame, below the tab row.
+        QVERIFY(pages.rect().contains(page->geometry().translated(page->parentWidget()->pos())));
+        QVERIFY(page->mapTo(&pages, QPoint(0, 0)).y() >= pages.tabBar()->geometry().bottom());
+
+        // Grown with the window, the page keeps its distance to the anchored edges.
+        pages.resize(685, 599);
+        QTRY_COMPARE(page->size(), QSize(677, 565));
+        QCOMPARE(anchored->geometry(), QRect(195, 310, 137, 41));
+        QCOMPARE(docked->geometry(), QRect(0, 178, 677, 387));
+    }
+
     void windowCannotBeShrunkBelowItsDesign()
     {
         Window window;
@@ -207,6 +303,30 @@ private Q_SLOTS:
         page->hide();
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(okClicks.size(), 2);
+    }
+
+    // With its page control as scope, the button takes Enter from the tab row
+    // while its page is shown, and from nothing on the other page.
+    void okButtonOnAPageTakesEnterFromTheTabRow()
+    {
+        QTabWidget pages;
+        auto* first = new QWidget;
+        auto* second = new QWidget;
+        auto* edit = new QLineEdit(second);
+        pages.addTab(first, QStringLiteral("Registration"));
+        pages.addTab(second, QStringLiteral("Discharge"));
+        QPushButton* ok = makeOkButton(first, QStringLiteral("&Register"), &pages);
+        QSignalSpy okClicks(ok, &QPushButton::clicked);
+        pages.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pages));
+
+        pages.tabBar()->setFocus();
+        QTest::keyClick(pages.tabBar(), Qt::Key_Return);
+        QCOMPARE(okClicks.size(), 1);
+        pages.setCurrentIndex(1);
+        QTest::keyClick(pages.tabBar(), Qt::Key_Enter);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(okClicks.size(), 1);
     }
 };
 
