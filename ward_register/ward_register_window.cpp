@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ward_register_window.h"
 
+#include "patient_list.h"
 #include "ward_lines.h"
 #include "ward_texts.h"
 
@@ -11,7 +12,6 @@
 #include "platform/dispatch.h"
 #include "platform/formats.h"
 #include "platform/regional_settings.h"
-#include "platform/text_file.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -24,22 +24,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QTextEdit>
-
-#include <algorithm>
 
 using namespace ward_texts;
 using platform::Anchor;
 
 namespace {
-
-// The list's one tab stop sits 100 points from the left margin. The view's
-// fonts and geometry are designed in pixels at 96 dpi, and Qt takes tab
-// positions in the document's pixels.
-constexpr qreal kTabStopPixels = 100.0 * 96.0 / 72.0;
 
 constexpr int kTransferId = 0;
 constexpr int kDischargeId = 1;
@@ -73,6 +63,7 @@ using platform::named;
 
 WardRegisterWindow::WardRegisterWindow(platform::Edition edition)
     : FEdition(edition)
+    , FDay(edition)
 {
     setWindowTitle(kCaption(FEdition));
     platform::setPixelFont(this, QStringLiteral("Tahoma"), 16);
@@ -85,6 +76,7 @@ WardRegisterWindow::WardRegisterWindow(platform::Edition edition)
     setCentralWidget(pcVr2);
 
     setupTabOrder();
+    setupAccessibleNames();
     connectHandlers();
 
     const bool afrikaans = FEdition == platform::Edition::Afrikaans;
@@ -107,8 +99,8 @@ QWidget* WardRegisterWindow::setupRegistrationPage()
     tbsRegistration = named(new QWidget, kRegistrationPageName(FEdition));
     auto* layout = new platform::AnchorLayout(tbsRegistration, kPageSize(FEdition));
 
-    layout->place(named(new QLabel(kNameLabel(FEdition), tbsRegistration), QStringLiteral("Label1")),
-                  QRect(48, 32, 41, 19));
+    FNameLabel = named(new QLabel(kNameLabel(FEdition), tbsRegistration), QStringLiteral("Label1"));
+    layout->place(FNameLabel, QRect(48, 32, 41, 19));
     edtName = named(new QLineEdit(tbsRegistration), kNameFieldName(FEdition));
     layout->place(edtName, QRect(95, 32, 218, 27));
 
@@ -153,7 +145,8 @@ QGroupBox* WardRegisterWindow::setupRemoveBox(QWidget* page)
     platform::setPixelFont(box, QStringLiteral("Tahoma"), 13);
     auto* layout = new platform::AnchorLayout(box, QSize(315, 105));
 
-    layout->place(named(new QLabel(QStringLiteral("#"), box), QStringLiteral("Label3")), QRect(32, 25, 9, 16));
+    FNumberLabel = named(new QLabel(QStringLiteral("#"), box), QStringLiteral("Label3"));
+    layout->place(FNumberLabel, QRect(32, 25, 9, 16));
     edtNr = named(new QLineEdit(QStringLiteral("0"), box), QStringLiteral("edtNr"));
     edtNr->installEventFilter(this);
     layout->place(edtNr, kNumberRect(FEdition));
@@ -187,6 +180,17 @@ void WardRegisterWindow::setupTabOrder()
     QWidget::setTabOrder(bmbRemove, FTransferChoice->button(kTransferId));
 }
 
+// The fields' labels are their buddies, which is how a screen reader ties a
+// caption to a field; the names say the same where the caption is only "#".
+void WardRegisterWindow::setupAccessibleNames()
+{
+    FNameLabel->setBuddy(edtName);
+    edtName->setAccessibleName(kNameLabel(FEdition));
+    FNumberLabel->setBuddy(edtNr);
+    edtNr->setAccessibleName(kNumberAccessible(FEdition));
+    redReport->setAccessibleName(kReportAccessible(FEdition));
+}
+
 void WardRegisterWindow::connectHandlers()
 {
     platform::onEvent(bmbRegister, &QPushButton::clicked, this, &WardRegisterWindow::bmbRegisterClick);
@@ -197,10 +201,7 @@ void WardRegisterWindow::connectHandlers()
 
 void WardRegisterWindow::FormCreate()
 {
-    FPatientsToday = 0;
-    FTransferred = 0;
-    FDischarged = 0;
-    FIncome = 0.0;
+    FDay.resetCounters();
 }
 
 bool WardRegisterWindow::eventFilter(QObject* watched, QEvent* event)
@@ -217,52 +218,25 @@ bool WardRegisterWindow::eventFilter(QObject* watched, QEvent* event)
 
 void WardRegisterWindow::bmbRegisterClick()
 {
-    if (FCount == kMaxPatients) {
+    switch (FDay.registerPatient(edtName->text(), chkPhysio->isChecked(), chkRadio->isChecked(),
+                                 chkSpec->isChecked())) {
+    case WardDay::Registration::Registered:
+        break;
+    case WardDay::Registration::TableFull:
         platform::showMessage(kTableFull(FEdition));
-        return;
-    }
-    if (!chkPhysio->isChecked() && !chkRadio->isChecked() && !chkSpec->isChecked()) {
+        break;
+    case WardDay::Registration::NoTreatment:
         platform::showMessage(kNoTreatment(FEdition));
-        return;
-    }
-    // Only the length counts: a name of blanks is a name.
-    if (edtName->text().isEmpty()) {
+        break;
+    case WardDay::Registration::NoName:
         platform::showMessage(kNoName(FEdition));
-        return;
+        break;
     }
-    // The record is made before any counter moves, so a failure leaves the day as it was.
-    FPatients[FCount] = NewPatient();
-    ++FCount;
-    ++FPatientsToday;
 }
 
 void WardRegisterWindow::btnReportClick()
 {
-    const platform::RegionalSettings& rs = platform::RegionalSettings::current();
-    redReport->clear();
-
-    // Set once before the header and never switched back, so the patient lines
-    // are bold too.
-    QTextBlockFormat paragraph;
-    paragraph.setTabPositions({QTextOption::Tab(kTabStopPixels, QTextOption::LeftTab)});
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-
-    QTextCursor cursor(redReport->document());
-    // One edit block: the view lays the list out once, not once per line.
-    cursor.beginEditBlock();
-    cursor.setBlockFormat(paragraph);
-    cursor.setBlockCharFormat(bold);
-    const auto addLine = [&](const QString& line) {
-        cursor.insertText(line, bold);
-        cursor.insertBlock(paragraph, bold);
-    };
-    addLine(kListHeader(FEdition));
-    for (int number = 1; number <= FCount; ++number)
-        addLine(ward_lines::listLine(FEdition, number, FPatients[number - 1].get(), rs));
-    cursor.endEditBlock();
-
-    lblCount->setText(kCountPrefix(FEdition) + QString::number(FCount));
+    ShowList();
 }
 
 void WardRegisterWindow::edtNrKeyPress(QChar& key)
@@ -275,65 +249,31 @@ void WardRegisterWindow::edtNrKeyPress(QChar& key)
 void WardRegisterWindow::bmbRemoveClick()
 {
     const int number = platform::toInteger(edtNr->text());
-    if (number < 1 || number > FCount) {
-        platform::showMessage(kInvalidNumber(FEdition) + QString::number(FCount));
+    if (!FDay.isNumber(number)) {
+        platform::showMessage(kInvalidNumber(FEdition) + QString::number(FDay.count()));
         return;
     }
-
-    const PatientRecord& patient = *FPatients[number - 1];
     QString message;
-    if (FTransferChoice->checkedId() == kTransferId) {
-        // Written before anything changes: a failed write leaves the patient,
-        // the counters and the list as they were.
-        TransferToWard(patient);
-        message = patient.GetName() + kTransferred(FEdition);
-        ++FTransferred;
-    } else {
-        message = patient.GetName() + kDischarged(FEdition);
-        ++FDischarged;
-        FIncome = patient.GetBalance() + FIncome;
-    }
-    ReleasePatient(number);
-
+    if (FTransferChoice->checkedId() == kTransferId)
+        message = FDay.transfer(number, platform::RegionalSettings::current()) + kTransferred(FEdition);
+    else
+        message = FDay.discharge(number) + kDischarged(FEdition);
     platform::showInformation(message);
-    btnReport->click();
+    ShowList();
 }
 
 void WardRegisterWindow::mnuQuitClick()
 {
-    const ward_lines::DayTotals totals{FPatientsToday, FTransferred, FDischarged, FIncome};
-    platform::showInformation(
-        ward_lines::daySummary(FEdition, QDate::currentDate(), totals, platform::RegionalSettings::current()));
-    for (std::unique_ptr<PatientRecord>& slot : FPatients)
-        slot.reset();
+    platform::showInformation(ward_lines::daySummary(FEdition, QDate::currentDate(), FDay.totals(),
+                                                     platform::RegionalSettings::current()));
+    FDay.releaseAll();
     close();
 }
 
-std::unique_ptr<PatientRecord> WardRegisterWindow::NewPatient() const
+void WardRegisterWindow::ShowList()
 {
-    const QString name = edtName->text();
-    const bool physio = chkPhysio->isChecked();
-    const bool radio = chkRadio->isChecked();
-    const bool specialist = chkSpec->isChecked();
-    if (FEdition == platform::Edition::Afrikaans)
-        return std::make_unique<TPasient>(name, physio, radio, specialist);
-    return std::make_unique<TPatient>(name, physio, radio, specialist);
-}
-
-void WardRegisterWindow::TransferToWard(const PatientRecord& patient) const
-{
-    const QString fileName = kTransferFile(FEdition);
-    platform::TextFileWriter writer(fileName, platform::TextFileWriter::Mode::AppendOrCreate);
-    writer.writeLine(ward_lines::patientLine(patient, platform::RegionalSettings::current()));
-    writer.close();
-}
-
-void WardRegisterWindow::ReleasePatient(int number)
-{
-    auto slot = FPatients.begin() + (number - 1);
-    slot->reset();
-    std::move(slot + 1, FPatients.begin() + FCount, slot);
-    --FCount;
+    patient_list::fill(*redReport->document(), FEdition, FDay, platform::RegionalSettings::current());
+    lblCount->setText(kCountPrefix(FEdition) + QString::number(FDay.count()));
 }
 
 std::unique_ptr<platform::Window> makeWardRegisterWindow(platform::Edition edition)

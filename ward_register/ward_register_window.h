@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "patient_record.h"
+#include "ward_day.h"
 
 #include "platform/application.h"
 #include "platform/edition.h"
 
-#include <array>
 #include <memory>
 
 class QAction;
@@ -20,17 +19,16 @@ class QRadioButton;
 class QTabWidget;
 class QTextEdit;
 
-// The ward register: the day's patients in memory, registered on one page and
-// listed, transferred or discharged on the other. Members and handlers carry
-// the English edition's names; the Qt object names are each edition's own.
+// The ward register's window: patients registered on one page and listed,
+// transferred or discharged on the other. The window reads its controls,
+// hands the work to the day (WardDay) and shows the result. Members and
+// handlers carry the English edition's names; the Qt object names are each
+// edition's own.
 class WardRegisterWindow : public platform::Window
 {
 public:
-    static constexpr int kMaxPatients = 50;
-
     explicit WardRegisterWindow(platform::Edition edition);
     ~WardRegisterWindow() override;
-
 
 protected:
     // The Afrikaans edition's creation handler.
@@ -44,6 +42,7 @@ private:
     QWidget* setupDischargePage();
     QGroupBox* setupRemoveBox(QWidget* page);
     void setupTabOrder();
+    void setupAccessibleNames();
     void connectHandlers();
 
     void bmbRegisterClick();
@@ -53,17 +52,15 @@ private:
     void bmbRemoveClick();
     void mnuQuitClick();
 
-    std::unique_ptr<PatientRecord> NewPatient() const;
-    // Appends the patient's line to the ward-transfer file; raises InOutError
-    // and then leaves the file as it was.
-    void TransferToWard(const PatientRecord& patient) const;
-    void ReleasePatient(int number);
+    // Fills the list view and the count label from the day.
+    void ShowList();
 
     const platform::Edition FEdition;
 
     QAction* mnuQuit = nullptr;
     QTabWidget* pcVr2 = nullptr;
     QWidget* tbsRegistration = nullptr;
+    QLabel* FNameLabel = nullptr;
     QLineEdit* edtName = nullptr;
     QCheckBox* chkPhysio = nullptr;
     QCheckBox* chkRadio = nullptr;
@@ -72,21 +69,15 @@ private:
     QWidget* tbsDischarge = nullptr;
     QPushButton* btnReport = nullptr;
     QLabel* lblCount = nullptr;
+    QLabel* FNumberLabel = nullptr;
     QLineEdit* edtNr = nullptr;
     QPushButton* bmbRemove = nullptr;
     QGroupBox* rgpTransfer = nullptr;
     QButtonGroup* FTransferChoice = nullptr;
     QTextEdit* redReport = nullptr;
 
-    // Slot n of the day's table is FPatients[n - 1]; slots 1..FCount are
-    // filled in order of registration, the rest empty. The window owns the
-    // records, so they are released however it closes.
-    std::array<std::unique_ptr<PatientRecord>, kMaxPatients> FPatients;
-    int FCount = 0;
-    int FPatientsToday = 0;
-    int FTransferred = 0;
-    int FDischarged = 0;
-    double FIncome = 0.0;
+    // The day's patients, counters and income; released with the window.
+    WardDay FDay;
 };
 
 // Afrikaans edition

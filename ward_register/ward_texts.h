@@ -65,6 +65,9 @@ inline constexpr Bilingual kTransferItem{"Waakeenheid", "ICU"};
 inline constexpr Bilingual kDischargeItem{"Ontslaan", "Disharge"};
 inline constexpr Pair<QRect> kChoiceRect{{152, 13, 129, 73}, {152, 25, 129, 73}};
 inline constexpr Bilingual kReportName{"redNaamlys", "redReport"};
+// What a screen reader says for the controls that carry no caption of their own.
+inline constexpr Bilingual kNumberAccessible{"Pasientnommer", "Patient number"};
+inline constexpr Bilingual kReportAccessible{"Pasientlys", "Patient list"};
 inline constexpr Bilingual kReportFont{"Courier New", "Arial"};
 inline constexpr Pair<int> kReportHeight{387, 427};
 

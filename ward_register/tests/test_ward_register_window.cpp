@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "file_fixtures.h"
 #include "ward_test_support.h"
 
+#include "patient_list.h"
 #include "patient_record.h"
 
 #include "platform/leak_report.h"
@@ -12,17 +14,16 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
 
-#include <functional>
+#include <QRegularExpression>
+
 #include <memory>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using platform::Edition;
 using platform::RegionalSettings;
@@ -31,8 +32,6 @@ using Kind = platform::testing::ScriptedDialogs::Kind;
 
 namespace {
 
-constexpr qreal kTabStopPixels = 100.0 * 96.0 / 72.0;
-
 void pinRegionalSettings(const QLocale& locale)
 {
     RegionalSettings::setCurrent(RegionalSettings::fromLocale(locale));
@@ -40,57 +39,9 @@ void pinRegionalSettings(const QLocale& locale)
 
 const QLocale kAfrikaansSouthAfrica(QLocale::Afrikaans, QLocale::SouthAfrica);
 
-QByteArray readBytes(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
-void writeBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QStringList lines(const QString& plainText)
 {
     return plainText.split(u'\n');
-}
-
-// Runs `undo` when it leaves scope, so a failed check never leaves the
-// process without its privileges, its file-size limit or its mount.
-class Undo
-{
-public:
-    explicit Undo(std::function<void()> undo) : FUndo(std::move(undo)) {}
-    ~Undo()
-    {
-        if (FUndo)
-            FUndo();
-    }
-    Undo(const Undo&) = delete;
-    Undo& operator=(const Undo&) = delete;
-
-private:
-    std::function<void()> FUndo;
-};
-
-// Folder permissions do not stop root, so a root test run acts as an ordinary
-// user for the one command that must meet them.
-template <class Action>
-void asOrdinaryUser(Action action)
-{
-    if (::geteuid() != 0) {
-        action();
-        return;
-    }
-    constexpr uid_t kNobody = 65534;
-    QVERIFY(::seteuid(kNobody) == 0);
-    Undo restore([] { QVERIFY(::seteuid(0) == 0); });
-    action();
 }
 
 } // namespace
@@ -208,10 +159,24 @@ private Q_SLOTS:
         pages->setCurrentIndex(1);
         QCOMPARE(report->font().family(), QString::fromLatin1(f.reportFont));
         QCOMPARE(report->font().pixelSize(), 16);
-        QCOMPARE(report->height(), f.reportHeight);
-        QCOMPARE(report->width(), dischargePage->width());
-        QCOMPARE(report->geometry().bottom(), dischargePage->rect().bottom());
         QCOMPARE(report->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+        // Each page is its designed client area, so the controls anchored to
+        // its right and bottom edges sit where they were designed.
+        const int pageHeight = f.client.height() - 34;
+        QCOMPARE(dischargePage->size(), QSize(577, pageHeight));
+        QCOMPARE(report->geometry(), QRect(0, pageHeight - f.reportHeight, 577, f.reportHeight));
+        QCOMPARE(report->geometry().top(), 128);
+        pages->setCurrentIndex(0);
+        QCOMPARE(pages->widget(0)->size(), QSize(577, pageHeight));
+        QCOMPARE(registerButton->geometry(), QRect(95, f.registerTop, 137, 41));
+
+        // Screen readers: the fields are tied to their labels and named.
+        QCOMPARE(ward.child<QLabel>("Label1")->buddy(), ward.nameField());
+        QCOMPARE(ward.child<QLabel>("Label3")->buddy(), ward.numberField());
+        QCOMPARE(ward.nameField()->accessibleName(), QString::fromLatin1(f.nameLabel));
+        QCOMPARE(ward.numberField()->accessibleName(), QString::fromLatin1(f.numberAccessible));
+        QCOMPARE(report->accessibleName(), QString::fromLatin1(f.reportAccessible));
 
         // Tab order of each page.
         const auto nextTabStop = [](QWidget* widget) {
@@ -230,27 +195,52 @@ private Q_SLOTS:
                choices[0]});
     }
 
+    void keepsItsDesignedSize_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        addBothEditions("shrunk", [](QTestData&, const EditionFacts&) {});
+    }
+
+    // Made smaller than designed, the list view would cover the discharge
+    // controls: the window stops at its designed size, and grows from it.
+    void keepsItsDesignedSize()
+    {
+        QFETCH(Edition, edition);
+        Ward ward(factsOf(edition));
+        const EditionFacts& f = ward.f;
+        platform::Window* window = ward.window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* pages = ward.child<QTabWidget>("pcVr2");
+        pages->setCurrentIndex(1);
+
+        window->resize(300, 200);
+        QCOMPARE(window->centralWidget()->size(), f.client);
+        QCOMPARE(ward.report()->geometry().top(), 128);
+
+        window->resize(window->width() + 100, window->height() + 60);
+        QTRY_COMPARE(window->centralWidget()->size(), f.client + QSize(100, 60));
+        QCOMPARE(ward.report()->geometry(), QRect(0, 128 + 60, 677, f.reportHeight));
+        pages->setCurrentIndex(0);
+        QCOMPARE(ward.child<QPushButton>(f.registerButton)->geometry(), QRect(195, f.registerTop + 60, 137, 41));
+    }
+
     void registerRefusals_data()
     {
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<int>("registered");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("treatment");
-        QTest::addColumn<QString>("refusal"); // empty: registered
+        QTest::addColumn<QString>("refusal");
         for (const EditionFacts* f : {&kAfrikaans, &kEnglish}) {
-            const QString full = QString::fromLatin1(f->tableFull);
-            const QString noTreatment = QString::fromLatin1(f->noTreatment);
-            const QString noName = QString::fromLatin1(f->noName);
-            editionRow(*f, "table full, name and treatment given") << 50 << "Anna" << true << full;
-            editionRow(*f, "table full, nothing given") << 50 << "" << false << full;
-            editionRow(*f, "no treatment and no name") << 0 << "" << false << noTreatment;
-            editionRow(*f, "no treatment") << 3 << "Anna" << false << noTreatment;
-            editionRow(*f, "no name") << 3 << "" << true << noName;
-            editionRow(*f, "blank name registers") << 0 << "  " << true << QString();
-            editionRow(*f, "the 50th registers") << 49 << "Anna" << true << QString();
+            editionRow(*f, "table full") << 50 << "Anna" << true << QString::fromLatin1(f->tableFull);
+            editionRow(*f, "no treatment") << 0 << "" << false << QString::fromLatin1(f->noTreatment);
+            editionRow(*f, "no name") << 3 << "" << true << QString::fromLatin1(f->noName);
         }
     }
 
+    // Which check refuses first is the day's rule; the window shows its
+    // message in a plain box under the application title and keeps the fields.
     void registerRefusals()
     {
         QFETCH(Edition, edition);
@@ -265,56 +255,14 @@ private Q_SLOTS:
 
         ward.registerPatient(name, treatment, false, false);
 
-        if (refusal.isEmpty()) {
-            QCOMPARE(dialogs().shown.size(), 0);
-            QCOMPARE(ward.list(), before + QStringLiteral("%1. %2\tR  325,00\n").arg(registered + 1).arg(name));
-            return;
-        }
         QCOMPARE(dialogs().shown.size(), 1);
         QCOMPARE(int(dialogs().shown[0].kind), int(Kind::Message));
         QCOMPARE(dialogs().shown[0].caption, QString::fromLatin1(ward.f.title));
         QCOMPARE(dialogs().shown[0].text, refusal);
-        // The fields keep what the user entered, and the table did not move.
         QCOMPARE(ward.nameField()->text(), name);
+        QCOMPARE(ward.child<QCheckBox>(ward.f.physio)->isChecked(), treatment);
         QCOMPARE(ward.list(), before);
-        QCOMPARE(ward.countLabel()->text(), QString::fromLatin1(ward.f.countPrefix) + QString::number(registered));
         QCOMPARE(platform::LiveObjects::total(), registered);
-    }
-
-    void feesAsListed_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        QTest::addColumn<bool>("physio");
-        QTest::addColumn<bool>("radio");
-        QTest::addColumn<bool>("specialist");
-        QTest::addColumn<QString>("balance");
-        const struct
-        {
-            const char* what;
-            bool physio, radio, specialist;
-            const char* balance;
-        } cases[] = {
-            {"physiotherapy", true, false, false, "  325,00"}, {"radiology", false, true, false, "  423,00"},
-            {"specialist", false, false, true, "  876,00"},     {"physio+radio", true, true, false, "  748,00"},
-            {"physio+specialist", true, false, true, " 1201,00"}, {"radio+specialist", false, true, true, " 1299,00"},
-            {"all three", true, true, true, " 1624,00"},
-        };
-        for (const auto& c : cases)
-            addBothEditions(c.what, [&](QTestData& row, const EditionFacts&) {
-                row << c.physio << c.radio << c.specialist << QString::fromLatin1(c.balance);
-            });
-    }
-
-    void feesAsListed()
-    {
-        QFETCH(Edition, edition);
-        QFETCH(bool, physio);
-        QFETCH(bool, radio);
-        QFETCH(bool, specialist);
-        QFETCH(QString, balance);
-        Ward ward(factsOf(edition));
-        ward.registerPatient(QStringLiteral("Anna"), physio, radio, specialist);
-        QCOMPARE(lines(ward.list()).at(1), QStringLiteral("1. Anna\tR") + balance);
     }
 
     void listText_data()
@@ -323,6 +271,8 @@ private Q_SLOTS:
         addBothEditions("list", [](QTestData&, const EditionFacts&) {});
     }
 
+    // The list button fills the view and the count label; registering does
+    // neither. The view's font lays the text after the tab out at the stop.
     void listText()
     {
         QFETCH(Edition, edition);
@@ -333,47 +283,24 @@ private Q_SLOTS:
         QCOMPARE(ward.list(), header + u'\n');
         QCOMPARE(ward.countLabel()->text(), countPrefix + u'0');
 
-        const QString thirty = QStringLiteral("Abcdefghij").repeated(3);
         ward.registerPatient(QStringLiteral("Anna"), true, false, false);
-        ward.registerPatient(thirty + QStringLiteral("XYZ"), false, true, true);
-        ward.registerPatient(QStringLiteral("   "), true, true, true);
-        ward.registerPatient(u"Zoë Ŵang"_qs, true, true, false);
-        ward.registerPatient(u"Zoë Ŵang"_qs, true, true, false);
-        // Registering neither lists nor counts.
+        ward.registerPatient(QStringLiteral("Ben"), false, true, true);
         QCOMPARE(ward.report()->toPlainText(), header + u'\n');
         QCOMPARE(ward.countLabel()->text(), countPrefix + u'0');
 
-        const QString expected = header + u'\n' + QStringLiteral("1. Anna\tR  325,00\n") + QStringLiteral("2. ")
-            + thirty + QStringLiteral("\tR 1299,00\n") + QStringLiteral("3.    \tR 1624,00\n")
-            + u"4. Zoë ?ang\tR  748,00\n"_qs + u"5. Zoë ?ang\tR  748,00\n"_qs;
-        QCOMPARE(ward.list(), expected);
-        QCOMPARE(ward.list(), expected); // cleared, not added to
-        QCOMPARE(ward.countLabel()->text(), countPrefix + u'5');
+        QCOMPARE(ward.list(), header + QStringLiteral("\n1. Anna\tR  325,00\n2. Ben\tR 1299,00\n"));
+        QCOMPARE(ward.countLabel()->text(), countPrefix + u'2');
 
-        // Every line bold, each paragraph with its one tab stop at 100 points.
         QTextDocument* document = ward.report()->document();
-        int blocks = 0;
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++blocks) {
-            const QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
-            QCOMPARE(tabs.size(), 1);
-            QCOMPARE(tabs[0].type, QTextOption::LeftTab);
-            QCOMPARE(tabs[0].position, kTabStopPixels);
-            for (auto it = block.begin(); !it.atEnd(); ++it)
-                QCOMPARE(it.fragment().charFormat().fontWeight(), int(QFont::Bold));
-        }
-        QCOMPARE(blocks, 7); // header, five patients, and the paragraph after the last line
-
-        // Laid out, the text after the tab starts at the stop.
         ward.child<QTabWidget>("pcVr2")->setCurrentIndex(1);
         ward.window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(ward.window()));
         document->documentLayout()->documentSize(); // lays the whole document out
-        // The header and a short line; a name wider than the stop moves on to Qt's next default stop.
-        for (QTextBlock block = document->begin(); block.blockNumber() < 2; block = block.next()) {
+        for (QTextBlock block = document->begin(); block.blockNumber() < 3; block = block.next()) {
             QVERIFY(block.layout()->lineCount() > 0);
             const int afterTab = int(block.text().indexOf(u'\t')) + 1;
             // Qt keeps positions in 1/64 pixel.
-            QVERIFY(qAbs(block.layout()->lineAt(0).cursorToX(afterTab) - kTabStopPixels) <= 1.0 / 64);
+            QVERIFY(qAbs(block.layout()->lineAt(0).cursorToX(afterTab) - patient_list::kTabStopPixels) <= 1.0 / 64);
         }
     }
 
@@ -434,12 +361,20 @@ private Q_SLOTS:
         QTest::keyClick(ward.nameField(), Qt::Key_Return);
         QTest::keyClick(ward.child<QCheckBox>(ward.f.radio), Qt::Key_Enter);
 
-        // Enter on the other page registers nobody.
+        // With the focus on the page tabs, the registration page shown.
+        QTabBar* tabs = pages->tabBar();
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Return);
+
+        // Enter on the other page, or on the tabs while it is shown, registers nobody.
         pages->setCurrentIndex(1);
         QTest::keyClick(ward.numberField(), Qt::Key_Return);
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Enter);
         QCOMPARE(dialogs().shown.size(), 0);
         QCOMPARE(lines(ward.list()).mid(1),
-                 QStringList({QStringLiteral("1. Anna\tR  423,00"), QStringLiteral("2. Anna\tR  423,00"), QString()}));
+                 QStringList({QStringLiteral("1. Anna\tR  423,00"), QStringLiteral("2. Anna\tR  423,00"),
+                              QStringLiteral("3. Anna\tR  423,00"), QString()}));
     }
 
     void enterPressesTheFocusedButton_data()
@@ -539,305 +474,140 @@ private Q_SLOTS:
     {
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<bool>("transfer");
-        QTest::addColumn<int>("number");
         for (const char* way : {"transfer", "discharge"})
-            for (int number : {1, 2, 3})
-                for (const EditionFacts* f : {&kAfrikaans, &kEnglish})
-                    QTest::addRow("%s: %s number %d of 3", f->tag, way, number)
-                        << f->edition << (way[0] == 't') << number;
+            for (const EditionFacts* f : {&kAfrikaans, &kEnglish})
+                QTest::addRow("%s: %s number 2 of 3", f->tag, way) << f->edition << (way[0] == 't');
     }
 
+    // The remove button routes the choice to the day, confirms in an
+    // information box and then lists the rest under their new numbers.
     void removeRenumbers()
     {
         QFETCH(Edition, edition);
         QFETCH(bool, transfer);
-        QFETCH(int, number);
         Ward ward(factsOf(edition));
         const EditionFacts& f = ward.f;
-        const QStringList names{QStringLiteral("Anna"), QStringLiteral("Ben"), QStringLiteral("Carla")};
-        const QStringList balances{QStringLiteral("  325,00"), QStringLiteral("  423,00"), QStringLiteral("  876,00")};
-        ward.registerPatient(names[0], true, false, false);
-        ward.registerPatient(names[1], false, true, false);
-        ward.registerPatient(names[2], false, false, true);
+        ward.registerPatient(QStringLiteral("Anna"), true, false, false);
+        ward.registerPatient(QStringLiteral("Ben"), false, true, false);
+        ward.registerPatient(QStringLiteral("Carla"), false, false, true);
 
-        ward.remove(QString::number(number), transfer);
+        ward.remove(QStringLiteral("2"), transfer);
 
-        const QString leaving = names[number - 1];
-        expectOnly(Kind::Information, leaving + QString::fromLatin1(transfer ? f.transferred : f.discharged));
-        // The command listed the rest under their new numbers.
-        QString expected = QString::fromLatin1(f.header) + u'\n';
-        int shown = 0;
-        for (int i = 0; i < 3; ++i)
-            if (i != number - 1)
-                expected += QStringLiteral("%1. %2\tR%3\n").arg(++shown).arg(names[i], balances[i]);
-        QCOMPARE(ward.report()->toPlainText(), expected);
+        expectOnly(Kind::Information, QStringLiteral("Ben") + QString::fromLatin1(transfer ? f.transferred : f.discharged));
+        QCOMPARE(ward.report()->toPlainText(), QString::fromLatin1(f.header)
+                     + QStringLiteral("\n1. Anna\tR  325,00\n2. Carla\tR  876,00\n"));
         QCOMPARE(ward.countLabel()->text(), QString::fromLatin1(f.countPrefix) + u'2');
-        QCOMPARE(ward.numberField()->text(), QString::number(number));
+        QCOMPARE(ward.numberField()->text(), QStringLiteral("2"));
         QVERIFY(ward.choices().at(transfer ? 0 : 1)->isChecked());
         QCOMPARE(platform::LiveObjects::total(), 2);
-
         const QString file = QString::fromLatin1(f.transferFile);
-        if (transfer)
-            QCOMPARE(readBytes(file), (leaving + u'\t' + u'R' + balances[number - 1] + QStringLiteral("\r\n")).toLatin1());
-        else
-            QVERIFY(!QFile::exists(file));
-
-        // A later registration lands right behind the remaining two.
-        ward.registerPatient(QStringLiteral("Dirk"), true, true, true);
-        QCOMPARE(lines(ward.list()).at(3), QStringLiteral("3. Dirk\tR 1624,00"));
-
-        ward.quit();
-        const QStringList summary = dialogs().texts(Kind::Information).value(0).split(QStringLiteral("\r\r"));
-        QCOMPARE(summary.size(), 5);
-        QCOMPARE(summary[1], QString::fromLatin1(f.todayLabel) + u'4');
-        QCOMPARE(summary[2], QString::fromLatin1(f.transferredLabel) + QString::number(transfer ? 1 : 0));
-        QCOMPARE(summary[3], QString::fromLatin1(f.dischargedLabel) + QString::number(transfer ? 0 : 1));
-        const QString income = transfer ? QStringLiteral("R0,00") : QStringLiteral("R") + balances[number - 1].trimmed();
-        QCOMPARE(summary[4], QString::fromLatin1(f.incomeLabel) + income);
+        QCOMPARE(readBytes(file), transfer ? QByteArray("Ben\tR  423,00\r\n") : QByteArray("<missing>"));
     }
 
-    void transferFileAcrossTwoRuns_data()
+    void pastedNameInTheTransferFile_data()
     {
         QTest::addColumn<Edition>("edition");
-        addBothEditions("two runs", [](QTestData&, const EditionFacts&) {});
+        addBothEditions("cell with CR LF and tab", [](QTestData&, const EditionFacts&) {});
     }
 
-    void transferFileAcrossTwoRuns()
+    // A spreadsheet cell pasted into the name field: one line in the file,
+    // one tab before the amount, and the same name in the list and the box.
+    void pastedNameInTheTransferFile()
     {
         QFETCH(Edition, edition);
-        const EditionFacts& f = factsOf(edition);
-        const QString file = QString::fromLatin1(f.transferFile);
-        {
-            Ward first(f);
-            first.registerPatient(QStringLiteral("Anna"), true, false, false);
-            first.registerPatient(u"Zoë € Ŵang"_qs, true, false, true);
-            first.registerPatient(QStringLiteral("Ben"), false, false, true);
-            first.remove(QStringLiteral("1"), true);
-            first.remove(QStringLiteral("1"), false); // a discharge leaves the file alone
-            first.remove(QStringLiteral("1"), true);
-            first.quit();
-        }
-        const QByteArray firstRun("Anna\tR  325,00\r\n"
-                                  "Ben\tR  876,00\r\n");
-        QCOMPARE(readBytes(file), firstRun);
-        {
-            Ward second(f);
-            second.registerPatient(QStringLiteral("Christiaan Jacobus van der Merwe-Smit"), true, true, true);
-            second.registerPatient(u"Zoë € Ŵang"_qs, true, false, true);
-            second.remove(QStringLiteral("1"), true);
-            second.remove(QStringLiteral("1"), true);
-        }
-        QCOMPARE(readBytes(file), firstRun
-                     + QByteArray("Christiaan Jacobus van der Mer\tR 1624,00\r\n"
-                                  "Zo\xEB \x80 ?ang\tR 1201,00\r\n"));
-        QCOMPARE(QDir().entryList(QDir::Files), QStringList(file));
+        Ward ward(factsOf(edition));
+        const EditionFacts& f = ward.f;
+        QGuiApplication::clipboard()->setText(QStringLiteral("Anna\tSmit\r\n"));
+        ward.nameField()->paste();
+        QCOMPARE(ward.nameField()->text(), QStringLiteral("Anna\tSmit\r\n")); // the field keeps what was pasted
+        ward.child<QCheckBox>(f.physio)->setChecked(true);
+        ward.child<QPushButton>(f.registerButton)->click();
+        QCOMPARE(lines(ward.list()).at(1), QStringLiteral("1. Anna Smit  \tR  325,00"));
+
+        ward.remove(QStringLiteral("1"), true);
+
+        expectOnly(Kind::Information, QStringLiteral("Anna Smit  ") + QString::fromLatin1(f.transferred));
+        QCOMPARE(readBytes(QString::fromLatin1(f.transferFile)), QByteArray("Anna Smit  \tR  325,00\r\n"));
     }
 
     void transferFailureLosesNothing_data()
     {
         QTest::addColumn<Edition>("edition");
-        QTest::addColumn<QString>("failure");
-        QTest::addColumn<QString>("error");
-        for (const char* failure : {"read-only folder", "read-only file", "directory of that name",
-                                    "file size limit", "full filesystem"}) {
-            const bool diskFull = QByteArray(failure).startsWith("f");
-            addBothEditions(failure, [&](QTestData& row, const EditionFacts&) {
-                row << QString::fromLatin1(failure)
-                    << (diskFull ? QStringLiteral("I/O error 112.") : QStringLiteral("File access denied."));
-            });
-        }
+        addBothEditions("directory of that name", [](QTestData&, const EditionFacts&) {});
     }
 
+    // The day keeps everything on a failed transfer (its own tests try every
+    // cause); the window shows the error report and nothing else, and leaves
+    // the list and the count as they were.
     void transferFailureLosesNothing()
     {
         QFETCH(Edition, edition);
-        QFETCH(QString, failure);
-        QFETCH(QString, error);
         const EditionFacts& f = factsOf(edition);
         const QString file = QString::fromLatin1(f.transferFile);
-        const QByteArray earlier("Anna\tR  325,00\r\n"
-                                 "Ben\tR  876,00\r\n");
-        QByteArray before = earlier;
-        std::function<void()> mend;
-        std::unique_ptr<Undo> undo;
-
-        if (failure == u"read-only folder") {
-            before = QByteArray("<missing>");
-            QFile::setPermissions(QStringLiteral("."), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-            mend = [] { QFile::setPermissions(QStringLiteral("."), QFile::permissions(QStringLiteral(".")) | QFile::WriteOwner | QFile::WriteOther); };
-        } else if (failure == u"read-only file") {
-            writeBytes(file, earlier);
-            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-            mend = [file] { QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner | QFile::WriteOther); };
-        } else if (failure == u"directory of that name") {
-            before = QByteArray("<missing>");
-            QVERIFY(QDir().mkdir(file));
-            mend = [file] { QDir().rmdir(file); };
-        } else if (failure == u"file size limit") {
-            writeBytes(file, earlier);
-            // Room for a few bytes of the line: the write fails half-way.
-            rlimit saved{};
-            QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
-            rlimit tight = saved;
-            tight.rlim_cur = rlim_t(earlier.size() + 5);
-            QVERIFY(::setrlimit(RLIMIT_FSIZE, &tight) == 0);
-            mend = [saved] { QVERIFY(::setrlimit(RLIMIT_FSIZE, &saved) == 0); };
-            undo = std::make_unique<Undo>(mend);
-        } else if (failure == u"full filesystem") {
-            QVERIFY(QDir().mkdir(QStringLiteral("disk")));
-            if (::mount("tmpfs", "disk", "tmpfs", 0, "size=8k") != 0)
-                QSKIP("mounting a small filesystem needs the right to mount");
-            const QString diskPath = QDir::current().absoluteFilePath(QStringLiteral("disk"));
-            undo = std::make_unique<Undo>([diskPath] {
-                QDir::setCurrent(QFileInfo(diskPath).absolutePath());
-                ::umount(diskPath.toLocal8Bit().constData());
-            });
-            QVERIFY(QDir::setCurrent(diskPath));
-            // A file that ends on a page boundary, then the rest of the disk filled.
-            before = earlier.repeated(4096 / earlier.size());
-            writeBytes(file, before);
-            {
-                QFile filler(QStringLiteral("filler"));
-                QVERIFY(filler.open(QIODevice::WriteOnly));
-                while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
-                }
-            }
-            mend = [] { QFile::remove(QStringLiteral("filler")); };
-        }
-
+        QVERIFY(QDir().mkdir(file));
         Ward ward(f);
         ward.registerPatient(QStringLiteral("Carla"), true, false, false);
         ward.registerPatient(QStringLiteral("Dirk"), false, true, false);
-        ward.registerPatient(QStringLiteral("Eva"), false, false, true);
         const QString listed = ward.list();
-        ward.registerPatient(QStringLiteral("Frans"), true, true, true); // not yet listed
+        ward.registerPatient(QStringLiteral("Eva"), true, true, true); // not yet listed
 
-        if (failure.startsWith(u"read-only"))
-            asOrdinaryUser([&] { ward.remove(QStringLiteral("2"), true); });
-        else
-            ward.remove(QStringLiteral("2"), true);
+        ward.remove(QStringLiteral("2"), true);
 
-        expectOnly(Kind::Error, error);
-        QCOMPARE(ward.report()->toPlainText(), listed); // not refreshed
-        QCOMPARE(ward.countLabel()->text(), QString::fromLatin1(f.countPrefix) + u'3');
-        if (failure == u"directory of that name")
-            QVERIFY(QFileInfo(file).isDir());
-        else
-            QCOMPARE(readBytes(file), before);
+        expectOnly(Kind::Error, QStringLiteral("File access denied."));
+        QCOMPARE(dialogs().shown.size(), 0);
+        QCOMPARE(ward.report()->toPlainText(), listed);
+        QCOMPARE(ward.countLabel()->text(), QString::fromLatin1(f.countPrefix) + u'2');
+        QVERIFY(QFileInfo(file).isDir());
 
-        // Once the cause is mended the same command goes through: Dirk was
-        // still number 2.
-        mend();
+        QVERIFY(QDir().rmdir(file));
         ward.remove(QStringLiteral("2"), true);
         expectOnly(Kind::Information, QStringLiteral("Dirk") + QString::fromLatin1(f.transferred));
-        const QByteArray kept = before == "<missing>" ? QByteArray() : before;
-        QCOMPARE(readBytes(file), kept + "Dirk\tR  423,00\r\n");
-        QCOMPARE(lines(ward.report()->toPlainText()).mid(1),
-                 QStringList({QStringLiteral("1. Carla\tR  325,00"), QStringLiteral("2. Eva\tR  876,00"),
-                              QStringLiteral("3. Frans\tR 1624,00"), QString()}));
-
-        ward.quit();
-        const QStringList summary = dialogs().texts(Kind::Information).value(0).split(QStringLiteral("\r\r"));
-        QCOMPARE(summary.value(1), QString::fromLatin1(f.todayLabel) + u'4');
-        QCOMPARE(summary.value(2), QString::fromLatin1(f.transferredLabel) + u'1');
+        QCOMPARE(readBytes(file), QByteArray("Dirk\tR  423,00\r\n"));
     }
 
     void daySummary_data()
     {
         QTest::addColumn<Edition>("edition");
-        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<bool>("busyDay");
-        QTest::addColumn<QString>("income");
-        QTest::addColumn<QStringList>("months");
-        const QStringList afMonths{"Jan.", "Feb.", "Mrt.", "Apr.", "Mei", "Jun.",
-                                   "Jul.", "Aug.", "Sep.", "Okt.", "Nov.", "Des."};
-        const QStringList usMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        const QLocale us(QLocale::English, QLocale::UnitedStates);
-        for (const EditionFacts* f : {&kAfrikaans, &kEnglish}) {
-            editionRow(*f, "af_ZA, busy day") << kAfrikaansSouthAfrica << true << u"R1\u00a0949,00"_qs << afMonths;
-            editionRow(*f, "af_ZA, quit at once") << kAfrikaansSouthAfrica << false << "R0,00" << afMonths;
-            editionRow(*f, "en_US, busy day") << us << true << "$1,949.00" << usMonths;
-            editionRow(*f, "en_US, quit at once") << us << false << "$0.00" << usMonths;
-        }
+        addBothEditions("busy day", [](QTestData& row, const EditionFacts&) { row << true; });
+        addBothEditions("quit at once", [](QTestData& row, const EditionFacts&) { row << false; });
     }
 
+    // The quit command shows the day's totals (the summary's text has its own
+    // tests on fixed dates), releases every record and closes the window.
     void daySummary()
     {
         QFETCH(Edition, edition);
-        QFETCH(QLocale, locale);
         QFETCH(bool, busyDay);
-        QFETCH(QString, income);
-        QFETCH(QStringList, months);
-        pinRegionalSettings(locale);
         Ward ward(factsOf(edition));
         const EditionFacts& f = ward.f;
+        ward.window()->show();
         if (busyDay) {
             ward.registerPatient(QStringLiteral("Anna"), true, false, false);  // 325
             ward.registerPatient(QStringLiteral("Ben"), true, true, true);     // 1624
             ward.registerPatient(QStringLiteral("Carla"), false, true, false); // 423, transferred
+            ward.registerPatient(QStringLiteral("Dirk"), false, true, false);  // stays
             ward.remove(QStringLiteral("1"), false);
             ward.remove(QStringLiteral("1"), false);
             ward.remove(QStringLiteral("1"), true);
             dialogs().clear();
         }
 
-        const QDate today = QDate::currentDate();
         ward.quit();
 
-        const QString date = QStringLiteral("%1 %2 %3")
-                                 .arg(today.day(), 2, 10, QChar(u'0'))
-                                 .arg(months.at(today.month() - 1))
-                                 .arg(today.year());
-        const QString expected = QString::fromLatin1(f.dateLabel) + date + QStringLiteral("\r\r")
-            + QString::fromLatin1(f.todayLabel) + (busyDay ? u'3' : u'0') + QStringLiteral("\r\r")
-            + QString::fromLatin1(f.transferredLabel) + (busyDay ? u'1' : u'0') + QStringLiteral("\r\r")
-            + QString::fromLatin1(f.dischargedLabel) + (busyDay ? u'2' : u'0') + QStringLiteral("\r\r")
-            + QString::fromLatin1(f.incomeLabel) + income;
-        expectOnly(Kind::Information, expected);
-        QVERIFY(!ward.window()->isVisible());
-    }
-
-    void closeUpAtSlotFifty_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        QTest::addColumn<int>("number");
-        for (int number : {50, 1, 25})
-            for (const EditionFacts* f : {&kAfrikaans, &kEnglish})
-                QTest::addRow("%s: remove %d of 50", f->tag, number) << f->edition << number;
-    }
-
-    void closeUpAtSlotFifty()
-    {
-        QFETCH(Edition, edition);
-        QFETCH(int, number);
-        Ward ward(factsOf(edition));
-        const EditionFacts& f = ward.f;
-        ward.registerNumbered(50);
-        ward.registerPatient(QStringLiteral("Late"), true, false, false);
-        expectOnly(Kind::Message, QString::fromLatin1(f.tableFull));
-
-        ward.remove(QString::number(number), false);
-        dialogs().clear();
-        QStringList listed = lines(ward.report()->toPlainText());
-        QCOMPARE(listed.size(), 1 + 49 + 1);
-        for (int i = 1; i <= 49; ++i)
-            QCOMPARE(listed.at(i), QStringLiteral("%1. P%2\tR  325,00").arg(i).arg(i < number ? i : i + 1));
-        QCOMPARE(platform::LiveObjects::total(), 49);
-
-        ward.registerPatient(QStringLiteral("Late"), false, true, false);
-        QCOMPARE(dialogs().shown.size(), 0);
-        listed = lines(ward.list());
-        QCOMPARE(listed.at(50), QStringLiteral("50. Late\tR  423,00"));
-        QCOMPARE(platform::LiveObjects::total(), 50);
-        ward.registerPatient(QStringLiteral("Later"), false, true, false);
-        expectOnly(Kind::Message, QString::fromLatin1(f.tableFull));
-
-        ward.quit();
+        QCOMPARE(dialogs().shown.size(), 1);
+        QCOMPARE(int(dialogs().shown[0].kind), int(Kind::Information));
+        const QStringList items = dialogs().shown[0].text.split(QStringLiteral("\r\r"));
+        QCOMPARE(items.size(), 5);
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1\\d\\d \\S+ \\d{4}$").arg(QString::fromLatin1(f.dateLabel)))
+                     .match(items[0])
+                     .hasMatch(),
+                 qPrintable(items[0]));
+        QCOMPARE(items[1], QString::fromLatin1(f.todayLabel) + (busyDay ? u'4' : u'0'));
+        QCOMPARE(items[2], QString::fromLatin1(f.transferredLabel) + (busyDay ? u'1' : u'0'));
+        QCOMPARE(items[3], QString::fromLatin1(f.dischargedLabel) + (busyDay ? u'2' : u'0'));
+        QCOMPARE(items[4], QString::fromLatin1(f.incomeLabel) + (busyDay ? u"R1\u00a0949,00"_qs : u"R0,00"_qs));
         QCOMPARE(platform::LiveObjects::total(), 0);
-        const QStringList summary = dialogs().texts(Kind::Information).value(0).split(QStringLiteral("\r\r"));
-        QCOMPARE(summary.value(1), QString::fromLatin1(f.todayLabel) + QStringLiteral("51"));
-        QCOMPARE(summary.value(3), QString::fromLatin1(f.dischargedLabel) + u'1');
         QVERIFY(!ward.window()->isVisible());
     }
 
@@ -886,6 +656,7 @@ private Q_SLOTS:
         kept.reset();
         QVERIFY(!platform::Application::reportLeaks());
     }
+
 };
 
 QTEST_MAIN(TestWardRegisterWindow)

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QtTest>
+
+#include <functional>
+#include <unistd.h>
+
+// The bytes of a file, or "<missing>" when there is none.
+inline QByteArray readBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+inline void writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Runs `undo` when it leaves scope, so a failed check never leaves the
+// process without its privileges, its file-size limit or its mount.
+class Undo
+{
+public:
+    explicit Undo(std::function<void()> undo) : FUndo(std::move(undo)) {}
+    ~Undo()
+    {
+        if (FUndo)
+            FUndo();
+    }
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+
+private:
+    std::function<void()> FUndo;
+};
+
+// Folder permissions do not stop root, so a root test run acts as an ordinary
+// user for the one step that must meet them.
+template <class Action>
+void asOrdinaryUser(Action action)
+{
+    if (::geteuid() != 0) {
+        action();
+        return;
+    }
+    constexpr uid_t kNobody = 65534;
+    QVERIFY(::seteuid(kNobody) == 0);
+    Undo restore([] { QVERIFY(::seteuid(0) == 0); });
+    action();
+}
