@@ -164,7 +164,7 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     loadDesignedFonts();
     if (!options.windowIcon.isEmpty())
         QApplication::setWindowIcon(QIcon(options.windowIcon));
-    if (qEnvironmentVariableIsSet(kDataFolderVariable))
+    if (!qEnvironmentVariableIsEmpty(kDataFolderVariable))
         useDataFolder(qEnvironmentVariable(kDataFolderVariable), qEnvironmentVariable(kSampleFolderVariable));
 
     std::unique_ptr<Window> window;

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 using namespace platform;
 using platform::testing::ScriptedDialogsScope;
 
@@ -151,6 +154,24 @@ private Q_SLOTS:
         QCOMPARE(entries(FRoot.path()).filter(QStringLiteral("retried")), QStringList());
         DataFolder::prepare(path, FSamples);
         QCOMPARE(entries(path).size(), 2);
+    }
+
+    void firstStartsAtOnceAllFindTheFolderWhole()
+    {
+        // Both editions started together from the menu, many times over.
+        for (int round = 0; round < 20; ++round) {
+            const QString path = FRoot.filePath(QStringLiteral("together/%1").arg(round));
+            std::vector<QString> failures(4);
+            std::vector<std::thread> starts;
+            for (QString& failure : failures)
+                starts.emplace_back([&] { failure = failureOf(path, FSamples); });
+            for (std::thread& start : starts)
+                start.join();
+            QCOMPARE(failures, std::vector<QString>(4));
+            QCOMPARE(entries(path), (QStringList{QStringLiteral("ICU.txt"), QStringLiteral("INFO.TXT")}));
+            QCOMPARE(readFile(path + QStringLiteral("/INFO.TXT")), kInfo);
+        }
+        QCOMPARE(entries(FRoot.filePath(QStringLiteral("together"))).size(), 20);
     }
 
     void programWorksInItsDataFolder()
