@@ -34,22 +34,33 @@ bool isEmptyFolder(const QString& folder)
 }
 
 // Copies one sample; never replaces a file, and the copy is private to its
-// owner because the files hold patients' details.
+// owner because the files hold patients' details. A copy that fails part way
+// is taken away again.
 void copySample(const QFileInfo& sample, const QString& folder, const QString& shownFolder)
 {
     QFile source(sample.absoluteFilePath());
     QFile target(folder + u'/' + sample.fileName());
+    bool created = false;
     const auto fail = [&](const QString& reason) {
+        if (created) {
+            // QFile::remove() keeps a file whose closing failed; the path does not.
+            target.close();
+            QFile::remove(target.fileName());
+        }
         raise(DataFolder::cannotCopyText(sample.absoluteFilePath(), shownFolder, reason));
     };
     if (!source.open(QIODevice::ReadOnly))
         fail(source.errorString());
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail(target.errorString());
-    while (!source.atEnd()) {
+    created = true;
+    for (;;) {
         const QByteArray block = source.read(1 << 16);
-        if (block.isEmpty() && source.error() != QFileDevice::NoError)
-            fail(source.errorString());
+        if (block.isEmpty()) {
+            if (source.error() != QFileDevice::NoError)
+                fail(source.errorString());
+            break;
+        }
         if (target.write(block) != block.size())
             fail(target.errorString());
     }

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -172,6 +174,36 @@ private Q_SLOTS:
             QCOMPARE(readFile(path + QStringLiteral("/INFO.TXT")), kInfo);
         }
         QCOMPARE(entries(FRoot.filePath(QStringLiteral("together"))).size(), 20);
+    }
+
+    void copyCutShortLeavesNoHalfFile_data()
+    {
+        QTest::addColumn<bool>("existsEmpty");
+        QTest::newRow("new folder") << false;
+        QTest::newRow("empty folder") << true;
+    }
+
+    void copyCutShortLeavesNoHalfFile()
+    {
+        // A file-size limit below the samples' size fails the writes as a full disk does.
+        QFETCH(bool, existsEmpty);
+        const QString path = FRoot.filePath(existsEmpty ? QStringLiteral("full empty") : QStringLiteral("full new"));
+        if (existsEmpty)
+            QVERIFY(QDir().mkpath(path));
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 8;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString failure = failureOf(path, FSamples);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY2(failure.startsWith(QStringLiteral("Cannot copy \"%1/ICU.txt\" into folder \"%2\". ").arg(FSamples, path)), qPrintable(failure));
+        QCOMPARE(QFileInfo(path).isDir(), existsEmpty);
+        if (existsEmpty)
+            QCOMPARE(entries(path), QStringList());
+        QCOMPARE(entries(FRoot.path()).filter(QStringLiteral(".full")), QStringList());
     }
 
     void programWorksInItsDataFolder()
