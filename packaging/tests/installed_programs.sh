@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# installed_programs.sh BUILD_DIR PROBE_PLUGINS CMAKE
+# installed_programs.sh BUILD_DIR PROBE_PLUGINS CMAKE APP_ID
 # Installs the suite into a temporary DESTDIR and starts each installed
 # program offscreen as its menu entry does (the entry's Exec and Path, for a
 # user whose home is new), with the window probe working the window. Checks
@@ -10,6 +10,7 @@ set -euo pipefail
 build=$1
 plugins=$2
 cmake=$3
+app_id=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dest=$work/dest
@@ -21,7 +22,7 @@ failed=0
 
 # start ENTRY STEPS [VAR=VALUE...]: prints what the probe saw.
 start() {
-  local entry=$dest/usr/share/applications/za.example.hospitalsuite.$1.desktop steps=$2
+  local entry=$dest/usr/share/applications/$app_id.$1.desktop steps=$2
   shift 2
   local command folder
   command=$(sed -n 's/^Exec=//p' "$entry")
