@@ -3,17 +3,24 @@
 
 #include "app_error.h"
 #include "buttons.h"
+#include "data_folder.h"
 #include "dialogs.h"
 #include "dispatch.h"
 #include "leak_report.h"
 #include "regional_settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QMenuBar>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <unistd.h>
 #include <optional>
 
 namespace platform {
@@ -24,6 +31,12 @@ QString& titleStorage()
 {
     static QString title;
     return title;
+}
+
+QString& programFolderStorage()
+{
+    static QString folder;
+    return folder;
 }
 
 // Regional settings follow the system's: Qt tells the window when they change.
@@ -86,7 +99,30 @@ void Application::setTitle(const QString& title)
 
 QString Application::programFolder()
 {
+    if (!programFolderStorage().isEmpty())
+        return programFolderStorage();
     return QCoreApplication::applicationDirPath() + u'/';
+}
+
+void Application::resetProgramFolder()
+{
+    programFolderStorage().clear();
+}
+
+void Application::useDataFolder(const QString& folder, const QString& samples)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    programFolderStorage() = path + u'/';
+    bool reported = false;
+    try {
+        DataFolder::prepare(path, samples);
+    } catch (const AppError& error) {
+        reportError(error.message());
+        reported = true;
+    }
+    // A folder that is there but cannot be written may still be read.
+    if (QFileInfo(path).isDir() && ::chdir(QFile::encodeName(path).constData()) != 0 && !reported)
+        reportError(DataFolder::cannotWriteText(path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 QString Application::startupErrorText(const AppError& error, const QString& module)
@@ -126,6 +162,10 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
         ownApp.emplace(argc, argv);
     setTitle(titleFromPath(QCoreApplication::applicationFilePath()));
     loadDesignedFonts();
+    if (!options.windowIcon.isEmpty())
+        QApplication::setWindowIcon(QIcon(options.windowIcon));
+    if (!qEnvironmentVariableIsEmpty(kDataFolderVariable))
+        useDataFolder(qEnvironmentVariable(kDataFolderVariable), qEnvironmentVariable(kSampleFolderVariable));
 
     std::unique_ptr<Window> window;
     try {

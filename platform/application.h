@@ -27,6 +27,7 @@ public:
 struct StartOptions
 {
     bool reportLeaks = false; // the leak report at shutdown
+    QString windowIcon = {};  // file or resource path of the program's icon; none when empty
 };
 
 class Application
@@ -35,9 +36,16 @@ public:
     using WindowFactory = std::function<std::unique_ptr<Window>()>;
 
     // Starts, runs and stops a program, in order: regional settings, leak
-    // report, application object, window built and its creation handler run,
-    // shown, message loop. Returns 0, or 1 after the start-up error box.
-    // A QApplication that already exists (tests) is used as it is.
+    // report, application object, data folder (below), window built and its
+    // creation handler run, shown, message loop. Returns 0, or 1 after the
+    // start-up error box. A QApplication that already exists (tests) is used
+    // as it is.
+    //
+    // An installed program is started by its launcher with the environment
+    // variables kDataFolderVariable (the user's folder for this program) and
+    // kSampleFolderVariable (the installed samples); see useDataFolder().
+    // Without them the program works beside its executable and in the
+    // folder it was started in.
     static int run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options = {});
 
     // The application title: the executable's file name cut at its first full
@@ -50,8 +58,20 @@ public:
     static QString startupErrorText(const AppError& error, const QString& moduleName);
     static inline const char* kStartupErrorCaption = "Application Error";
 
-    // Folder of the running executable, with a trailing separator.
+    // Folder of the running executable, or the data folder that stands in
+    // for it, with a trailing separator.
     static QString programFolder();
+
+    static inline const char* kDataFolderVariable = "HOSPITAL_DATA_FOLDER";
+    static inline const char* kSampleFolderVariable = "HOSPITAL_SAMPLE_FOLDER";
+
+    // Makes `folder` the program's folder and its working folder, laying in
+    // the samples when it is new (DataFolder::prepare). When it cannot be
+    // made or written, the error report names it and the program goes on
+    // (from the folder it was started in, when it cannot be entered).
+    static void useDataFolder(const QString& folder, const QString& samples);
+    // Back to the executable's folder (tests).
+    static void resetProgramFolder();
 
     // Shows the leak report when records are still alive; true when shown.
     static bool reportLeaks();

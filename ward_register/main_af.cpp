@@ -4,5 +4,6 @@
 int main(int argc, char** argv)
 {
     return platform::Application::run(
-        argc, argv, [] { return std::make_unique<TVRAAG2>(); }, platform::StartOptions{.reportLeaks = true});
+        argc, argv, [] { return std::make_unique<TVRAAG2>(); },
+        platform::StartOptions{.reportLeaks = true, .windowIcon = QStringLiteral(":/icons/ward_register.svg")});
 }

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# installed_programs.sh BUILD_DIR PROBE_PLUGINS CMAKE APP_ID
+# Installs the suite into a temporary DESTDIR and starts each installed
+# program offscreen as its menu entry does (the entry's Exec and Path, for a
+# user whose home is new), with the window probe working the window. Checks
+# that each program finds its files in the user's data folder, that a file
+# the user changed is kept, and that a data folder that cannot be made is
+# named in a message while the program still starts.
+set -euo pipefail
+build=$1
+plugins=$2
+cmake=$3
+app_id=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+dest=$work/dest
+DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >/dev/null
+home=$work/home
+data=$home/.local/share/hospital-suite
+mkdir -p "$home" "$work/elsewhere"
+failed=0
+
+# start ENTRY STEPS [VAR=VALUE...]: prints what the probe saw.
+start() {
+  local entry=$dest/usr/share/applications/$app_id.$1.desktop steps=$2
+  shift 2
+  local command folder
+  command=$(sed -n 's/^Exec=//p' "$entry")
+  command=${command%% *}
+  folder=$(sed -n 's/^Path=//p' "$entry")
+  folder=${folder:+$dest$folder}
+  (cd "${folder:-$work/elsewhere}" &&
+    env -u XDG_DATA_HOME -u HOSPITAL_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
+      QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS=windowprobe WINDOW_PROBE_STEPS="$steps" "$@" \
+      "$dest/usr/bin/$command" 2>&1)
+}
+
+# expect WHAT OUTPUT LINE...: every LINE is one line of OUTPUT.
+expect() {
+  local what=$1 output=$2
+  shift 2
+  for line in "$@"; do
+    if ! grep -qxF -- "$line" <<<"$output"; then
+      echo "FAIL $what: no line '$line' in:"
+      sed 's/^/  | /' <<<"$output"
+      failed=1
+    fi
+  done
+}
+
+# expect_file WHAT PATH: PATH is a file.
+expect_file() {
+  [[ -f $2 ]] || { echo "FAIL $1: $2 is missing"; failed=1; }
+}
+
+# The query program: its database lies beside "the program", in the data folder.
+out=$(start natal_query_af "")
+expect "natal_query_af" "$out" "stbQ1: Databasis is gekoppel." "icon: present" "folder: $data/natal_query"
+out=$(start natal_query_en "")
+expect "natal_query_en" "$out" "stbQ1: Database is connected." "icon: present" "folder: $data/natal_query"
+expect_file "query samples" "$data/natal_query/BABAINFO.mdb"
+expect_file "query samples" "$data/natal_query/BABIESINFO.mdb"
+
+# The ward register: a transfer lands in its data folder.
+for edition in af:edtNaam:chkFisio:bmbRegistreer:bmbVerwyder:WaakEenheid.txt \
+               en:edtName:chkPhysio:bmbRegister:bmbRemove:ICUWARD.txt; do
+  IFS=: read -r ed name physio register remove file <<<"$edition"
+  out=$(start ward_register_$ed "$name=Anna;$physio;$register;edtNr=1;$remove")
+  expect "ward_register_$ed" "$out" "icon: present" "folder: $data/ward_register"
+  expect_file "ward_register_$ed transfer" "$data/ward_register/$file"
+done
+
+# The report program: the sample account from the sample files.
+out=$(start vitals_report_af "edtNommer=AB12;bmbVerslag")
+expect "vitals_report_af" "$out" "icon: present" "folder: $data/vitals_report"
+grep -q "^redVerslag: REKENING NOMMER: AB12.*BABA: VAN DER MERWE, JAN" <<<"$out" ||
+  { echo "FAIL vitals_report_af: no sample account in:"; echo "$out"; failed=1; }
+
+# A file the user changed stays as it is on the next start.
+printf 'AB12,Eie,Baba,2024/03/15,Maria,Saal 3\r\n' >"$data/vitals_report/INFO.TXT"
+out=$(start vitals_report_en "edtNumber=AB12;bmbReport")
+grep -q "^redReport: Account number: AB12.*BABY: BABA, EIE" <<<"$out" ||
+  { echo "FAIL vitals_report_en: the user's INFO.TXT was not kept:"; echo "$out"; failed=1; }
+
+# A data folder that cannot be made: named in a message, the program starts.
+out=$(start natal_query_en "" HOSPITAL_DATA_HOME=/proc/self/fdinfo/suite)
+expect "unusable data folder" "$out" \
+  'dialog: Cannot create folder "/proc/self/fdinfo/suite/natal_query". No such file or directory.' \
+  "stbQ1: Database NOT connected."
+
+exit $failed

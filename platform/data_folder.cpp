@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data_folder.h"
+
+#include "app_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+[[noreturn]] void raise(const QString& message)
+{
+    throw AppError(QStringLiteral("EInOutError"), message);
+}
+
+bool isEmptyFolder(const QString& folder)
+{
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Copies one sample; never replaces a file, and the copy is private to its
+// owner because the files hold patients' details. A copy that fails part way
+// is taken away again.
+void copySample(const QFileInfo& sample, const QString& folder, const QString& shownFolder)
+{
+    QFile source(sample.absoluteFilePath());
+    QFile target(folder + u'/' + sample.fileName());
+    bool created = false;
+    const auto fail = [&](const QString& reason) {
+        if (created) {
+            // QFile::remove() keeps a file whose closing failed; the path does not.
+            target.close();
+            QFile::remove(target.fileName());
+        }
+        raise(DataFolder::cannotCopyText(sample.absoluteFilePath(), shownFolder, reason));
+    };
+    if (!source.open(QIODevice::ReadOnly))
+        fail(source.errorString());
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(target.errorString());
+    created = true;
+    for (;;) {
+        const QByteArray block = source.read(1 << 16);
+        if (block.isEmpty()) {
+            if (source.error() != QFileDevice::NoError)
+                fail(source.errorString());
+            break;
+        }
+        if (target.write(block) != block.size())
+            fail(target.errorString());
+    }
+    if (!target.flush())
+        fail(target.errorString());
+    target.close();
+    if (target.error() != QFileDevice::NoError)
+        fail(target.errorString());
+}
+
+void copySamples(const QString& samples, const QString& folder, const QString& shownFolder)
+{
+    if (samples.isEmpty())
+        return;
+    const QDir source(samples);
+    if (!source.exists())
+        raise(DataFolder::cannotCopyText(samples, shownFolder, systemReason(ENOENT)));
+    const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& sample : files)
+        copySample(sample, folder, shownFolder);
+}
+
+void checkWritable(const QString& folder)
+{
+    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-test-XXXXXX"));
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        raise(DataFolder::cannotWriteText(folder, systemReason(errno)));
+    ::close(fd);
+    ::unlink(probe.constData());
+}
+
+// mkdir -p that keeps the system's reason: 0, or the errno of the step that failed.
+int makePath(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    for (qsizetype end = 1; end <= encoded.size(); ++end) {
+        if (end < encoded.size() && encoded[end] != '/')
+            continue;
+        const QByteArray step = encoded.left(end);
+        struct stat status {};
+        if (::stat(step.constData(), &status) == 0) {
+            if (!S_ISDIR(status.st_mode))
+                return ENOTDIR;
+            continue;
+        }
+        if (errno != ENOENT)
+            return errno;
+        if (::mkdir(step.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return 0;
+}
+
+// A sibling made under a temporary name and renamed into place: two first
+// starts at once (both editions) find either no folder or a full one.
+void createWithSamples(const QString& folder, const QString& samples)
+{
+    const QFileInfo info(folder);
+    if (const int error = makePath(info.absolutePath()))
+        raise(DataFolder::cannotCreateText(folder, systemReason(error)));
+    QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(temporary.data()))
+        raise(DataFolder::cannotCreateText(folder, systemReason(errno)));
+    const QString made = QFile::decodeName(temporary);
+    try {
+        copySamples(samples, made, folder);
+    } catch (...) {
+        QDir(made).removeRecursively();
+        throw;
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(folder).constData()) == 0)
+        return;
+    const int error = errno;
+    QDir(made).removeRecursively();
+    if (error != EEXIST && error != ENOTEMPTY)
+        raise(DataFolder::cannotCreateText(folder, systemReason(error)));
+    // Another start made it meanwhile; it is ready or being used.
+    checkWritable(folder);
+}
+
+} // namespace
+
+QString DataFolder::cannotCreateText(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Cannot create folder \"%1\". %2").arg(QDir::toNativeSeparators(folder), reason);
+}
+
+QString DataFolder::cannotWriteText(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Cannot write in folder \"%1\". %2").arg(QDir::toNativeSeparators(folder), reason);
+}
+
+QString DataFolder::cannotCopyText(const QString& file, const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Cannot copy \"%1\" into folder \"%2\". %3")
+        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder), reason);
+}
+
+void DataFolder::prepare(const QString& folder, const QString& samples)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        createWithSamples(path, samples);
+        return;
+    }
+    if (!info.isDir())
+        raise(cannotCreateText(path, systemReason(EEXIST)));
+    if (isEmptyFolder(path))
+        copySamples(samples, path, path);
+    checkWritable(path);
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The folder an installed program keeps its data files in, outside the
+// installation. It is made on the first start with copies of the installed
+// sample files; once it holds anything it is the user's, and nothing in it is
+// ever replaced or added back.
+class DataFolder
+{
+public:
+    // Makes `folder` ready for use. A folder that is missing or empty gets a
+    // copy of every file in `samples` (none when `samples` is empty), readable
+    // and writable by its owner only. A missing folder appears whole or not at
+    // all, so a failed start leaves nothing behind and the next one tries
+    // again. Raises AppError naming the folder when it cannot be created,
+    // filled or written.
+    static void prepare(const QString& folder, const QString& samples);
+
+    static QString cannotCreateText(const QString& folder, const QString& reason);
+    static QString cannotWriteText(const QString& folder, const QString& reason);
+    static QString cannotCopyText(const QString& file, const QString& folder, const QString& reason);
+};
+
+} // namespace platform
