@@ -131,6 +131,7 @@ bool TextFileReader::fill()
         return false;
     if (FPos > 0) {
         FBuffer.remove(0, FPos);
+        FScanned = std::max<qsizetype>(0, FScanned - FPos);
         FPos = 0;
     }
     const qsizetype old = FBuffer.size();
@@ -239,11 +240,12 @@ bool TextFileReader::readLineContaining(QByteArrayView needle, QByteArray& line)
     for (;;) {
         qsizetype end = completeLinesEnd();
         const char* data = FBuffer.constData();
-        const auto* stopByte = static_cast<const char*>(std::memchr(data + FPos, kEndOfFile, size_t(end - FPos)));
+        const qsizetype from = std::clamp(FScanned, FPos, end);
+        const auto* stopByte = static_cast<const char*>(std::memchr(data + from, kEndOfFile, size_t(end - from)));
         if (stopByte)
             end = stopByte - data;
         const QByteArrayView region(data + FPos, end - FPos);
-        if (hasLoneCarriageReturn(region) || needle.isEmpty()) {
+        if (needle.isEmpty() || hasLoneCarriageReturn(QByteArrayView(data + from, end - from))) {
             // Dropped carriage returns can join text: read these lines one by one.
             while (FPos < end) {
                 if (!readRawLine(line))
@@ -251,13 +253,15 @@ bool TextFileReader::readLineContaining(QByteArrayView needle, QByteArray& line)
                 if (line.contains(needle))
                     return true;
             }
-        } else if (const char* found = findBytes(region, needle)) {
-            const qsizetype at = found - data;
-            const auto* before = static_cast<const char*>(::memrchr(data + FPos, '\n', size_t(at - FPos)));
-            FPos = before ? before - data + 1 : FPos;
-            const auto* after = static_cast<const char*>(std::memchr(data + at, '\n', size_t(end - at)));
-            return takeLine(line, after ? after - data : end, after != nullptr);
         } else {
+            FScanned = end;
+            if (const char* found = findBytes(region, needle)) {
+                const qsizetype at = found - data;
+                const auto* before = static_cast<const char*>(::memrchr(data + FPos, '\n', size_t(at - FPos)));
+                FPos = before ? before - data + 1 : FPos;
+                const auto* after = static_cast<const char*>(std::memchr(data + at, '\n', size_t(end - at)));
+                return takeLine(line, after ? after - data : end, after != nullptr);
+            }
             FPos = end;
         }
         if (stopByte || FEof) {

@@ -43,6 +43,10 @@ private:
     int FFd = -1;
     QByteArray FBuffer;
     qsizetype FPos = 0;
+    // The buffer's bytes before this have been searched for lone carriage
+    // returns and the end-of-file byte, so that finding line after line in
+    // one block does not search the block again for each.
+    qsizetype FScanned = 0;
     bool FEof = false;
 };
 

@@ -24,7 +24,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTextFragment>
 #include <memory>
 
@@ -272,7 +272,7 @@ class TestVitalsWindow : public QObject
 
 private:
     std::unique_ptr<VitalsReportWindow> openWindow(int edition);
-    QTextEdit* view(VitalsReportWindow& window, int edition);
+    QPlainTextEdit* view(VitalsReportWindow& window, int edition);
     void showReport(VitalsReportWindow& window, int edition, const QString& entry);
     void addEditions();
 
@@ -317,9 +317,9 @@ std::unique_ptr<VitalsReportWindow> TestVitalsWindow::openWindow(int edition)
     return window;
 }
 
-QTextEdit* TestVitalsWindow::view(VitalsReportWindow& window, int edition)
+QPlainTextEdit* TestVitalsWindow::view(VitalsReportWindow& window, int edition)
 {
-    return window.findChild<QTextEdit*>(textsOf(edition).reportView);
+    return window.findChild<QPlainTextEdit*>(textsOf(edition).reportView);
 }
 
 void TestVitalsWindow::showReport(VitalsReportWindow& window, int edition, const QString& entry)
@@ -526,7 +526,7 @@ void TestVitalsWindow::save()
     auto window = openWindow(edition);
     showReport(*window, edition, QStringLiteral("AB12"));
     // Typed by the user into the view, and saved with the rest.
-    QTextEdit* edit = view(*window, edition);
+    QPlainTextEdit* edit = view(*window, edition);
     edit->moveCursor(QTextCursor::End);
     typeText(edit, QString::fromUtf8("Dr € {x}"));
 
