@@ -6,6 +6,8 @@
 class QMessageBox;
 class QInputDialog;
 class QFileDialog;
+class QPrintDialog;
+class QPrinter;
 
 namespace platform {
 
@@ -28,6 +30,7 @@ public:
     static QMessageBox* buildError(const QString& caption, const QString& text);
     static QInputDialog* buildInput(const QString& title, const QString& prompt, const QString& preset);
     static QFileDialog* buildSave(const SaveRequest& request);
+    static QPrintDialog* buildPrint(QPrinter& printer, const PrintRequest& request);
 };
 
 } // namespace platform

@@ -43,6 +43,28 @@ int openOrRaise(const QString& fileName, int flags)
     return fd;
 }
 
+// Only a regular file is a text file: a pipe or a device would block the
+// window until someone writes to it, so it is refused as the desktop platform
+// refused a folder, as access denied, and never opened for reading. The
+// second look through the open descriptor catches a file swapped meanwhile;
+// O_NONBLOCK keeps that open from waiting on a pipe.
+int openForReading(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        raise(EACCES);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        raise(errno, fileName);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        raise(EACCES);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 // A file-size limit must end a write with an error, not the process.
 void ignoreFileSizeSignal()
 {
@@ -115,7 +137,7 @@ bool fileExists(const QString& fileName)
 // ---------------------------------------------------------------- reader
 
 TextFileReader::TextFileReader(const QString& fileName)
-    : FFd(openOrRaise(fileName, O_RDONLY))
+    : FFd(openForReading(fileName))
 {
 }
 

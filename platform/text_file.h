@@ -18,7 +18,9 @@ namespace platform {
 class TextFileReader
 {
 public:
-    explicit TextFileReader(const QString& fileName); // the file must exist
+    // The file must exist and be a regular file; a folder, pipe or device is
+    // refused as access denied.
+    explicit TextFileReader(const QString& fileName);
     ~TextFileReader();
     TextFileReader(const TextFileReader&) = delete;
     TextFileReader& operator=(const TextFileReader&) = delete;

@@ -39,8 +39,10 @@ QList<QTextOption::Tab> ReportBuilder::readingTabs()
 void ReportBuilder::addHeader(const QString& number, const AccountFields& fields)
 {
     const VitalsTexts& texts = VitalsTexts::table();
-    insert(texts.accountLine(FEdition) + number + u'\n' + texts.nameLine(FEdition) + fields.name3
-               + QStringLiteral(", ") + fields.name2 + u'\n' + texts.birthLine(FEdition) + fields.birth + u'\n',
+    const auto shown = [](const QString& field) { return platform::shortened(field, kFieldLength); };
+    insert(texts.accountLine(FEdition) + number + u'\n' + texts.nameLine(FEdition) + shown(fields.name3)
+               + QStringLiteral(", ") + shown(fields.name2) + u'\n' + texts.birthLine(FEdition) + shown(fields.birth)
+               + u'\n',
            QTextCharFormat());
 }
 

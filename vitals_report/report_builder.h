@@ -25,6 +25,10 @@ namespace vitals {
 class ReportBuilder
 {
 public:
+    // A field of the information file is shown up to this many characters;
+    // a longer one (a file gone wrong, not a name) ends in an ellipsis, as a
+    // line of megabytes without a break would take the view minutes to wrap.
+    static constexpr qsizetype kFieldLength = 1000;
     // Tab stops in points from the paragraph's left edge.
     static constexpr int kTabStopsPoints[] = {100, 200, 300};
 

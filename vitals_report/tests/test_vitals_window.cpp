@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QTextFragment>
 #include <memory>
+#include <sys/stat.h>
 
 using platform::Edition;
 using platform::testing::ScriptedDialogs;
@@ -60,15 +61,17 @@ const EditionTexts& textsOf(int edition)
 const QByteArray kInfo = lines({"AB12,Jan,van der Merwe,2024/03/15,Maria van der Merwe,Saal 3",
                                 "CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3"});
 
-// A file of the fixture: its bytes, or missing, or a folder in its place.
+// A file of the fixture: its bytes, or missing, or a folder or a named pipe
+// in its place.
 struct FileState
 {
-    enum Kind { Bytes, Missing, Folder } kind = Bytes;
+    enum Kind { Bytes, Missing, Folder, Pipe } kind = Bytes;
     QByteArray bytes;
 };
 FileState bytes(QByteArray b) { return {FileState::Bytes, std::move(b)}; }
 const FileState kMissing{FileState::Missing, {}};
 const FileState kFolder{FileState::Folder, {}};
+const FileState kPipe{FileState::Pipe, {}};
 
 enum class Outcome { Report, HeaderOnly, Message, Error };
 
@@ -127,10 +130,12 @@ QStringList exactlyHundredSorted()
 // Rows name only the fields that matter to them; the rest keep their defaults.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-QList<ReportCase> reportCases()
+QList<ReportCase> makeReportCases()
 {
     const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
     const QLocale afrikaans(QLocale::Afrikaans, QLocale::SouthAfrica);
+    const QString shownField = QString(999, u'X') + QChar(0x2026);
+    const QString shownValue = QString(99, u'x') + QChar(0x2026);
     return {
         {"sorted by time, equal times in file order", bytes(kInfo),
          bytes(lines({"10:00,AB12,T,37.15", "08:00,AB12,T,36.75", "09:00,AB12,H,128", "08:00,AB12,O,96",
@@ -179,8 +184,14 @@ QList<ReportCase> reportCases()
          Outcome::Report, {"08:00\t36.50"}},
         {"ICU.txt with bytes Windows-1252 leaves undefined", bytes(kInfo),
          bytes("08:00,AB12\x81\x8d,T,36.5\r\n\x90\x9d\r\n"), "AB12", Outcome::Report, {"08:00\t36.50"}},
+        {"ICU.txt a named pipe", bytes(kInfo), kPipe, "AB12", Outcome::HeaderOnly, {}, "File access denied."},
+        {"a 10 MB value is named shortened", bytes(kInfo), bytes(lines({"08:00,AB12,T,36.5"}) + "09:00,AB12,H," + tenMegabytes),
+         "AB12", Outcome::HeaderOnly, {}, "'" + shownValue + "' is not a valid floating point value."},
+        {"a 10 MB time is named shortened", bytes(kInfo), bytes(tenMegabytes + ",AB12,H,1\r\n"), "AB12",
+         Outcome::HeaderOnly, {}, "'" + shownValue + "' is not a valid time."},
         {"INFO.TXT missing", kMissing, bytes(""), "AB12", Outcome::Error, {}, "File not found."},
         {"INFO.TXT a folder", kFolder, bytes(""), "AB12", Outcome::Error, {}, "File access denied."},
+        {"INFO.TXT a named pipe", kPipe, bytes(""), "AB12", Outcome::Error, {}, "File access denied."},
         {"INFO.TXT empty", bytes(""), bytes(""), "AB12", Outcome::Message},
         {"number not in INFO.TXT", bytes(kInfo), bytes(""), "ZZ99", Outcome::Message},
         {"ab12 is looked up as AB12", bytes(lines({"Ab12,Jan,Botha,2024/01/02,"})), bytes(""), "ab12", Outcome::Report,
@@ -198,6 +209,8 @@ QList<ReportCase> reportCases()
          bytes(""), "AB12", Outcome::Message},
         {"INFO.TXT with a 10 MB line", bytes(lines({"AB12,Jan,Botha,2024/01/02,"}).prepend(tenMegabytes + "\r\n")),
          bytes(""), "AB12", Outcome::Report, {}, {}, "BOTHA", "JAN", "2024/01/02"},
+        {"a 10 MB surname is shown shortened", bytes("AB12,Jan," + tenMegabytes + ",2024/01/02,\r\n"), bytes(""), "AB12",
+         Outcome::Report, {}, {}, shownField, "JAN", "2024/01/02"},
         {"INFO.TXT with undefined bytes", bytes("AB12,J\x81n,Botha,2024/01/02,\r\n"), bytes(""), "AB12",
          Outcome::Report, {}, {}, "BOTHA", QStringLiteral("J") + QChar(0x81) + u'N', "2024/01/02"},
         {"INFO.TXT upper-cases a to z only", bytes(platform::cp1252::encode(QString::fromUtf8("AB12,René,Coetzée,12 mei 2024,\r\n"))),
@@ -214,6 +227,13 @@ QList<ReportCase> reportCases()
 }
 #pragma GCC diagnostic pop
 
+// Made once: every row of the table reads the same list.
+const QList<ReportCase>& reportCases()
+{
+    static const QList<ReportCase> cases = makeReportCases();
+    return cases;
+}
+
 bool lay(const QString& fileName, const FileState& state)
 {
     switch (state.kind) {
@@ -221,6 +241,8 @@ bool lay(const QString& fileName, const FileState& state)
         return true;
     case FileState::Folder:
         return QDir().mkdir(fileName);
+    case FileState::Pipe:
+        return ::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0;
     case FileState::Bytes:
         return writeBytes(fileName, state.bytes);
     }
@@ -404,7 +426,7 @@ void TestVitalsWindow::report()
 {
     QFETCH(int, edition);
     QFETCH(int, index);
-    const ReportCase c = reportCases().at(index);
+    const ReportCase& c = reportCases().at(index);
     const EditionTexts& t = textsOf(edition);
     pinSettings(c.locale);
     QVERIFY(lay(QStringLiteral("INFO.TXT"), c.info));
@@ -659,7 +681,7 @@ void TestVitalsWindow::saveFailure_data()
     for (int edition : {int(Edition::Afrikaans), int(Edition::English)}) {
         const char* e = edition == int(Edition::Afrikaans) ? "af" : "en";
         QTest::addRow("%s: missing folder", e) << edition << "missing/report.txt" << "No such file or directory.";
-        QTest::addRow("%s: a folder's name", e) << edition << "folder" << "Filename refers to a directory.";
+        QTest::addRow("%s: a folder's name", e) << edition << "folder" << "A folder has that name.";
     }
 }
 
