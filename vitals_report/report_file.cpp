@@ -103,7 +103,7 @@ void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes)
     const bool exists = ::stat(path.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         cannotCreate(fileName, QString::fromLatin1(kFolderReason));
-    if (exists && ::access(path.constData(), W_OK) != 0)
+    if (exists && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
         cannotCreate(fileName, errno);
 
     const QFileInfo info(fileName);

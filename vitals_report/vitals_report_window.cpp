@@ -99,6 +99,8 @@ void VitalsReportWindow::setupPatientGroup()
     edtNumber = named(new QLineEdit(GroupBox1), texts.numberFieldName(FEdition));
     bmbReport = named(new QPushButton(texts.reportButtonCaption(FEdition), GroupBox1), texts.reportButtonName(FEdition));
     auto* layout = new AnchorLayout(GroupBox1, QSize(185, 81));
+    // The group's caption is the field's only label; a screen reader says it.
+    edtNumber->setAccessibleName(GroupBox1->title().remove(u':').trimmed());
     layout->place(edtNumber, QRect(24, 16, 129, 21));
     layout->place(bmbReport, QRect(24, texts.reportButtonTop(FEdition), 129, 25));
 }
@@ -123,6 +125,7 @@ void VitalsReportWindow::setupReportView()
 {
     const VitalsTexts& texts = VitalsTexts::table();
     redReport->setObjectName(texts.reportViewName(FEdition));
+    redReport->setAccessibleName(texts.printedTitle(FEdition));
     platform::setPixelFont(redReport, texts.reportViewFont(FEdition), 16);
     redReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     redReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -133,11 +136,14 @@ void VitalsReportWindow::setupReportView()
 
 void VitalsReportWindow::setupTabOrder()
 {
-    setTabOrder(BitBtn1, edtNumber);
+    // The account number comes first and has the focus at start, so that
+    // typing goes there and not into the report.
     setTabOrder(edtNumber, bmbReport);
     setTabOrder(bmbReport, bmbSaveAs);
     setTabOrder(bmbSaveAs, bmbPrint);
     setTabOrder(bmbPrint, redReport);
+    setTabOrder(redReport, BitBtn1);
+    edtNumber->setFocus();
 }
 
 void VitalsReportWindow::connectHandlers()

@@ -9,25 +9,35 @@
 #include "../tquestion3.h"
 #include "../tvraag_3.h"
 
+#include "../../platform/qt_dialog_host.h"
 #include "../../platform/regional_settings.h"
 #include "../../platform/testing/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QPlainTextEdit>
 #include <QTextFragment>
+#include <QTimer>
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::Edition;
 using platform::testing::ScriptedDialogs;
@@ -286,6 +296,53 @@ void pinSettings(const QLocale& locale)
     platform::RegionalSettings::setCurrent(platform::RegionalSettings::fromLocale(locale));
 }
 
+// Runs `undo` when it goes out of scope, whichever way the test leaves.
+class Undo
+{
+public:
+    explicit Undo(std::function<void()> undo) : FUndo(std::move(undo)) {}
+    ~Undo() { FUndo(); }
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+
+private:
+    std::function<void()> FUndo;
+};
+
+// A file system of a few pages mounted on `folder` and filled to the last
+// byte but for `keep`, which is written first; skips where mounting is not allowed.
+std::unique_ptr<Undo> fullDisk(const QString& folder, const QString& keep, const QByteArray& keepBytes)
+{
+    if (!QDir().mkpath(folder) || ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16k") != 0)
+        return nullptr;
+    auto undo = std::make_unique<Undo>([folder] { ::umount(QFile::encodeName(folder).constData()); });
+    if (!keep.isEmpty())
+        writeBytes(keep, keepBytes);
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        while (filler.write(QByteArray(512, 'x')) > 0) {
+        }
+    while (filler.write("x", 1) > 0) {
+    }
+    return undo;
+}
+
+// The folder's entries, hidden ones too: a failed save leaves no scratch file behind.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void addEditionsWith(const char* column, const QStringList& values)
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>(column);
+    for (int edition : {int(Edition::Afrikaans), int(Edition::English)})
+        for (const QString& value : values)
+            QTest::addRow("%s: %s", edition == int(Edition::Afrikaans) ? "af" : "en", qPrintable(value))
+                << edition << value;
+}
+
 } // namespace
 
 class TestVitalsWindow : public QObject
@@ -321,8 +378,20 @@ private Q_SLOTS:
     void saveKeepsTheWorkingFolder();
     void saveFailure_data();
     void saveFailure();
+    void saveFailsLoudly_data();
+    void saveFailsLoudly();
+    void saveUnderFileSizeLimit_data();
+    void saveUnderFileSizeLimit();
+    void saveInPlaceWhereTheFolderIsClosed_data();
+    void saveInPlaceWhereTheFolderIsClosed();
     void print_data();
     void print();
+    void printToFileFails_data();
+    void printToFileFails();
+    void printDialogOffersThePdfPrinter_data();
+    void printDialogOffersThePdfPrinter();
+    void focusAndNamesAtStart_data();
+    void focusAndNamesAtStart();
     void printWithoutPrinter_data();
     void printWithoutPrinter();
 };
@@ -740,7 +809,9 @@ void TestVitalsWindow::print()
         showReport(*window, edition, QStringLiteral("AB12"));
 
     const QString pdf = FDir->filePath(QStringLiteral("printed.pdf"));
-    dialogs.printAnswer = [&pdf](QPrinter& printer, const platform::PrintRequest&) {
+    QString nameInDialog;
+    dialogs.printAnswer = [&pdf, &nameInDialog](QPrinter& printer, const platform::PrintRequest&) {
+        nameInDialog = printer.docName(); // the dialog suggests its PDF file by it
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setPrintRange(QPrinter::PageRange); // a range the user chose; every page prints all the same
@@ -749,6 +820,7 @@ void TestVitalsWindow::print()
     };
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
     QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    QCOMPARE(nameInDialog, t.printedTitle);
 
     if (edition == int(Edition::Afrikaans)) {
         QCOMPARE(dialogs.lastPrint.copies, std::optional<int>(1));
@@ -806,6 +878,259 @@ void TestVitalsWindow::printWithoutPrinter()
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Print);
+}
+
+void TestVitalsWindow::saveFailsLoudly_data()
+{
+    addEditionsWith("target", {"over a saved report", "a new file"});
+}
+
+void TestVitalsWindow::saveFailsLoudly()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, target);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5", "09:00,AB12,H,120"})));
+    const QString disk = FDir->filePath(QStringLiteral("disk"));
+    const QString path = disk + (target == u"a new file" ? QStringLiteral("/new.txt") : QStringLiteral("/report.txt"));
+    const QByteArray earlier = "{\\rtf1 the report saved yesterday}";
+    const auto mounted = fullDisk(disk, target == u"a new file" ? QString() : path, earlier);
+    if (!mounted)
+        QSKIP("mounting a small file system needs the right to mount");
+    const QStringList before = entries(disk);
+
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    dialogs.saveAnswers.enqueue(path);
+    dialogs.confirmAnswers.enqueue(true);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+
+    QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Failed to Save Stream.")});
+    QCOMPARE(entries(disk), before);
+    if (target != u"a new file")
+        QCOMPARE(readBytes(path), earlier);
+
+    // With room again the same save goes through.
+    QVERIFY(QFile::remove(disk + QStringLiteral("/filler")));
+    dialogs.clear();
+    dialogs.saveAnswers.enqueue(path);
+    dialogs.confirmAnswers.enqueue(true);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    QVERIFY(dialogs.errors().isEmpty());
+    QVERIFY(readBytes(path).startsWith("{\\rtf1"));
+}
+
+void TestVitalsWindow::saveUnderFileSizeLimit_data()
+{
+    addEditions();
+}
+
+// A process started the programs' way, under a file-size limit smaller than
+// the report: the save is refused with a message, the older report is kept,
+// and the program lives on.
+void TestVitalsWindow::saveUnderFileSizeLimit()
+{
+    QFETCH(int, edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5", "09:00,AB12,H,120"})));
+    const QString path = FDir->filePath(QStringLiteral("report.txt"));
+    const QByteArray earlier = "{\\rtf1 yesterday}";
+    QVERIFY(writeBytes(path, earlier));
+    const QString number = textsOf(edition).numberField;
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::alarm(60); // a child that hangs fails the test instead of stopping it
+        const rlimit limit{rlim_t(earlier.size() + 16), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL); // as a process starts
+        ScriptedDialogsScope dialogs;
+        dialogs.saveAnswers.enqueue(path);
+        dialogs.confirmAnswers.enqueue(true);
+        int argc = 1;
+        char name[] = "vitals_report";
+        char* argv[] = {name, nullptr};
+        platform::Application::run(argc, argv, [edition, number]() -> std::unique_ptr<platform::Window> {
+            std::unique_ptr<VitalsReportWindow> window;
+            if (edition == int(Edition::Afrikaans))
+                window = std::make_unique<TVRAAG_3>();
+            else
+                window = std::make_unique<TQUESTION3>();
+            VitalsReportWindow* shown = window.get();
+            QTimer::singleShot(0, shown, [shown, number] {
+                shown->findChild<QLineEdit*>(number)->setText(QStringLiteral("AB12"));
+                shown->findChild<QPushButton*>(QStringLiteral("bmbSaveAs"))->click();
+                shown->close();
+            });
+            return window;
+        });
+        const bool refused = dialogs.errors() == QStringList{QStringLiteral("Failed to Save Stream.")};
+        ::_exit(refused && readBytes(path) == earlier && entries(FDir->path()).size() == 3 ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed_data()
+{
+    addEditions();
+}
+
+// A folder that takes no new file, holding a report its user may write: the
+// report is written in place and keeps its owner and permission bits.
+void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed()
+{
+    QFETCH(int, edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    QVERIFY(QDir().mkdir(QStringLiteral("closed")));
+    const QString path = FDir->filePath(QStringLiteral("closed/report.txt"));
+    QVERIFY(writeBytes(path, QByteArray(5000, 'o'))); // longer than the report: the rest must go
+    const bool root = ::geteuid() == 0;
+    // Root passes every permission check, so the save runs as nobody there,
+    // who may write the file (by its bits for group and others) but not the folder.
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), root ? 0666 : 0640) == 0);
+    QVERIFY(::chmod(QFile::encodeName(FDir->filePath(QStringLiteral("closed"))).constData(), 0555) == 0);
+    QVERIFY(::chmod(QFile::encodeName(FDir->path()).constData(), 0755) == 0);
+    Undo reopen([this] { ::chmod(QFile::encodeName(FDir->filePath(QStringLiteral("closed"))).constData(), 0755); });
+    struct stat before {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &before) == 0);
+
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    dialogs.saveAnswers.enqueue(path);
+    dialogs.confirmAnswers.enqueue(true);
+    {
+        if (root)
+            QVERIFY(::seteuid(65534) == 0);
+        Undo back([root] {
+            if (root && ::seteuid(0) != 0)
+                std::abort();
+        });
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    }
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    const QByteArray saved = readBytes(path);
+    QVERIFY(saved.startsWith("{\\rtf1"));
+    QVERIFY(saved.trimmed().endsWith('}'));
+    struct stat after {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &after) == 0);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(entries(FDir->filePath(QStringLiteral("closed"))), QStringList{QStringLiteral("report.txt")});
+}
+
+void TestVitalsWindow::printToFileFails_data()
+{
+    addEditionsWith("target", {"a missing folder", "a full disk"});
+}
+
+void TestVitalsWindow::printToFileFails()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, target);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    std::unique_ptr<Undo> mounted;
+    QString pdf;
+    QString expected;
+    const QByteArray earlier = "%PDF-1.4 printed yesterday";
+    if (target == u"a full disk") {
+        const QString disk = FDir->filePath(QStringLiteral("disk"));
+        pdf = disk + QStringLiteral("/report.pdf");
+        mounted = fullDisk(disk, pdf, earlier);
+        if (!mounted)
+            QSKIP("mounting a small file system needs the right to mount");
+        expected = QStringLiteral("Failed to Save Stream.");
+    } else {
+        pdf = FDir->filePath(QStringLiteral("missing/report.pdf"));
+        expected = QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(pdf);
+    }
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    const QString shown = view(*window, edition)->toPlainText();
+    dialogs.printAnswer = [&pdf](QPrinter& printer, const platform::PrintRequest&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
+    QCOMPARE(dialogs.errors(), QStringList{expected});
+    QCOMPARE(view(*window, edition)->toPlainText(), shown);
+    if (mounted)
+        QCOMPARE(readBytes(pdf), earlier);
+    else
+        QVERIFY(!QFileInfo::exists(pdf));
+}
+
+void TestVitalsWindow::printDialogOffersThePdfPrinter_data()
+{
+    addEditions();
+}
+
+// Where no printer is installed the PDF printer is the only one: both
+// editions' dialogs must list it.
+void TestVitalsWindow::printDialogOffersThePdfPrinter()
+{
+    QFETCH(int, edition);
+    auto window = openWindow(edition);
+    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<QPrintDialog> dialog(platform::QtDialogHost::buildPrint(printer, window->dlgPrint));
+    QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+    dialog->show(); // the list is filled as the dialog opens
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    QVERIFY(printers);
+    QStringList names;
+    for (int i = 0; i < printers->count(); ++i)
+        names.append(printers->itemText(i));
+    QVERIFY2(names.join(u'|').contains(QStringLiteral("PDF")), qPrintable(names.join(u'|')));
+}
+
+void TestVitalsWindow::focusAndNamesAtStart_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("viewName");
+    QTest::newRow("af") << int(Edition::Afrikaans) << "Pasient" << "Verslag";
+    QTest::newRow("en") << int(Edition::English) << "Baby" << "Report";
+}
+
+void TestVitalsWindow::focusAndNamesAtStart()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, fieldName);
+    QFETCH(QString, viewName);
+    const EditionTexts& t = textsOf(edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* field = window->findChild<QLineEdit*>(t.numberField);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->accessibleName(), fieldName);
+    QCOMPARE(view(*window, edition)->accessibleName(), viewName);
+
+    // Keyboard only: the number typed where the window starts, Tab to the
+    // report button, Space presses it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->findChild<QPushButton*>(t.reportButton));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(view(*window, edition)->toPlainText(), fullReport(t, {"08:00\t36.50"}));
+
+    // The window cannot be made smaller than its design.
+    const QSize designed = window->size();
+    window->resize(100, 100);
+    QCOMPARE(window->size(), designed);
 }
 
 QTEST_MAIN(TestVitalsWindow)
