@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include "read_back.h"
 
+#include "../demo_samples.h"
 #include "../tquestion3.h"
 #include "../tvraag_3.h"
 
@@ -390,6 +391,8 @@ private Q_SLOTS:
     void printToFileFails();
     void printDialogOffersThePdfPrinter_data();
     void printDialogOffersThePdfPrinter();
+    void demoSamplesReadUnderRegionalSettings_data();
+    void demoSamplesReadUnderRegionalSettings();
     void focusAndNamesAtStart_data();
     void focusAndNamesAtStart();
     void printWithoutPrinter_data();
@@ -1091,6 +1094,34 @@ void TestVitalsWindow::printDialogOffersThePdfPrinter()
     for (int i = 0; i < printers->count(); ++i)
         names.append(printers->itemText(i));
     QVERIFY2(names.join(u'|').contains(QStringLiteral("PDF")), qPrintable(names.join(u'|')));
+}
+
+void TestVitalsWindow::demoSamplesReadUnderRegionalSettings_data()
+{
+    addEditionsWith("locale", {"af_ZA", "en_ZA", "en_US"});
+}
+
+// The demo's samples as laid for the user's settings give the report, with
+// the regional separators, under a decimal comma too.
+void TestVitalsWindow::demoSamplesReadUnderRegionalSettings()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, locale);
+    const platform::RegionalSettings rs = platform::RegionalSettings::fromLocale(QLocale(locale));
+    pinSettings(QLocale(locale));
+    const QString samples = QStringLiteral(VITALS_SAMPLES);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), readBytes(samples + QStringLiteral("/INFO.TXT"))));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"),
+                       vitals::DemoSamples::regionalReadings(readBytes(samples + QStringLiteral("/ICU.txt")), rs)));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    const QString shown = view(*window, edition)->toPlainText();
+    const QString morning = QStringLiteral("06") + rs.timeSeparator + QStringLiteral("00\t36") + rs.decimalSeparator
+        + QStringLiteral("90");
+    QVERIFY2(shown.contains(morning), qPrintable(shown));
+    QCOMPARE(shown.count(u'\n'), 3 + 4 + 15); // header, headings, AB12's fifteen readings
 }
 
 void TestVitalsWindow::focusAndNamesAtStart_data()
