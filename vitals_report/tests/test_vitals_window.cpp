@@ -20,7 +20,9 @@
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -393,6 +395,8 @@ private Q_SLOTS:
     void printDialogOffersThePdfPrinter();
     void demoSamplesReadUnderRegionalSettings_data();
     void demoSamplesReadUnderRegionalSettings();
+    void boldIsVisiblyBold_data();
+    void boldIsVisiblyBold();
     void focusAndNamesAtStart_data();
     void focusAndNamesAtStart();
     void printWithoutPrinter_data();
@@ -1122,6 +1126,40 @@ void TestVitalsWindow::demoSamplesReadUnderRegionalSettings()
         + QStringLiteral("90");
     QVERIFY2(shown.contains(morning), qPrintable(shown));
     QCOMPARE(shown.count(u'\n'), 3 + 4 + 15); // header, headings, AB12's fifteen readings
+}
+
+void TestVitalsWindow::boldIsVisiblyBold_data()
+{
+    addEditions();
+}
+
+// The report's headings and readings are bold: drawn in the view's face as
+// the program loads it, a bold line must carry clearly more ink than a plain one.
+void TestVitalsWindow::boldIsVisiblyBold()
+{
+    QFETCH(int, edition);
+    platform::Application::loadDesignedFonts();
+    auto window = openWindow(edition);
+    const auto ink = [&](bool bold) {
+        QFont font = view(*window, edition)->font();
+        font.setBold(bold);
+        QImage image(400, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(4, 28, QStringLiteral("TIME MEASUREMENTS 36.50"));
+        }
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += 255 - qGray(image.pixel(x, y));
+        return sum;
+    };
+    const qint64 plain = ink(false);
+    const qint64 bold = ink(true);
+    QVERIFY2(bold * 10 >= plain * 13, qPrintable(QStringLiteral("%1 against %2").arg(bold).arg(plain)));
 }
 
 void TestVitalsWindow::focusAndNamesAtStart_data()
