@@ -758,6 +758,7 @@ void TestVitalsWindow::saveFailure_data()
         const char* e = edition == int(Edition::Afrikaans) ? "af" : "en";
         QTest::addRow("%s: missing folder", e) << edition << "missing/report.txt" << "No such file or directory.";
         QTest::addRow("%s: a folder's name", e) << edition << "folder" << "A folder has that name.";
+        QTest::addRow("%s: a read-only file", e) << edition << "read-only.txt" << "Permission denied.";
     }
 }
 
@@ -769,6 +770,10 @@ void TestVitalsWindow::saveFailure()
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
     QVERIFY(QDir().mkdir(QStringLiteral("folder")));
+    const QByteArray readOnly = "{\\rtf1 kept}";
+    QVERIFY(writeBytes(QStringLiteral("read-only.txt"), readOnly));
+    QVERIFY(::chmod("read-only.txt", 0444) == 0);
+    QVERIFY(::chmod(QFile::encodeName(FDir->path()).constData(), 0755) == 0);
     ScriptedDialogsScope dialogs;
     auto window = openWindow(edition);
     showReport(*window, edition, QStringLiteral("AB12"));
@@ -778,9 +783,21 @@ void TestVitalsWindow::saveFailure()
     const QString path = FDir->filePath(fileName);
     dialogs.saveAnswers.enqueue(path);
     dialogs.confirmAnswers.enqueue(true);
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    {
+        // Root may write any file; the read-only one is tried as nobody there.
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QVERIFY(::seteuid(65534) == 0);
+        Undo back([root] {
+            if (root && ::seteuid(0) != 0)
+                std::abort();
+        });
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    }
 
+    // The path once, then the reason.
     QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason)});
+    QCOMPARE(readBytes(QStringLiteral("read-only.txt")), readOnly);
     QCOMPARE(view(*window, edition)->toPlainText(), before);
     QCOMPARE(QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
     QVERIFY(QDir(FDir->filePath(QStringLiteral("folder"))).isEmpty());
