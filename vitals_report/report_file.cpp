@@ -98,7 +98,10 @@ void ReportFile::save(const QString& fileName, const QTextDocument* document)
 
 void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes)
 {
-    const QByteArray path = QFile::encodeName(fileName);
+    // Through a link to the file it names, so the link stays a link.
+    const QFileInfo link(fileName);
+    const QString target = link.isSymLink() && !link.canonicalFilePath().isEmpty() ? link.canonicalFilePath() : fileName;
+    const QByteArray path = QFile::encodeName(target);
     struct stat old {};
     const bool exists = ::stat(path.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
@@ -106,14 +109,14 @@ void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes)
     if (exists && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
         cannotCreate(fileName, errno);
 
-    const QFileInfo info(fileName);
+    const QFileInfo info(target);
     QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName())
         + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;
         if (exists && S_ISREG(old.st_mode) && (error == EACCES || error == EPERM || error == EROFS))
-            return writeInPlace(fileName, bytes);
+            return writeInPlace(target, bytes);
         cannotCreate(fileName, error);
     }
     OpenFile file(fd, temporary);

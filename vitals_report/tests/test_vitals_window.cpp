@@ -385,6 +385,8 @@ private Q_SLOTS:
     void saveFailsLoudly();
     void saveUnderFileSizeLimit_data();
     void saveUnderFileSizeLimit();
+    void saveThroughALink_data();
+    void saveThroughALink();
     void saveInPlaceWhereTheFolderIsClosed_data();
     void saveInPlaceWhereTheFolderIsClosed();
     void print_data();
@@ -997,6 +999,31 @@ void TestVitalsWindow::saveUnderFileSizeLimit()
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestVitalsWindow::saveThroughALink_data()
+{
+    addEditions();
+}
+
+// A report saved over a link lands in the file the link names; the link stays.
+void TestVitalsWindow::saveThroughALink()
+{
+    QFETCH(int, edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    QVERIFY(QDir().mkdir(QStringLiteral("reports")));
+    QVERIFY(writeBytes(QStringLiteral("reports/latest.txt"), "old"));
+    QVERIFY(QFile::link(QStringLiteral("reports/latest.txt"), QStringLiteral("latest.txt")));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    dialogs.saveAnswers.enqueue(FDir->filePath(QStringLiteral("latest.txt")));
+    dialogs.confirmAnswers.enqueue(true);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    QVERIFY(dialogs.errors().isEmpty());
+    QVERIFY(QFileInfo(QStringLiteral("latest.txt")).isSymLink());
+    QVERIFY(readBytes(QStringLiteral("reports/latest.txt")).startsWith("{\\rtf1"));
 }
 
 void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed_data()
