@@ -20,6 +20,7 @@ namespace vitals {
 namespace {
 
 const char* const kFolderReason = "A folder has that name";
+const char* const kSpecialReason = "A device or pipe has that name";
 
 [[noreturn]] void cannotCreate(const QString& fileName, const QString& reason)
 {
@@ -106,6 +107,10 @@ void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes)
     const bool exists = ::stat(path.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         cannotCreate(fileName, QString::fromLatin1(kFolderReason));
+    // A report put in place of a pipe or a device would take its name away
+    // from whatever uses it.
+    if (exists && !S_ISREG(old.st_mode))
+        cannotCreate(fileName, QString::fromLatin1(kSpecialReason));
     if (exists && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
         cannotCreate(fileName, errno);
 
@@ -115,7 +120,7 @@ void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes)
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;
-        if (exists && S_ISREG(old.st_mode) && (error == EACCES || error == EPERM || error == EROFS))
+        if (exists && (error == EACCES || error == EPERM || error == EROFS))
             return writeInPlace(target, bytes);
         cannotCreate(fileName, error);
     }

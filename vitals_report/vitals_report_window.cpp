@@ -21,9 +21,9 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
 
 using platform::AnchorLayout;

@@ -761,6 +761,7 @@ void TestVitalsWindow::saveFailure_data()
         QTest::addRow("%s: missing folder", e) << edition << "missing/report.txt" << "No such file or directory.";
         QTest::addRow("%s: a folder's name", e) << edition << "folder" << "A folder has that name.";
         QTest::addRow("%s: a read-only file", e) << edition << "read-only.txt" << "Permission denied.";
+        QTest::addRow("%s: a pipe's name", e) << edition << "pipe.txt" << "A device or pipe has that name.";
     }
 }
 
@@ -775,6 +776,7 @@ void TestVitalsWindow::saveFailure()
     const QByteArray readOnly = "{\\rtf1 kept}";
     QVERIFY(writeBytes(QStringLiteral("read-only.txt"), readOnly));
     QVERIFY(::chmod("read-only.txt", 0444) == 0);
+    QVERIFY(::mkfifo("pipe.txt", 0666) == 0);
     QVERIFY(::chmod(QFile::encodeName(FDir->path()).constData(), 0755) == 0);
     ScriptedDialogsScope dialogs;
     auto window = openWindow(edition);
