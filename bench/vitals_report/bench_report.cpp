@@ -20,9 +20,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QPlainTextEdit>
@@ -111,6 +113,46 @@ std::unique_ptr<VitalsReportWindow> openWindow(platform::Edition edition)
     return window;
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Files gone wrong: a surname of 10 MB without a break, and a reading whose
+// value is 10 MB of text. Times the click until the report is shown, or the
+// error reported, in both editions.
+void timeStrangeFiles(platform::testing::ScriptedDialogs& dialogs)
+{
+    QTemporaryDir dir;
+    const QString home = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
+    const struct
+    {
+        const char* name;
+        QByteArray info;
+        QByteArray readings;
+    } cases[] = {
+        {"10 MB surname", "AB12,Jan," + tenMegabytes + ",2024/01/02,\r\n", "08:00,AB12,T,36.5\r\n"},
+        {"10 MB bad value", "AB12,Jan,Botha,2024/01/02,\r\n", "08:00,AB12,T,36.5\r\n09:00,AB12,H," + tenMegabytes + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("INFO.TXT"), c.info);
+        writeFile(QStringLiteral("ICU.txt"), c.readings);
+        for (platform::Edition edition : {platform::Edition::Afrikaans, platform::Edition::English}) {
+            auto window = openWindow(edition);
+            window->edtNumber->setText(QStringLiteral("AB12"));
+            dialogs.clear();
+            const double ms = timeReport(*window);
+            std::printf("%s, %s: click to %s: %.1f ms\n", edition == platform::Edition::Afrikaans ? "af" : "en", c.name,
+                        dialogs.shown.isEmpty() ? "report shown" : "error reported", ms);
+        }
+    }
+    dialogs.clear();
+    QDir::setCurrent(home);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,5 +195,6 @@ int main(int argc, char** argv)
     std::printf("platform line reader alone:             median %.1f ms\n", median(reader));
     std::printf("peak memory: %.1f MB with both windows open, %.1f MB after all runs\n", before / 1024.0,
                 peakKilobytes() / 1024.0);
+    timeStrangeFiles(dialogs);
     return 0;
 }
