@@ -145,7 +145,10 @@ bool Application::reportLeaks()
 
 void Application::loadDesignedFonts()
 {
-    static const char* const faces[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+    // Only the regular face: the distribution's bold Tahoma draws its letters
+    // at the regular weight, only wider, so bold text would not look bold on
+    // screen or on paper. From the regular face Qt draws a bold that shows.
+    static const char* const faces[] = {"/usr/share/wine/fonts/tahoma.ttf"};
     for (const char* face : faces)
         if (QFileInfo::exists(QString::fromLatin1(face)))
             QFontDatabase::addApplicationFont(QString::fromLatin1(face));

@@ -22,7 +22,9 @@ struct PrintRequest
     bool pageRangeEnabled = false; // offer "pages from..to"
     int minPage = 0;
     int maxPage = 0;
-    bool printToFileEnabled = true; // false: the option is shown disabled
+    // false: the dialog opens on a printer, not a file; the PDF printer stays
+    // in the list all the same (qt_dialog_host.cpp says why).
+    bool printToFileEnabled = true;
     bool selectionEnabled = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "app_error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -166,7 +167,7 @@ QString currencyNegative(const QString& a, const QString& s, int form)
 
 [[noreturn]] void notValid(const char* pattern, const QString& text)
 {
-    throw ConvertError(QString::fromLatin1(pattern).arg(text));
+    throw ConvertError(QString::fromLatin1(pattern).arg(shortened(text, kMessageValueLength)));
 }
 
 bool isAsciiDigit(QChar c)
@@ -229,6 +230,17 @@ QString formatDateDdMmmYyyy(const QDate& date, const RegionalSettings& rs)
         .arg(date.day(), 2, 10, QChar(u'0'))
         .arg(month)
         .arg(date.year(), 4, 10, QChar(u'0'));
+}
+
+QString shortened(const QString& text, qsizetype maxLength)
+{
+    if (text.size() <= maxLength)
+        return text;
+    qsizetype keep = std::max<qsizetype>(0, maxLength - 1);
+    // Never half a character.
+    if (keep > 0 && text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
 }
 
 QString formatTimeHhMm(double dayFraction, const RegionalSettings& rs)

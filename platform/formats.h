@@ -35,7 +35,14 @@ QString formatDateDdMmmYyyy(const QDate& date, const RegionalSettings& rs);
 // a fraction of a day (0 <= t < 1); seconds are dropped.
 QString formatTimeHhMm(double dayFraction, const RegionalSettings& rs);
 
-// Conversions. Each raises ConvertError with its exact message.
+// `text` as it may stand in a message or a report line: a text longer than
+// `maxLength` characters is cut to its first `maxLength - 1` and an ellipsis,
+// so that laying it out takes no longer than reading it.
+QString shortened(const QString& text, qsizetype maxLength);
+inline constexpr qsizetype kMessageValueLength = 100;
+
+// Conversions. Each raises ConvertError with its exact message; a text longer
+// than kMessageValueLength stands in it shortened.
 // A whole 32-bit number: optional sign and digits only ("'%s' is not a valid integer value").
 int toInteger(const QString& text);
 // Optional sign, digits with the regional decimal separator only, optional

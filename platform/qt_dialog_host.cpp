@@ -185,19 +185,31 @@ std::optional<QString> QtDialogHost::saveFileName(const SaveRequest& request)
     return QDir::cleanPath(QDir::current().absoluteFilePath(dialog->selectedFiles().constFirst()));
 }
 
-bool QtDialogHost::setUpPrinter(QPrinter& printer, const PrintRequest& request)
+QPrintDialog* QtDialogHost::buildPrint(QPrinter& printer, const PrintRequest& request)
 {
     if (request.copies)
         printer.setCopyCount(*request.copies);
-    QPrintDialog dialog(&printer);
-    QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
-    options.setFlag(QAbstractPrintDialog::PrintToFile, request.printToFileEnabled);
+    auto* dialog = new QPrintDialog(&printer);
+    QAbstractPrintDialog::PrintDialogOptions options = dialog->options();
+    // Qt's print-to-file option takes the PDF printer out of the dialog's list
+    // with it, and where no printer is installed that leaves nothing to print
+    // on. A PDF printer is a printer like any other, so it stays in every list;
+    // a disabled "print to file" switch comes out as the dialog opening on the
+    // system's default printer, never on a file, which a new printer object
+    // (the programs make one for each print) does without further ado.
+    options.setFlag(QAbstractPrintDialog::PrintToFile, true);
     options.setFlag(QAbstractPrintDialog::PrintPageRange, request.pageRangeEnabled);
     options.setFlag(QAbstractPrintDialog::PrintSelection, request.selectionEnabled);
-    dialog.setOptions(options);
+    dialog->setOptions(options);
     if (request.pageRangeEnabled)
-        dialog.setMinMax(request.minPage, request.maxPage);
-    return dialog.exec() == QDialog::Accepted;
+        dialog->setMinMax(request.minPage, request.maxPage);
+    return dialog;
+}
+
+bool QtDialogHost::setUpPrinter(QPrinter& printer, const PrintRequest& request)
+{
+    std::unique_ptr<QPrintDialog> dialog(buildPrint(printer, request));
+    return dialog->exec() == QDialog::Accepted;
 }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 class QMessageBox;
 class QInputDialog;
 class QFileDialog;
+class QPrintDialog;
+class QPrinter;
 class QScreen;
 
 namespace platform {
@@ -29,6 +31,7 @@ public:
     static QMessageBox* buildError(const QString& caption, const QString& text);
     static QInputDialog* buildInput(const QString& title, const QString& prompt, const QString& preset);
     static QFileDialog* buildSave(const SaveRequest& request);
+    static QPrintDialog* buildPrint(QPrinter& printer, const PrintRequest& request);
 
     // The width below which a message box would show its caption cut short:
     // the caption in the frame's font with room for the frame's icon and

@@ -43,6 +43,28 @@ int openOrRaise(const QString& fileName, int flags)
     return fd;
 }
 
+// Only a regular file is a text file: a pipe or a device would block the
+// window until someone writes to it, so it is refused as the desktop platform
+// refused a folder, as access denied, and never opened for reading. The
+// second look through the open descriptor catches a file swapped meanwhile;
+// O_NONBLOCK keeps that open from waiting on a pipe.
+int openForReading(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        raise(EACCES);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        raise(errno, fileName);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        raise(EACCES);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 // A file-size limit must end a write with an error, not the process.
 void ignoreFileSizeSignal()
 {
@@ -115,7 +137,7 @@ bool fileExists(const QString& fileName)
 // ---------------------------------------------------------------- reader
 
 TextFileReader::TextFileReader(const QString& fileName)
-    : FFd(openOrRaise(fileName, O_RDONLY))
+    : FFd(openForReading(fileName))
 {
 }
 
@@ -131,6 +153,7 @@ bool TextFileReader::fill()
         return false;
     if (FPos > 0) {
         FBuffer.remove(0, FPos);
+        FScanned = std::max<qsizetype>(0, FScanned - FPos);
         FPos = 0;
     }
     const qsizetype old = FBuffer.size();
@@ -239,11 +262,12 @@ bool TextFileReader::readLineContaining(QByteArrayView needle, QByteArray& line)
     for (;;) {
         qsizetype end = completeLinesEnd();
         const char* data = FBuffer.constData();
-        const auto* stopByte = static_cast<const char*>(std::memchr(data + FPos, kEndOfFile, size_t(end - FPos)));
+        const qsizetype from = std::clamp(FScanned, FPos, end);
+        const auto* stopByte = static_cast<const char*>(std::memchr(data + from, kEndOfFile, size_t(end - from)));
         if (stopByte)
             end = stopByte - data;
         const QByteArrayView region(data + FPos, end - FPos);
-        if (hasLoneCarriageReturn(region) || needle.isEmpty()) {
+        if (needle.isEmpty() || hasLoneCarriageReturn(QByteArrayView(data + from, end - from))) {
             // Dropped carriage returns can join text: read these lines one by one.
             while (FPos < end) {
                 if (!readRawLine(line))
@@ -251,13 +275,15 @@ bool TextFileReader::readLineContaining(QByteArrayView needle, QByteArray& line)
                 if (line.contains(needle))
                     return true;
             }
-        } else if (const char* found = findBytes(region, needle)) {
-            const qsizetype at = found - data;
-            const auto* before = static_cast<const char*>(::memrchr(data + FPos, '\n', size_t(at - FPos)));
-            FPos = before ? before - data + 1 : FPos;
-            const auto* after = static_cast<const char*>(std::memchr(data + at, '\n', size_t(end - at)));
-            return takeLine(line, after ? after - data : end, after != nullptr);
         } else {
+            FScanned = end;
+            if (const char* found = findBytes(region, needle)) {
+                const qsizetype at = found - data;
+                const auto* before = static_cast<const char*>(::memrchr(data + FPos, '\n', size_t(at - FPos)));
+                FPos = before ? before - data + 1 : FPos;
+                const auto* after = static_cast<const char*>(std::memchr(data + at, '\n', size_t(end - at)));
+                return takeLine(line, after ? after - data : end, after != nullptr);
+            }
             FPos = end;
         }
         if (stopByte || FEof) {

@@ -18,7 +18,9 @@ namespace platform {
 class TextFileReader
 {
 public:
-    explicit TextFileReader(const QString& fileName); // the file must exist
+    // The file must exist and be a regular file; a folder, pipe or device is
+    // refused as access denied.
+    explicit TextFileReader(const QString& fileName);
     ~TextFileReader();
     TextFileReader(const TextFileReader&) = delete;
     TextFileReader& operator=(const TextFileReader&) = delete;
@@ -43,6 +45,10 @@ private:
     int FFd = -1;
     QByteArray FBuffer;
     qsizetype FPos = 0;
+    // The buffer's bytes before this have been searched for lone carriage
+    // returns and the end-of-file byte, so that finding line after line in
+    // one block does not search the block again for each.
+    qsizetype FScanned = 0;
     bool FEof = false;
 };
 

@@ -21,11 +21,16 @@ if [[ -z "$name" ]] || ! printf '%s\n' "${programs[@]%%|*}" | grep -qx "$name"; 
 fi
 
 build="$root/build"
-TARGETS="$name" "$root/scripts/setup.sh" "$build"
+targets="$name"
+[[ "$name" == vitals_report_* ]] && targets="$name vitals_report_samples"
+TARGETS="$targets" "$root/scripts/setup.sh" "$build"
 
-# The demo working directory holds the sample files the programs read there.
+# The demo working directory holds the sample files the programs read there,
+# the readings written with the user's own decimal and time separators.
 demo="$build/demo"
 mkdir -p "$demo"
-cp -f "$root"/vitals_report/samples/INFO.TXT "$root"/vitals_report/samples/ICU.txt "$demo"/ 2>/dev/null || true
+if [[ "$name" == vitals_report_* ]]; then
+  "$build/bin/vitals_report_samples" "$root/vitals_report/samples" "$demo"
+fi
 cd "$demo"
 exec "$build/bin/$name"

@@ -35,11 +35,10 @@ bool AccountLookup::isWellFormed(const QString& number)
 
 std::optional<QString> AccountLookup::findLine(const QString& fileName, const QString& number)
 {
-    const QString wanted = upperAz(number);
-    if (!isWellFormed(wanted))
+    if (!isWellFormed(number))
         return std::nullopt;
     // A well-formed number is plain ASCII, so it is its own single-byte form.
-    const QByteArray key = wanted.toLatin1();
+    const QByteArray key = number.toLatin1();
     platform::TextFileReader file(fileName);
     QByteArray line;
     while (file.readRawLine(line)) {

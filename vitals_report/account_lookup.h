@@ -19,9 +19,10 @@ public:
     // Two letters A to Z, then two digits; `number` is already upper-cased.
     static bool isWellFormed(const QString& number);
 
-    // The first line whose first four characters, upper-cased, equal `number`,
-    // upper-cased; nothing when no line does. The file is opened only for a
-    // well-formed number; reading failures raise platform::InOutError.
+    // The first line whose first four characters, upper-cased, equal `number`
+    // (which the caller has upper-cased), upper-cased; nothing when no line
+    // does. The file is opened only for a well-formed number; reading failures
+    // raise platform::InOutError.
     static std::optional<QString> findLine(const QString& fileName, const QString& number);
 };
 

@@ -4,7 +4,10 @@
 #include "vitals_texts.h"
 
 #include "../platform/formats.h"
+#include "../platform/regional_settings.h"
 
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
@@ -25,33 +28,49 @@ ReportBuilder::ReportBuilder(QTextDocument* document, platform::Edition edition,
     FCursor.movePosition(QTextCursor::End);
 }
 
+QList<QTextOption::Tab> ReportBuilder::readingTabs()
+{
+    QList<QTextOption::Tab> tabs;
+    for (int points : kTabStopsPoints)
+        tabs.append(QTextOption::Tab(points * kPixelsPerPoint, QTextOption::LeftTab));
+    return tabs;
+}
+
 void ReportBuilder::addHeader(const QString& number, const AccountFields& fields)
 {
     const VitalsTexts& texts = VitalsTexts::table();
-    addLine(texts.accountLine(FEdition) + number);
-    addLine(texts.nameLine(FEdition) + fields.name3 + QStringLiteral(", ") + fields.name2);
-    addLine(texts.birthLine(FEdition) + fields.birth);
+    const auto shown = [](const QString& field) { return platform::shortened(field, kFieldLength); };
+    insert(texts.accountLine(FEdition) + number + u'\n' + texts.nameLine(FEdition) + shown(fields.name3)
+               + QStringLiteral(", ") + shown(fields.name2) + u'\n' + texts.birthLine(FEdition) + shown(fields.birth)
+               + u'\n',
+           QTextCharFormat());
 }
 
 void ReportBuilder::addReadings(QList<Reading> readings)
 {
     sortByTime(readings);
-
-    QList<QTextOption::Tab> tabs;
-    for (int points : kTabStopsPoints)
-        tabs.append(QTextOption::Tab(points * kPixelsPerPoint, QTextOption::LeftTab));
-    FBlockFormat.setTabPositions(tabs);
-    FCursor.setBlockFormat(FBlockFormat);
-    addLine(QString());
+    QTextBlockFormat tabStops;
+    tabStops.setTabPositions(readingTabs());
+    FCursor.setBlockFormat(tabStops);
+    // A view that lays out only the lines in sight takes its stops from the
+    // document, not the paragraph; the header lines hold no tabs, so the
+    // readings' stops serve every line on screen.
+    QTextDocument* document = FCursor.document();
+    QTextOption option = document->defaultTextOption();
+    option.setTabs(readingTabs());
+    document->setDefaultTextOption(option);
+    insert(QStringLiteral("\n"), QTextCharFormat()); // the empty line before the headings stays plain
 
     const VitalsTexts& texts = VitalsTexts::table();
-    FCharFormat.setFontWeight(QFont::Bold);
-    FCursor.setBlockCharFormat(FCharFormat);
-    addLine(texts.title(FEdition));
-    addLine(texts.columnHeaders(FEdition));
-    addLine(texts.units(FEdition));
-    for (const Reading& reading : std::as_const(readings))
-        addLine(readingLine(reading, FSettings));
+    QString text = texts.title(FEdition) + u'\n' + texts.columnHeaders(FEdition) + u'\n' + texts.units(FEdition) + u'\n';
+    text.reserve(text.size() + readings.size() * 16);
+    for (const Reading& reading : std::as_const(readings)) {
+        text += readingLine(reading, FSettings);
+        text += u'\n';
+    }
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    insert(text, bold);
 }
 
 void ReportBuilder::sortByTime(QList<Reading>& readings)
@@ -77,10 +96,15 @@ QString ReportBuilder::readingLine(const Reading& reading, const platform::Regio
     }
 }
 
-void ReportBuilder::addLine(const QString& text)
+void ReportBuilder::insert(const QString& text, const QTextCharFormat& format)
 {
-    FCursor.insertText(text, FCharFormat);
-    FCursor.insertBlock(FBlockFormat, FCharFormat);
+    QTextDocument* document = FCursor.document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    // Each line break starts a paragraph in the cursor's block format, its
+    // text in `format`.
+    FCursor.insertText(text, format);
+    document->setUndoRedoEnabled(undo);
 }
 
 } // namespace vitals

@@ -8,8 +8,6 @@
 
 #include <QList>
 #include <QString>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
 #include <QTextCursor>
 
 class QTextDocument;
@@ -20,13 +18,17 @@ struct RegionalSettings;
 
 namespace vitals {
 
-// Lays the readings report out in a document, line by line as the report
-// view shows it: three plain header lines, then, on paragraphs with tab stops
-// at 100, 200 and 300 points, an empty line and the bold headings and readings.
-// Each line ends with a paragraph break, so the document ends in an empty paragraph.
+// Lays the readings report out in a document as the report view shows it:
+// three plain header lines, then, on paragraphs with tab stops at 100, 200 and
+// 300 points, an empty line and the bold headings and readings. Each line ends
+// with a paragraph break, so the document ends in an empty paragraph.
 class ReportBuilder
 {
 public:
+    // A field of the information file is shown up to this many characters;
+    // a longer one (a file gone wrong, not a name) ends in an ellipsis, as a
+    // line of megabytes without a break would take the view minutes to wrap.
+    static constexpr qsizetype kFieldLength = 1000;
     // Tab stops in points from the paragraph's left edge.
     static constexpr int kTabStopsPoints[] = {100, 200, 300};
 
@@ -39,15 +41,17 @@ public:
 
     static void sortByTime(QList<Reading>& readings);
     static QString readingLine(const Reading& reading, const platform::RegionalSettings& rs);
+    // The tab stops of the readings' paragraphs, in the document's pixels.
+    static QList<QTextOption::Tab> readingTabs();
 
 private:
-    void addLine(const QString& text);
+    // All the text goes in through one insertion each: a document of a month's
+    // readings costs one change to lay out, not one per line, and no undo steps.
+    void insert(const QString& text, const QTextCharFormat& format);
 
     platform::Edition FEdition;
     const platform::RegionalSettings& FSettings;
     QTextCursor FCursor;
-    QTextBlockFormat FBlockFormat;
-    QTextCharFormat FCharFormat;
 };
 
 } // namespace vitals

@@ -1,23 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QTextDocument;
 
 namespace vitals {
 
-// Saves a report as an RTF document under any name. The file appears whole or
-// not at all: a failed save leaves whatever was there before.
+// Saves a report as an RTF document under any name. A new file appears whole
+// or not at all, and a failed save leaves whatever was there before: the
+// report is written beside it, forced to disk and only then put in its place,
+// with the replaced file's owner and permission bits. Where the folder takes
+// no new file but the file itself may be written, it is written in place,
+// after the room for it has been claimed.
 class ReportFile
 {
 public:
     // Raises platform::AppError "Cannot create file \"%s\". %s" with the full
-    // path and the system's reason when the file cannot be created, and
-    // "Failed to Save Stream" when writing it fails.
+    // path and the reason when the file cannot be created, and "Failed to Save
+    // Stream" when writing it fails (a full disk, a file-size limit).
     static void save(const QString& fileName, const QTextDocument* document);
+    static void saveBytes(const QString& fileName, const QByteArray& bytes);
 
     static QString cannotCreateText(const QString& fileName, const QString& reason);
+
+private:
+    static void writeInPlace(const QString& fileName, const QByteArray& bytes);
 };
 
 } // namespace vitals

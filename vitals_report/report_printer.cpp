@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_printer.h"
 
+#include "report_file.h"
+
 #include "../platform/app_error.h"
 #include "../platform/dialogs.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <QTextDocument>
 #include <memory>
 
@@ -15,12 +18,35 @@ namespace vitals {
 bool ReportPrinter::print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request)
 {
     QPrinter printer(QPrinter::HighResolution);
+    // Named before the dialog opens, which suggests a PDF file of that name.
+    printer.setDocName(title);
     if (!platform::dialogs().setUpPrinter(printer, request))
         return false;
     requirePrinter(printer);
-    printer.setDocName(title);
-    printAllPages(document, printer);
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printToFile(document, printer);
+    else
+        printAllPages(document, printer);
     return true;
+}
+
+// The PDF engine writes its file without telling anyone that a write failed,
+// which on a full disk leaves a cut-off file. So the pages go to a scratch
+// file first and reach the chosen file the way a saved report does: whole, or
+// with an error and the old file kept.
+void ReportPrinter::printToFile(const QTextDocument* document, QPrinter& printer)
+{
+    const QString target = printer.outputFileName();
+    QTemporaryFile scratch;
+    if (!scratch.open())
+        throw platform::AppError(QStringLiteral("PrinterError"), QString::fromLatin1(kPrintingFailed));
+    printer.setOutputFileName(scratch.fileName());
+    printAllPages(document, printer);
+    printer.setOutputFileName(target);
+    const QByteArray pdf = scratch.readAll();
+    if (scratch.error() != QFileDevice::NoError || !pdf.trimmed().endsWith("%%EOF"))
+        throw platform::AppError(QStringLiteral("PrinterError"), QString::fromLatin1(kPrintingFailed));
+    ReportFile::saveBytes(target, pdf);
 }
 
 void ReportPrinter::requirePrinter(const QPrinter& printer)
@@ -46,6 +72,8 @@ void ReportPrinter::printAllPages(const QTextDocument* document, QPrinter& print
     pages->documentLayout()->setPaintDevice(&printer);
     pages->setPageSize(QSizeF(printer.width(), printer.height()));
     pages->print(&printer);
+    if (printer.printerState() == QPrinter::Error)
+        throw platform::AppError(QStringLiteral("PrinterError"), QString::fromLatin1(kPrintingFailed));
 }
 
 } // namespace vitals

@@ -17,14 +17,18 @@ class ReportPrinter
 {
 public:
     inline static const char* const kNoPrinter = "There is no default printer currently selected";
+    inline static const char* const kPrintingFailed = "Printing failed";
 
     // Shows the print dialog through the platform and prints every page of
     // `document` under the document name `title`. False when the user
-    // cancels; raises platform::AppError when no printer is there to print on.
+    // cancels; raises platform::AppError when no printer is there to print on,
+    // when the printer fails, and, printing to a file, as saving a report does
+    // when the file cannot be made or written.
     static bool print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request);
 
 private:
     static void requirePrinter(const QPrinter& printer);
+    static void printToFile(const QTextDocument* document, QPrinter& printer);
     static void printAllPages(const QTextDocument* document, QPrinter& printer);
 };
 

@@ -21,9 +21,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
-#include <QTextEdit>
 
 using platform::AnchorLayout;
 using vitals::VitalsTexts;
@@ -61,7 +62,11 @@ VitalsReportWindow::VitalsReportWindow(platform::Edition edition)
     setDesignedGeometry(texts.clientSize(FEdition).width(), texts.clientSize(FEdition).height());
 }
 
-VitalsReportWindow::~VitalsReportWindow() = default;
+VitalsReportWindow::~VitalsReportWindow()
+{
+    // The view lets go of the report before the report goes.
+    redReport->setDocument(nullptr);
+}
 
 void VitalsReportWindow::created()
 {
@@ -75,7 +80,7 @@ void VitalsReportWindow::setupPanels()
     setCentralWidget(central);
     Panel2 = makePanel(central, "Panel2");
     Panel1 = makePanel(central, "Panel1");
-    redReport = new QTextEdit(central);
+    redReport = new QPlainTextEdit(central);
     auto* layout = new AnchorLayout(central, client);
     layout->dock(Panel2, platform::Dock::Top, kTopPanelHeight);
     layout->dock(Panel1, platform::Dock::Bottom, kBottomPanelHeight);
@@ -94,6 +99,8 @@ void VitalsReportWindow::setupPatientGroup()
     edtNumber = named(new QLineEdit(GroupBox1), texts.numberFieldName(FEdition));
     bmbReport = named(new QPushButton(texts.reportButtonCaption(FEdition), GroupBox1), texts.reportButtonName(FEdition));
     auto* layout = new AnchorLayout(GroupBox1, QSize(185, 81));
+    // The group's caption is the field's only label; a screen reader says it.
+    edtNumber->setAccessibleName(GroupBox1->title().remove(u':').trimmed());
     layout->place(edtNumber, QRect(24, 16, 129, 21));
     layout->place(bmbReport, QRect(24, texts.reportButtonTop(FEdition), 129, 25));
 }
@@ -118,8 +125,9 @@ void VitalsReportWindow::setupReportView()
 {
     const VitalsTexts& texts = VitalsTexts::table();
     redReport->setObjectName(texts.reportViewName(FEdition));
+    redReport->setAccessibleName(texts.printedTitle(FEdition));
     platform::setPixelFont(redReport, texts.reportViewFont(FEdition), 16);
-    redReport->setLineWrapMode(QTextEdit::WidgetWidth);
+    redReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     redReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     redReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     redReport->setTabChangesFocus(true);
@@ -128,11 +136,14 @@ void VitalsReportWindow::setupReportView()
 
 void VitalsReportWindow::setupTabOrder()
 {
-    setTabOrder(BitBtn1, edtNumber);
+    // The account number comes first and has the focus at start, so that
+    // typing goes there and not into the report.
     setTabOrder(edtNumber, bmbReport);
     setTabOrder(bmbReport, bmbSaveAs);
     setTabOrder(bmbSaveAs, bmbPrint);
     setTabOrder(bmbPrint, redReport);
+    setTabOrder(redReport, BitBtn1);
+    edtNumber->setFocus();
 }
 
 void VitalsReportWindow::connectHandlers()
@@ -150,13 +161,14 @@ void VitalsReportWindow::FormCreate()
 void VitalsReportWindow::bmbReportClick()
 {
     const QString number = vitals::AccountLookup::upperAz(edtNumber->text());
-    if (!FindAccount(number)) {
+    const std::optional<vitals::AccountFields> account = FindAccount(number);
+    if (!account) {
         platform::showMessage(VitalsTexts::table().invalidNumber(FEdition));
         return;
     }
     const platform::RegionalSettings& settings = platform::RegionalSettings::current();
     vitals::ReportBuilder report(newReportDocument(), FEdition, settings);
-    report.addHeader(number, vitals::AccountFields::fromLine(FAccountLine));
+    report.addHeader(number, *account);
     report.addReadings(vitals::ReadingsFile::read(QString::fromLatin1(kReadingsFile), number, settings));
 }
 
@@ -173,30 +185,26 @@ void VitalsReportWindow::bmbPrintClick()
     vitals::ReportPrinter::print(redReport->document(), VitalsTexts::table().printedTitle(FEdition), dlgPrint);
 }
 
-bool VitalsReportWindow::FindAccount(const QString& number)
+std::optional<vitals::AccountFields> VitalsReportWindow::FindAccount(const QString& number) const
 {
     const std::optional<QString> line = vitals::AccountLookup::findLine(QString::fromLatin1(kInfoFile), number);
     if (!line)
-        return false;
-    FAccountLine = *line;
-    return true;
+        return std::nullopt;
+    return vitals::AccountFields::fromLine(*line);
 }
 
 QTextDocument* VitalsReportWindow::newReportDocument()
 {
     // Each report starts on a fresh document in the view's face at 12 points,
     // so that it prints at that size too.
-    auto* document = new QTextDocument(redReport);
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     QFont font = redReport->font();
     font.setPointSize(12);
     document->setDefaultFont(font);
-    // The view deletes only the document it made itself; ours go here.
-    QTextDocument* previous = redReport->document();
-    const bool ours = previous->parent() == redReport;
-    redReport->setDocument(document);
-    if (ours)
-        delete previous;
-    return document;
+    redReport->setDocument(document.get());
+    FReport = std::move(document);
+    return FReport.get();
 }
 
 bool VitalsReportWindow::mayReplace(const QString& fileName) const

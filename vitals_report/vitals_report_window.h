@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "account_fields.h"
+
 #include "../platform/application.h"
 #include "../platform/dialogs.h"
 #include "../platform/edition.h"
 
 #include <QString>
+#include <memory>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QPlainTextEdit;
 class QTextDocument;
-class QTextEdit;
 
 // The vital-signs report window of both editions: a baby's account number is
 // looked up in INFO.TXT and the baby's readings from ICU.txt are laid out in the
@@ -39,7 +43,10 @@ public:
     QPushButton* bmbSaveAs = nullptr;
     QPushButton* bmbPrint = nullptr;
     platform::SaveRequest dlgSaveAs;
-    QTextEdit* redReport = nullptr; // redVerslag
+    // Lays out only the lines in sight, so a month of readings shows at once;
+    // the document keeps each paragraph's tab stops and bold runs for saving
+    // and printing.
+    QPlainTextEdit* redReport = nullptr; // redVerslag
     platform::PrintRequest dlgPrint;
 
     // Event handlers.
@@ -59,10 +66,12 @@ private:
     void setupTabOrder();
     void connectHandlers();
 
-    bool FindAccount(const QString& number);
+    // The account's fields when `number` (upper-cased) is well formed and found.
+    std::optional<vitals::AccountFields> FindAccount(const QString& number) const;
     QTextDocument* newReportDocument();
     bool mayReplace(const QString& fileName) const;
 
     platform::Edition FEdition;
-    QString FAccountLine;
+    // The document the view shows; the view only borrows it.
+    std::unique_ptr<QTextDocument> FReport;
 };

@@ -1,26 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Times the report button from click to finished report, in-process, next to
-// `grep -F` of the same number over the same readings file, and reports the
-// process's peak memory before and after.
+// Times what the user waits for after pressing the report button: from the
+// click until the report is in the shown window, laid out by the view and
+// painted, in both editions, next to `grep -F` of the same number over the
+// same readings file in the same run; and the process's peak memory.
 //
 //   bench_report DATA_FOLDER [ACCOUNT=AB12] [RUNS=5]
+//
+// Runs on the platform plugin it is given (QT_QPA_PLATFORM; offscreen when
+// unset), so under Xvfb with QT_QPA_PLATFORM=xcb it times the real window.
 
 #include "vitals_report/tquestion3.h"
+#include "vitals_report/tvraag_3.h"
 
 #include "platform/regional_settings.h"
 #include "platform/text_file.h"
 #include "platform/testing/scripted_dialogs.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryFile>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTextDocument>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -38,11 +48,27 @@ double median(QList<double> values)
     return values[values.size() / 2];
 }
 
-double timeReport(TQUESTION3& window)
+double best(const QList<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+// The view lays a document out in steps on a timer after the click; asking
+// for the document's size finishes that layout, then the view is painted.
+void waitUntilShown(VitalsReportWindow& window)
+{
+    QCoreApplication::processEvents();
+    window.redReport->document()->documentLayout()->documentSize();
+    window.redReport->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+double timeReport(VitalsReportWindow& window)
 {
     QElapsedTimer timer;
     timer.start();
     window.bmbReport->click();
+    waitUntilShown(window);
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -74,11 +100,65 @@ double timeGrep(const QString& number)
     return timer.nsecsElapsed() / 1e6;
 }
 
+std::unique_ptr<VitalsReportWindow> openWindow(platform::Edition edition)
+{
+    std::unique_ptr<VitalsReportWindow> window;
+    if (edition == platform::Edition::Afrikaans)
+        window = std::make_unique<TVRAAG_3>();
+    else
+        window = std::make_unique<TQUESTION3>();
+    window->created();
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Files gone wrong: a surname of 10 MB without a break, and a reading whose
+// value is 10 MB of text. Times the click until the report is shown, or the
+// error reported, in both editions.
+void timeStrangeFiles(platform::testing::ScriptedDialogs& dialogs)
+{
+    QTemporaryDir dir;
+    const QString home = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
+    const struct
+    {
+        const char* name;
+        QByteArray info;
+        QByteArray readings;
+    } cases[] = {
+        {"10 MB surname", "AB12,Jan," + tenMegabytes + ",2024/01/02,\r\n", "08:00,AB12,T,36.5\r\n"},
+        {"10 MB bad value", "AB12,Jan,Botha,2024/01/02,\r\n", "08:00,AB12,T,36.5\r\n09:00,AB12,H," + tenMegabytes + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("INFO.TXT"), c.info);
+        writeFile(QStringLiteral("ICU.txt"), c.readings);
+        for (platform::Edition edition : {platform::Edition::Afrikaans, platform::Edition::English}) {
+            auto window = openWindow(edition);
+            window->edtNumber->setText(QStringLiteral("AB12"));
+            dialogs.clear();
+            const double ms = timeReport(*window);
+            std::printf("%s, %s: click to %s: %.1f ms\n", edition == platform::Edition::Afrikaans ? "af" : "en", c.name,
+                        dialogs.shown.isEmpty() ? "report shown" : "error reported", ms);
+        }
+    }
+    dialogs.clear();
+    QDir::setCurrent(home);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s DATA_FOLDER [ACCOUNT] [RUNS]\n", argv[0]);
@@ -86,35 +166,35 @@ int main(int argc, char** argv)
     }
     QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
     const QString number = argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("AB12");
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+    const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
     platform::RegionalSettings::setCurrent(platform::RegionalSettings::fromLocale(QLocale::c()));
     platform::testing::ScriptedDialogsScope dialogs;
-
-    TQUESTION3 window;
-    window.created();
-    window.edtNumber->setText(number);
+    platform::Application::loadDesignedFonts();
     const long before = peakKilobytes();
 
-    QList<double> report, grep, reader;
-    for (int i = 0; i < runs; ++i) {
-        report.append(timeReport(window));
-        grep.append(timeGrep(number));
-        reader.append(timeLineReader());
+    QList<double> grep, reader;
+    for (platform::Edition edition : {platform::Edition::Afrikaans, platform::Edition::English}) {
+        auto window = openWindow(edition);
+        window->edtNumber->setText(number);
+        QList<double> report;
+        for (int i = 0; i < runs; ++i) {
+            report.append(timeReport(*window));
+            grep.append(timeGrep(number));
+            reader.append(timeLineReader());
+        }
+        if (!dialogs.shown.isEmpty()) {
+            std::fprintf(stderr, "the report failed: %s\n", qPrintable(dialogs.shown.first().text));
+            return 1;
+        }
+        std::printf("%s, account %s: %d report lines\n", edition == platform::Edition::Afrikaans ? "af" : "en",
+                    qPrintable(number), window->redReport->document()->blockCount());
+        std::printf("  click to report laid out and painted: median %.1f ms, best %.1f ms (%d runs)\n", median(report),
+                    best(report), runs);
     }
-    const long after = peakKilobytes();
-    if (!dialogs.shown.isEmpty()) {
-        std::fprintf(stderr, "the report failed: %s\n", qPrintable(dialogs.shown.first().text));
-        return 1;
-    }
-    const int lines = window.redReport->document()->blockCount();
-    std::printf("account %s: %d report lines\n", qPrintable(number), lines);
-    std::printf("report button to finished report: median %.1f ms, best %.1f ms (%d runs)\n", median(report),
-                *std::min_element(report.begin(), report.end()), runs);
-    std::printf("grep -F over the same file:       median %.1f ms, best %.1f ms\n", median(grep),
-                *std::min_element(grep.begin(), grep.end()));
-    std::printf("platform line reader alone:       median %.1f ms\n", median(reader));
-    std::printf("ratio of medians, report to grep: %.2f\n", median(report) / median(grep));
-    std::printf("peak memory: %.1f MB before the first report, %.1f MB after all runs\n", before / 1024.0,
-                after / 1024.0);
+    std::printf("grep -F over the same file:             median %.1f ms, best %.1f ms\n", median(grep), best(grep));
+    std::printf("platform line reader alone:             median %.1f ms\n", median(reader));
+    std::printf("peak memory: %.1f MB with both windows open, %.1f MB after all runs\n", before / 1024.0,
+                peakKilobytes() / 1024.0);
+    timeStrangeFiles(dialogs);
     return 0;
 }

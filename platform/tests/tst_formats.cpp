@@ -188,6 +188,21 @@ private Q_SLOTS:
                      QStringLiteral("'%1' is not a valid floating point value").arg(text));
     }
 
+    // A value of megabytes must not make a message box lay megabytes out.
+    void longValuesAreShortenedInMessages()
+    {
+        const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(QStringLiteral("en_US")));
+        const QString huge(10 * 1024 * 1024, u'x');
+        const QString shown = QString(99, u'x') + QChar(0x2026);
+        QCOMPARE(convertError([&] { toFloat(huge, rs); }), u'\'' + shown + QStringLiteral("' is not a valid floating point value"));
+        QCOMPARE(convertError([&] { toTime(huge, rs); }), u'\'' + shown + QStringLiteral("' is not a valid time"));
+        QCOMPARE(convertError([&] { toInteger(huge); }), u'\'' + shown + QStringLiteral("' is not a valid integer value"));
+        QCOMPARE(shortened(QString(100, u'y'), 100), QString(100, u'y'));
+        // A character outside the basic plane is kept whole or left out whole.
+        const QString astral = QString(98, u'z') + QString::fromUcs4(U"\U0001F600") + u'z';
+        QCOMPARE(shortened(astral, 100), QString(98, u'z') + QChar(0x2026));
+    }
+
     void convertsTimes_data()
     {
         QTest::addColumn<QString>("name");

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -117,6 +118,12 @@ private Q_SLOTS:
         QTest::newRow("no match") << QByteArray("ab12\nAB1\n") << QByteArray("AB12");
         QTest::newRow("empty file") << QByteArray() << QByteArray("AB12");
         QTest::newRow("across blocks") << many << QByteArray("AB12");
+        QByteArray everyLine;
+        for (int i = 0; i < 60000; ++i)
+            everyLine += "08:" + QByteArray::number(i % 60).rightJustified(2, '0') + ",AB12,H," + QByteArray::number(i) + "\r\n";
+        QTest::newRow("every line a match, across blocks") << everyLine << QByteArray("AB12");
+        QTest::newRow("lone cr in a later block") << everyLine + "AB\r12 x\r\nAB12 y\r\n" + everyLine << QByteArray("AB12");
+        QTest::newRow("0x1a after many matches") << everyLine + "\x1a" + everyLine << QByteArray("AB12");
         QTest::newRow("10 MB line") << QByteArray(10 * 1024 * 1024, 'x') + "AB12\nAB12" << QByteArray("AB12");
     }
 
@@ -215,6 +222,16 @@ private Q_SLOTS:
         QCOMPARE(ioMessage([&] { TextFileWriter w(folder, TextFileWriter::Mode::Append); }),
                  QStringLiteral("File access denied"));
         QVERIFY(!fileExists(folder));
+    }
+
+    // Opening a pipe for reading waits for a writer, and a device may never
+    // end: neither is a text file, and neither is opened to find that out.
+    void onlyRegularFilesAreRead()
+    {
+        const QString pipe = FDir.filePath("pipe.txt");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QCOMPARE(ioMessage([&] { TextFileReader r(pipe); }), QStringLiteral("File access denied"));
+        QCOMPARE(ioMessage([&] { TextFileReader r(QStringLiteral("/dev/zero")); }), QStringLiteral("File access denied"));
     }
 
     void readOnlyFolderRefusesCreation()

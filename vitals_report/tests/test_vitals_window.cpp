@@ -6,27 +6,41 @@
 #include "fixtures.h"
 #include "read_back.h"
 
+#include "../demo_samples.h"
 #include "../tquestion3.h"
 #include "../tvraag_3.h"
 
+#include "../../platform/qt_dialog_host.h"
 #include "../../platform/regional_settings.h"
 #include "../../platform/testing/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTextFragment>
+#include <QTimer>
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::Edition;
 using platform::testing::ScriptedDialogs;
@@ -60,15 +74,17 @@ const EditionTexts& textsOf(int edition)
 const QByteArray kInfo = lines({"AB12,Jan,van der Merwe,2024/03/15,Maria van der Merwe,Saal 3",
                                 "CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3"});
 
-// A file of the fixture: its bytes, or missing, or a folder in its place.
+// A file of the fixture: its bytes, or missing, or a folder or a named pipe
+// in its place.
 struct FileState
 {
-    enum Kind { Bytes, Missing, Folder } kind = Bytes;
+    enum Kind { Bytes, Missing, Folder, Pipe } kind = Bytes;
     QByteArray bytes;
 };
 FileState bytes(QByteArray b) { return {FileState::Bytes, std::move(b)}; }
 const FileState kMissing{FileState::Missing, {}};
 const FileState kFolder{FileState::Folder, {}};
+const FileState kPipe{FileState::Pipe, {}};
 
 enum class Outcome { Report, HeaderOnly, Message, Error };
 
@@ -127,10 +143,12 @@ QStringList exactlyHundredSorted()
 // Rows name only the fields that matter to them; the rest keep their defaults.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-QList<ReportCase> reportCases()
+QList<ReportCase> makeReportCases()
 {
     const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
     const QLocale afrikaans(QLocale::Afrikaans, QLocale::SouthAfrica);
+    const QString shownField = QString(999, u'X') + QChar(0x2026);
+    const QString shownValue = QString(99, u'x') + QChar(0x2026);
     return {
         {"sorted by time, equal times in file order", bytes(kInfo),
          bytes(lines({"10:00,AB12,T,37.15", "08:00,AB12,T,36.75", "09:00,AB12,H,128", "08:00,AB12,O,96",
@@ -179,8 +197,14 @@ QList<ReportCase> reportCases()
          Outcome::Report, {"08:00\t36.50"}},
         {"ICU.txt with bytes Windows-1252 leaves undefined", bytes(kInfo),
          bytes("08:00,AB12\x81\x8d,T,36.5\r\n\x90\x9d\r\n"), "AB12", Outcome::Report, {"08:00\t36.50"}},
+        {"ICU.txt a named pipe", bytes(kInfo), kPipe, "AB12", Outcome::HeaderOnly, {}, "File access denied."},
+        {"a 10 MB value is named shortened", bytes(kInfo), bytes(lines({"08:00,AB12,T,36.5"}) + "09:00,AB12,H," + tenMegabytes),
+         "AB12", Outcome::HeaderOnly, {}, "'" + shownValue + "' is not a valid floating point value."},
+        {"a 10 MB time is named shortened", bytes(kInfo), bytes(tenMegabytes + ",AB12,H,1\r\n"), "AB12",
+         Outcome::HeaderOnly, {}, "'" + shownValue + "' is not a valid time."},
         {"INFO.TXT missing", kMissing, bytes(""), "AB12", Outcome::Error, {}, "File not found."},
         {"INFO.TXT a folder", kFolder, bytes(""), "AB12", Outcome::Error, {}, "File access denied."},
+        {"INFO.TXT a named pipe", kPipe, bytes(""), "AB12", Outcome::Error, {}, "File access denied."},
         {"INFO.TXT empty", bytes(""), bytes(""), "AB12", Outcome::Message},
         {"number not in INFO.TXT", bytes(kInfo), bytes(""), "ZZ99", Outcome::Message},
         {"ab12 is looked up as AB12", bytes(lines({"Ab12,Jan,Botha,2024/01/02,"})), bytes(""), "ab12", Outcome::Report,
@@ -198,6 +222,8 @@ QList<ReportCase> reportCases()
          bytes(""), "AB12", Outcome::Message},
         {"INFO.TXT with a 10 MB line", bytes(lines({"AB12,Jan,Botha,2024/01/02,"}).prepend(tenMegabytes + "\r\n")),
          bytes(""), "AB12", Outcome::Report, {}, {}, "BOTHA", "JAN", "2024/01/02"},
+        {"a 10 MB surname is shown shortened", bytes("AB12,Jan," + tenMegabytes + ",2024/01/02,\r\n"), bytes(""), "AB12",
+         Outcome::Report, {}, {}, shownField, "JAN", "2024/01/02"},
         {"INFO.TXT with undefined bytes", bytes("AB12,J\x81n,Botha,2024/01/02,\r\n"), bytes(""), "AB12",
          Outcome::Report, {}, {}, "BOTHA", QStringLiteral("J") + QChar(0x81) + u'N', "2024/01/02"},
         {"INFO.TXT upper-cases a to z only", bytes(platform::cp1252::encode(QString::fromUtf8("AB12,René,Coetzée,12 mei 2024,\r\n"))),
@@ -214,6 +240,13 @@ QList<ReportCase> reportCases()
 }
 #pragma GCC diagnostic pop
 
+// Made once: every row of the table reads the same list.
+const QList<ReportCase>& reportCases()
+{
+    static const QList<ReportCase> cases = makeReportCases();
+    return cases;
+}
+
 bool lay(const QString& fileName, const FileState& state)
 {
     switch (state.kind) {
@@ -221,6 +254,8 @@ bool lay(const QString& fileName, const FileState& state)
         return true;
     case FileState::Folder:
         return QDir().mkdir(fileName);
+    case FileState::Pipe:
+        return ::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0;
     case FileState::Bytes:
         return writeBytes(fileName, state.bytes);
     }
@@ -264,6 +299,53 @@ void pinSettings(const QLocale& locale)
     platform::RegionalSettings::setCurrent(platform::RegionalSettings::fromLocale(locale));
 }
 
+// Runs `undo` when it goes out of scope, whichever way the test leaves.
+class Undo
+{
+public:
+    explicit Undo(std::function<void()> undo) : FUndo(std::move(undo)) {}
+    ~Undo() { FUndo(); }
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+
+private:
+    std::function<void()> FUndo;
+};
+
+// A file system of a few pages mounted on `folder` and filled to the last
+// byte but for `keep`, which is written first; skips where mounting is not allowed.
+std::unique_ptr<Undo> fullDisk(const QString& folder, const QString& keep, const QByteArray& keepBytes)
+{
+    if (!QDir().mkpath(folder) || ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16k") != 0)
+        return nullptr;
+    auto undo = std::make_unique<Undo>([folder] { ::umount(QFile::encodeName(folder).constData()); });
+    if (!keep.isEmpty())
+        writeBytes(keep, keepBytes);
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        while (filler.write(QByteArray(512, 'x')) > 0) {
+        }
+    while (filler.write("x", 1) > 0) {
+    }
+    return undo;
+}
+
+// The folder's entries, hidden ones too: a failed save leaves no scratch file behind.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void addEditionsWith(const char* column, const QStringList& values)
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>(column);
+    for (int edition : {int(Edition::Afrikaans), int(Edition::English)})
+        for (const QString& value : values)
+            QTest::addRow("%s: %s", edition == int(Edition::Afrikaans) ? "af" : "en", qPrintable(value))
+                << edition << value;
+}
+
 } // namespace
 
 class TestVitalsWindow : public QObject
@@ -272,7 +354,7 @@ class TestVitalsWindow : public QObject
 
 private:
     std::unique_ptr<VitalsReportWindow> openWindow(int edition);
-    QTextEdit* view(VitalsReportWindow& window, int edition);
+    QPlainTextEdit* view(VitalsReportWindow& window, int edition);
     void showReport(VitalsReportWindow& window, int edition, const QString& entry);
     void addEditions();
 
@@ -299,8 +381,26 @@ private Q_SLOTS:
     void saveKeepsTheWorkingFolder();
     void saveFailure_data();
     void saveFailure();
+    void saveFailsLoudly_data();
+    void saveFailsLoudly();
+    void saveUnderFileSizeLimit_data();
+    void saveUnderFileSizeLimit();
+    void saveThroughALink_data();
+    void saveThroughALink();
+    void saveInPlaceWhereTheFolderIsClosed_data();
+    void saveInPlaceWhereTheFolderIsClosed();
     void print_data();
     void print();
+    void printToFileFails_data();
+    void printToFileFails();
+    void printDialogOffersThePdfPrinter_data();
+    void printDialogOffersThePdfPrinter();
+    void demoSamplesReadUnderRegionalSettings_data();
+    void demoSamplesReadUnderRegionalSettings();
+    void boldIsVisiblyBold_data();
+    void boldIsVisiblyBold();
+    void focusAndNamesAtStart_data();
+    void focusAndNamesAtStart();
     void printWithoutPrinter_data();
     void printWithoutPrinter();
 };
@@ -317,9 +417,9 @@ std::unique_ptr<VitalsReportWindow> TestVitalsWindow::openWindow(int edition)
     return window;
 }
 
-QTextEdit* TestVitalsWindow::view(VitalsReportWindow& window, int edition)
+QPlainTextEdit* TestVitalsWindow::view(VitalsReportWindow& window, int edition)
 {
-    return window.findChild<QTextEdit*>(textsOf(edition).reportView);
+    return window.findChild<QPlainTextEdit*>(textsOf(edition).reportView);
 }
 
 void TestVitalsWindow::showReport(VitalsReportWindow& window, int edition, const QString& entry)
@@ -404,7 +504,7 @@ void TestVitalsWindow::report()
 {
     QFETCH(int, edition);
     QFETCH(int, index);
-    const ReportCase c = reportCases().at(index);
+    const ReportCase& c = reportCases().at(index);
     const EditionTexts& t = textsOf(edition);
     pinSettings(c.locale);
     QVERIFY(lay(QStringLiteral("INFO.TXT"), c.info));
@@ -526,7 +626,7 @@ void TestVitalsWindow::save()
     auto window = openWindow(edition);
     showReport(*window, edition, QStringLiteral("AB12"));
     // Typed by the user into the view, and saved with the rest.
-    QTextEdit* edit = view(*window, edition);
+    QPlainTextEdit* edit = view(*window, edition);
     edit->moveCursor(QTextCursor::End);
     typeText(edit, QString::fromUtf8("Dr € {x}"));
 
@@ -659,7 +759,9 @@ void TestVitalsWindow::saveFailure_data()
     for (int edition : {int(Edition::Afrikaans), int(Edition::English)}) {
         const char* e = edition == int(Edition::Afrikaans) ? "af" : "en";
         QTest::addRow("%s: missing folder", e) << edition << "missing/report.txt" << "No such file or directory.";
-        QTest::addRow("%s: a folder's name", e) << edition << "folder" << "Filename refers to a directory.";
+        QTest::addRow("%s: a folder's name", e) << edition << "folder" << "A folder has that name.";
+        QTest::addRow("%s: a read-only file", e) << edition << "read-only.txt" << "Permission denied.";
+        QTest::addRow("%s: a pipe's name", e) << edition << "pipe.txt" << "A device or pipe has that name.";
     }
 }
 
@@ -671,6 +773,11 @@ void TestVitalsWindow::saveFailure()
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
     QVERIFY(QDir().mkdir(QStringLiteral("folder")));
+    const QByteArray readOnly = "{\\rtf1 kept}";
+    QVERIFY(writeBytes(QStringLiteral("read-only.txt"), readOnly));
+    QVERIFY(::chmod("read-only.txt", 0444) == 0);
+    QVERIFY(::mkfifo("pipe.txt", 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(FDir->path()).constData(), 0755) == 0);
     ScriptedDialogsScope dialogs;
     auto window = openWindow(edition);
     showReport(*window, edition, QStringLiteral("AB12"));
@@ -680,9 +787,21 @@ void TestVitalsWindow::saveFailure()
     const QString path = FDir->filePath(fileName);
     dialogs.saveAnswers.enqueue(path);
     dialogs.confirmAnswers.enqueue(true);
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    {
+        // Root may write any file; the read-only one is tried as nobody there.
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QVERIFY(::seteuid(65534) == 0);
+        Undo back([root] {
+            if (root && ::seteuid(0) != 0)
+                std::abort();
+        });
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    }
 
+    // The path once, then the reason.
     QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason)});
+    QCOMPARE(readBytes(QStringLiteral("read-only.txt")), readOnly);
     QCOMPARE(view(*window, edition)->toPlainText(), before);
     QCOMPARE(QDir(FDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
     QVERIFY(QDir(FDir->filePath(QStringLiteral("folder"))).isEmpty());
@@ -718,7 +837,9 @@ void TestVitalsWindow::print()
         showReport(*window, edition, QStringLiteral("AB12"));
 
     const QString pdf = FDir->filePath(QStringLiteral("printed.pdf"));
-    dialogs.printAnswer = [&pdf](QPrinter& printer, const platform::PrintRequest&) {
+    QString nameInDialog;
+    dialogs.printAnswer = [&pdf, &nameInDialog](QPrinter& printer, const platform::PrintRequest&) {
+        nameInDialog = printer.docName(); // the dialog suggests its PDF file by it
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setPrintRange(QPrinter::PageRange); // a range the user chose; every page prints all the same
@@ -727,6 +848,7 @@ void TestVitalsWindow::print()
     };
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
     QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    QCOMPARE(nameInDialog, t.printedTitle);
 
     if (edition == int(Edition::Afrikaans)) {
         QCOMPARE(dialogs.lastPrint.copies, std::optional<int>(1));
@@ -784,6 +906,346 @@ void TestVitalsWindow::printWithoutPrinter()
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Print);
+}
+
+void TestVitalsWindow::saveFailsLoudly_data()
+{
+    addEditionsWith("target", {"over a saved report", "a new file"});
+}
+
+void TestVitalsWindow::saveFailsLoudly()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, target);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5", "09:00,AB12,H,120"})));
+    const QString disk = FDir->filePath(QStringLiteral("disk"));
+    const QString path = disk + (target == u"a new file" ? QStringLiteral("/new.txt") : QStringLiteral("/report.txt"));
+    const QByteArray earlier = "{\\rtf1 the report saved yesterday}";
+    const auto mounted = fullDisk(disk, target == u"a new file" ? QString() : path, earlier);
+    if (!mounted)
+        QSKIP("mounting a small file system needs the right to mount");
+    const QStringList before = entries(disk);
+
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    dialogs.saveAnswers.enqueue(path);
+    dialogs.confirmAnswers.enqueue(true);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+
+    QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Failed to Save Stream.")});
+    QCOMPARE(entries(disk), before);
+    if (target != u"a new file")
+        QCOMPARE(readBytes(path), earlier);
+
+    // With room again the same save goes through.
+    QVERIFY(QFile::remove(disk + QStringLiteral("/filler")));
+    dialogs.clear();
+    dialogs.saveAnswers.enqueue(path);
+    dialogs.confirmAnswers.enqueue(true);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    QVERIFY(dialogs.errors().isEmpty());
+    QVERIFY(readBytes(path).startsWith("{\\rtf1"));
+}
+
+void TestVitalsWindow::saveUnderFileSizeLimit_data()
+{
+    addEditions();
+}
+
+// A process started the programs' way, under a file-size limit smaller than
+// the report: the save is refused with a message, the older report is kept,
+// and the program lives on.
+void TestVitalsWindow::saveUnderFileSizeLimit()
+{
+    QFETCH(int, edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5", "09:00,AB12,H,120"})));
+    const QString path = FDir->filePath(QStringLiteral("report.txt"));
+    const QByteArray earlier = "{\\rtf1 yesterday}";
+    QVERIFY(writeBytes(path, earlier));
+    const QString number = textsOf(edition).numberField;
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::alarm(60); // a child that hangs fails the test instead of stopping it
+        const rlimit limit{rlim_t(earlier.size() + 16), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL); // as a process starts
+        ScriptedDialogsScope dialogs;
+        dialogs.saveAnswers.enqueue(path);
+        dialogs.confirmAnswers.enqueue(true);
+        int argc = 1;
+        char name[] = "vitals_report";
+        char* argv[] = {name, nullptr};
+        platform::Application::run(argc, argv, [edition, number]() -> std::unique_ptr<platform::Window> {
+            std::unique_ptr<VitalsReportWindow> window;
+            if (edition == int(Edition::Afrikaans))
+                window = std::make_unique<TVRAAG_3>();
+            else
+                window = std::make_unique<TQUESTION3>();
+            VitalsReportWindow* shown = window.get();
+            QTimer::singleShot(0, shown, [shown, number] {
+                shown->findChild<QLineEdit*>(number)->setText(QStringLiteral("AB12"));
+                shown->findChild<QPushButton*>(QStringLiteral("bmbSaveAs"))->click();
+                shown->close();
+            });
+            return window;
+        });
+        const bool refused = dialogs.errors() == QStringList{QStringLiteral("Failed to Save Stream.")};
+        ::_exit(refused && readBytes(path) == earlier && entries(FDir->path()).size() == 3 ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("ended by signal %1").arg(WTERMSIG(status))));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestVitalsWindow::saveThroughALink_data()
+{
+    addEditions();
+}
+
+// A report saved over a link lands in the file the link names; the link stays.
+void TestVitalsWindow::saveThroughALink()
+{
+    QFETCH(int, edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    QVERIFY(QDir().mkdir(QStringLiteral("reports")));
+    QVERIFY(writeBytes(QStringLiteral("reports/latest.txt"), "old"));
+    QVERIFY(QFile::link(QStringLiteral("reports/latest.txt"), QStringLiteral("latest.txt")));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    dialogs.saveAnswers.enqueue(FDir->filePath(QStringLiteral("latest.txt")));
+    dialogs.confirmAnswers.enqueue(true);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    QVERIFY(dialogs.errors().isEmpty());
+    QVERIFY(QFileInfo(QStringLiteral("latest.txt")).isSymLink());
+    QVERIFY(readBytes(QStringLiteral("reports/latest.txt")).startsWith("{\\rtf1"));
+}
+
+void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed_data()
+{
+    addEditions();
+}
+
+// A folder that takes no new file, holding a report its user may write: the
+// report is written in place and keeps its owner and permission bits.
+void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed()
+{
+    QFETCH(int, edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    QVERIFY(QDir().mkdir(QStringLiteral("closed")));
+    const QString path = FDir->filePath(QStringLiteral("closed/report.txt"));
+    QVERIFY(writeBytes(path, QByteArray(5000, 'o'))); // longer than the report: the rest must go
+    const bool root = ::geteuid() == 0;
+    // Root passes every permission check, so the save runs as nobody there,
+    // who may write the file (by its bits for group and others) but not the folder.
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), root ? 0666 : 0640) == 0);
+    QVERIFY(::chmod(QFile::encodeName(FDir->filePath(QStringLiteral("closed"))).constData(), 0555) == 0);
+    QVERIFY(::chmod(QFile::encodeName(FDir->path()).constData(), 0755) == 0);
+    Undo reopen([this] { ::chmod(QFile::encodeName(FDir->filePath(QStringLiteral("closed"))).constData(), 0755); });
+    struct stat before {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &before) == 0);
+
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    dialogs.saveAnswers.enqueue(path);
+    dialogs.confirmAnswers.enqueue(true);
+    {
+        if (root)
+            QVERIFY(::seteuid(65534) == 0);
+        Undo back([root] {
+            if (root && ::seteuid(0) != 0)
+                std::abort();
+        });
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    }
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    const QByteArray saved = readBytes(path);
+    QVERIFY(saved.startsWith("{\\rtf1"));
+    QVERIFY(saved.trimmed().endsWith('}'));
+    struct stat after {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &after) == 0);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(entries(FDir->filePath(QStringLiteral("closed"))), QStringList{QStringLiteral("report.txt")});
+}
+
+void TestVitalsWindow::printToFileFails_data()
+{
+    addEditionsWith("target", {"a missing folder", "a full disk"});
+}
+
+void TestVitalsWindow::printToFileFails()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, target);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    std::unique_ptr<Undo> mounted;
+    QString pdf;
+    QString expected;
+    const QByteArray earlier = "%PDF-1.4 printed yesterday";
+    if (target == u"a full disk") {
+        const QString disk = FDir->filePath(QStringLiteral("disk"));
+        pdf = disk + QStringLiteral("/report.pdf");
+        mounted = fullDisk(disk, pdf, earlier);
+        if (!mounted)
+            QSKIP("mounting a small file system needs the right to mount");
+        expected = QStringLiteral("Failed to Save Stream.");
+    } else {
+        pdf = FDir->filePath(QStringLiteral("missing/report.pdf"));
+        expected = QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(pdf);
+    }
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    const QString shown = view(*window, edition)->toPlainText();
+    dialogs.printAnswer = [&pdf](QPrinter& printer, const platform::PrintRequest&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
+    QCOMPARE(dialogs.errors(), QStringList{expected});
+    QCOMPARE(view(*window, edition)->toPlainText(), shown);
+    if (mounted)
+        QCOMPARE(readBytes(pdf), earlier);
+    else
+        QVERIFY(!QFileInfo::exists(pdf));
+}
+
+void TestVitalsWindow::printDialogOffersThePdfPrinter_data()
+{
+    addEditions();
+}
+
+// Where no printer is installed the PDF printer is the only one: both
+// editions' dialogs must list it.
+void TestVitalsWindow::printDialogOffersThePdfPrinter()
+{
+    QFETCH(int, edition);
+    auto window = openWindow(edition);
+    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<QPrintDialog> dialog(platform::QtDialogHost::buildPrint(printer, window->dlgPrint));
+    QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+    dialog->show(); // the list is filled as the dialog opens
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    QVERIFY(printers);
+    QStringList names;
+    for (int i = 0; i < printers->count(); ++i)
+        names.append(printers->itemText(i));
+    QVERIFY2(names.join(u'|').contains(QStringLiteral("PDF")), qPrintable(names.join(u'|')));
+}
+
+void TestVitalsWindow::demoSamplesReadUnderRegionalSettings_data()
+{
+    addEditionsWith("locale", {"af_ZA", "en_ZA", "en_US"});
+}
+
+// The demo's samples as laid for the user's settings give the report, with
+// the regional separators, under a decimal comma too.
+void TestVitalsWindow::demoSamplesReadUnderRegionalSettings()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, locale);
+    const platform::RegionalSettings rs = platform::RegionalSettings::fromLocale(QLocale(locale));
+    pinSettings(QLocale(locale));
+    const QString samples = QStringLiteral(VITALS_SAMPLES);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), readBytes(samples + QStringLiteral("/INFO.TXT"))));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"),
+                       vitals::DemoSamples::regionalReadings(readBytes(samples + QStringLiteral("/ICU.txt")), rs)));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    const QString shown = view(*window, edition)->toPlainText();
+    const QString morning = QStringLiteral("06") + rs.timeSeparator + QStringLiteral("00\t36") + rs.decimalSeparator
+        + QStringLiteral("90");
+    QVERIFY2(shown.contains(morning), qPrintable(shown));
+    QCOMPARE(shown.count(u'\n'), 3 + 4 + 15); // header, headings, AB12's fifteen readings
+}
+
+void TestVitalsWindow::boldIsVisiblyBold_data()
+{
+    addEditions();
+}
+
+// The report's headings and readings are bold: drawn in the view's face as
+// the program loads it, a bold line must carry clearly more ink than a plain one.
+void TestVitalsWindow::boldIsVisiblyBold()
+{
+    QFETCH(int, edition);
+    platform::Application::loadDesignedFonts();
+    auto window = openWindow(edition);
+    const auto ink = [&](bool bold) {
+        QFont font = view(*window, edition)->font();
+        font.setBold(bold);
+        QImage image(400, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(4, 28, QStringLiteral("TIME MEASUREMENTS 36.50"));
+        }
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += 255 - qGray(image.pixel(x, y));
+        return sum;
+    };
+    const qint64 plain = ink(false);
+    const qint64 bold = ink(true);
+    QVERIFY2(bold * 10 >= plain * 13, qPrintable(QStringLiteral("%1 against %2").arg(bold).arg(plain)));
+}
+
+void TestVitalsWindow::focusAndNamesAtStart_data()
+{
+    QTest::addColumn<int>("edition");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("viewName");
+    QTest::newRow("af") << int(Edition::Afrikaans) << "Pasient" << "Verslag";
+    QTest::newRow("en") << int(Edition::English) << "Baby" << "Report";
+}
+
+void TestVitalsWindow::focusAndNamesAtStart()
+{
+    QFETCH(int, edition);
+    QFETCH(QString, fieldName);
+    QFETCH(QString, viewName);
+    const EditionTexts& t = textsOf(edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* field = window->findChild<QLineEdit*>(t.numberField);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->accessibleName(), fieldName);
+    QCOMPARE(view(*window, edition)->accessibleName(), viewName);
+
+    // Keyboard only: the number typed where the window starts, Tab to the
+    // report button, Space presses it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->findChild<QPushButton*>(t.reportButton));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(view(*window, edition)->toPlainText(), fullReport(t, {"08:00\t36.50"}));
+
+    // The window cannot be made smaller than its design.
+    const QSize designed = window->size();
+    window->resize(100, 100);
+    QCOMPARE(window->size(), designed);
 }
 
 QTEST_MAIN(TestVitalsWindow)
