@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -102,6 +103,8 @@ private:
             if (!label->objectName().isEmpty())
                 say(label->objectName(), label->text());
         for (auto* view : window->findChildren<QTextEdit*>())
+            say(view->objectName(), view->toPlainText());
+        for (auto* view : window->findChildren<QPlainTextEdit*>())
             say(view->objectName(), view->toPlainText());
     }
 
