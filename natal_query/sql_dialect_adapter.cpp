@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sql_dialect_adapter.h"
 
-#include "platform/app_error.h"
+#include "database_error.h"
 
 #include <QHash>
 #include <algorithm>
@@ -68,7 +68,7 @@ QString SqlDialectAdapter::translate()
 {
     dropFinalSemicolon();
     if (FTokens.isEmpty())
-        throw platform::AppError(QStringLiteral("SqlError"), QStringLiteral("SQL statement not understood: it is empty"));
+        throw SqlError(QStringLiteral("SQL statement not understood: it is empty"));
     takeTop();
     QString sql;
     for (qsizetype i = 0; i < FTokens.size(); ++i) {
@@ -195,7 +195,7 @@ bool SqlDialectAdapter::wordIs(qsizetype index, const char* word) const
 
 void SqlDialectAdapter::fail(const QString& what, const SqlToken& token) const
 {
-    throw platform::AppError(QStringLiteral("SqlError"), QStringLiteral("SQL statement not understood: %1 at position %2")
+    throw SqlError(QStringLiteral("SQL statement not understood: %1 at position %2")
                                                              .arg(what)
                                                              .arg(token.position + 1));
 }
