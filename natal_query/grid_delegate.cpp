@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QKeyEvent>
 
 namespace natal {
 
@@ -29,6 +30,16 @@ QString GridDelegate::displayText(const QVariant& value, const QLocale& locale) 
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(dateFormat());
     return QStyledItemDelegate::displayText(value, locale);
+}
+
+bool GridDelegate::eventFilter(QObject* editor, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+            return false; // the editor ignores it, and the grid takes it
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 } // namespace natal

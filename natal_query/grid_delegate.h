@@ -14,6 +14,10 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QString displayText(const QVariant& value, const QLocale& locale) const override;
+
+protected:
+    // Ctrl+Tab leaves the grid rather than moving to the next cell.
+    bool eventFilter(QObject* editor, QEvent* event) override;
 };
 
 } // namespace natal
