@@ -502,6 +502,8 @@ void TestQueryWindow::failures_data()
                              << pick(edition, "no such table: Babas.", "no such table: Babies.");
         row("column missing") << edition << "column missing" << "Button1"
                               << pick(edition, "no such column: Tarief.", "no such column: Tariff.");
+        // Written by another program: no cost is made up from it.
+        row("tariff is text 5") << edition << "tariff is text" << "Button5" << "'abc' is not a valid floating point value.";
         // Deleted while the program runs; put back, it is opened again.
         row("deleted 7") << edition << "deleted" << "Button7" << "Database file \"%1\" not found.";
         row("deleted 1") << edition << "deleted" << "Button1" << "Database file \"%1\" not found.";
@@ -522,6 +524,9 @@ void TestQueryWindow::failures()
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     if (failure == u"table missing")
         execOn(edition, pick(edition, "DROP TABLE Babas", "DROP TABLE Babies"));
+    if (failure == u"tariff is text")
+        execOn(edition, pick(edition, "UPDATE Dokters SET Tarief = 'abc' WHERE PraktykNom = 'SMI907'",
+                             "UPDATE Doctors SET Tariff = 'abc' WHERE PracNum = 'SMI907'"));
     if (failure == u"column missing")
         execOn(edition, pick(edition, "ALTER TABLE Dokters DROP COLUMN Tarief", "ALTER TABLE Doctors DROP COLUMN Tariff"));
     // A command that the failure leaves working, run before and after.
