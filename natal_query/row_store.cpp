@@ -89,17 +89,18 @@ void RowStore::closeBlock()
 {
     if (!FFile) {
         FFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/natal_query-result-XXXXXX"));
-        if (!FFile->open())
+        // Unbuffered: a block is written whole in one call, and a full disk
+        // shows at once rather than at some later flush.
+        if (!static_cast<QFile&>(*FFile).open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             fileFailed(*FFile);
     }
-    if (!FFile->seek(FBlockEnds.isEmpty() ? 0 : FBlockEnds.last()) || FFile->write(FOpenBlock) != FOpenBlock.size()
-        || !FFile->flush())
+    if (!FFile->seek(FBlockEnds.isEmpty() ? 0 : FBlockEnds.last()) || FFile->write(FOpenBlock) != FOpenBlock.size())
         fileFailed(*FFile);
     // Unpacked while it was still open, it may lack its last rows.
     const qsizetype closed = FBlockEnds.size();
     FUnpacked.removeIf([closed](const auto& entry) { return entry.first == closed; });
     FBlockEnds.append(FFile->pos());
-    FOpenBlock.clear();
+    FOpenBlock.resize(0); // keeps its room for the next block
 }
 
 QList<QVariantList> RowStore::unpack(const QByteArray& block) const
