@@ -24,6 +24,10 @@ namespace {
 // window answers keys and paints between slices.
 constexpr int kSliceMs = 20;
 constexpr int kRowsBetweenClockReads = 256;
+// The views hear of new rows this seldom while the result is read: each time
+// they lay out every row again, which for a long result costs more than
+// reading the rows did.
+constexpr int kShowEveryMs = 250;
 
 QString text(const char* utf8)
 {
@@ -73,8 +77,10 @@ void ResultModel::setResult(std::unique_ptr<PreparedStatement> statement)
     endResetModel();
     if (failure)
         std::rethrow_exception(failure);
-    if (FStatement)
+    if (FStatement) {
+        FShowClock.start();
         FReader.start();
+    }
 }
 
 void ResultModel::clear()
@@ -165,7 +171,10 @@ void ResultModel::readSlice()
         Q_EMIT failed(std::current_exception());
         return;
     }
-    showReadRows();
+    if (!FStatement || FShowClock.elapsed() >= kShowEveryMs) {
+        showReadRows();
+        FShowClock.start();
+    }
 }
 
 void ResultModel::readToEnd()

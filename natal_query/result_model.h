@@ -4,6 +4,7 @@
 #include "result_column.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 #include <QVariantList>
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<RowStore> FRows;
     int FShown = 0; // rows the views have been told of
     QTimer FReader; // reads the next slice when the window is idle
+    QElapsedTimer FShowClock; // since the views last heard of new rows
     QList<ResultColumn> FColumns;
     QString FTable; // the one table of an editable result
 };

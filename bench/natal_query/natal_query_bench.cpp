@@ -55,14 +55,18 @@ void readWhole(const natal::ResultModel& model)
         QApplication::processEvents();
 }
 
-// A result of every baby, read by the model while the loop runs, as the
-// window's grid would read it; no grid, so the figure is the reading's own.
+// A result of every baby, read while the loop runs into a grid of the
+// window's size, so the peak counts the grid's own share of the rows.
 int allBabies(platform::Edition edition)
 {
     natal::DatabaseConnection connection;
     connection.setConnectionString(natal::kTexts.connectionString(edition));
     natal::ResultModel model(connection, platform::RegionalSettings::current());
     natal::ResultQuery query(connection, model);
+    natal::ResultGrid grid(nullptr, &model);
+    grid.resize(552, 374);
+    grid.show();
+    QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
     query.open(edition == platform::Edition::Afrikaans ? QStringLiteral("SELECT * FROM Babas")
