@@ -37,7 +37,7 @@ for command in 1 2 3 4 5 6 7 8 all; do
     statements=$("$driver" "$edition" "$command" --sql)
   fi
   base_ms=$plain_ms; : > "$script"
-  if grep -qE 'Year\(|Month\(|Format\(' <<< "$statements"; then
+  if grep -qE 'Year\(|Month\(|Format\(|Numeric\(' <<< "$statements"; then
     base_ms=$loaded_ms; echo ".load $dir/natal_query_functions" > "$script"
   fi
   { echo ".param set $year 2008"; echo "$statements"; } >> "$script"

@@ -348,9 +348,11 @@ void TestQueryWindow::commands()
     }
     QCOMPARE(shown, values);
     QFETCH(bool, numbers);
+    const QStringList inOrder = column(checked);
     for (int row = 0; row < rows(); ++row) {
-        const auto alignment = FWindow->result()->index(row, checked).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
-        QCOMPARE(bool(alignment & Qt::AlignRight), numbers);
+        const QModelIndex cell = FWindow->result()->index(row, checked);
+        QCOMPARE(bool(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight), numbers);
+        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), inOrder[row]); // a screen reader reads what is shown
     }
     QCOMPARE(dialogs.errors(), QStringList());
 }
