@@ -89,6 +89,7 @@ private Q_SLOTS:
     void deleteRemovesTheOneRow();
     void largeResultIsReadInChunks_data();
     void largeResultIsReadInChunks();
+    void failureWhileReadingMoreRowsIsReported_data();
     void failureWhileReadingMoreRowsIsReported();
     void storedValuesAsShown_data();
     void storedValuesAsShown();
@@ -434,13 +435,28 @@ void TestDatabase::largeResultIsReadInChunks()
     QCOMPARE(FModel->index(2998, 0).data().toString(), QStringLiteral("Last"));
 }
 
-// A row that fails after the first screen ends the reading and is sent out
-// for the window to report; the rows read before it stay.
+void TestDatabase::failureWhileReadingMoreRowsIsReported_data()
+{
+    QTest::addColumn<QString>("tempPath"); // where the rows beyond the first block go (none is made in /proc)
+    QTest::addColumn<int>("rows"); // read before the failure
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a row that cannot be read") << "" << 1299 << "Year: the value is not a date";
+    QTest::newRow("no room for the rows") << "/proc" << 1024 << "Cannot keep the rows of the result";
+}
+
+// A failure after the first screen ends the reading and is sent out for the
+// window to report; the rows read before it stay, and the file is free.
 void TestDatabase::failureWhileReadingMoreRowsIsReported()
 {
+    QFETCH(QString, tempPath);
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    if (!tempPath.isEmpty())
+        qputenv("TMPDIR", tempPath.toLocal8Bit());
     const QString file = freshCopy();
-    execOn(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-                 "INSERT INTO Babies SELECT 'Baby', 'No' || i, CASE i WHEN 300 THEN 'soon' ELSE '2010-01-01' END,"
+    execOn(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1400) "
+                 "INSERT INTO Babies SELECT 'Baby', 'No' || i, CASE i WHEN 1300 THEN 'soon' ELSE '2010-01-01' END,"
                  " 3.1, 'F', 1, 'NEL405', 1001 FROM n");
     open(file);
     QStringList failures;
@@ -450,8 +466,11 @@ void TestDatabase::failureWhileReadingMoreRowsIsReported()
     select(QStringLiteral("SELECT FirstName, Year(DOB) AS [y] FROM Babies WHERE Surname = \"Baby\""));
     QCOMPARE(FModel->rowCount(), ResultModel::kChunk);
     QTRY_COMPARE(FModel->rowState(), ResultModel::RowCount::Complete);
-    QCOMPARE(failures, QStringList{QStringLiteral("Year: the value is not a date")});
-    QCOMPARE(FModel->rowCount(), 299);
+    qputenv("TMPDIR", previousTemp);
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().startsWith(message), qPrintable(failures.first()));
+    QCOMPARE(FModel->rowCount(), rows);
+    QCOMPARE(FModel->index(rows - 1, 0).data().toString(), QStringLiteral("No%1").arg(rows));
     execOn(file, "UPDATE Doctors SET Tariff = Tariff");
 }
 
