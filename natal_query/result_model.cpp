@@ -219,12 +219,28 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return accessibleText(column, value);
     case Qt::TextAlignmentRole:
-        if (column.kind != ResultColumn::Kind::Text || isNumber(value))
+        if (column.kind != ResultColumn::Kind::Text || isNumber(value) || (column.origin.isEmpty() && isAmountText(value)))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:
         return {};
     }
+}
+
+// An expression has no declared type: its text stands as a number when it
+// reads as one in the regional form, as an amount of money does.
+bool ResultModel::isAmountText(const QVariant& value) const
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    QString bare = value.toString();
+    bare.remove(FSettings.currencySymbol);
+    bare.remove(FSettings.thousandSeparator);
+    bare.removeIf([](QChar c) { return c.isSpace() || c == u'(' || c == u')' || c == u'-'; });
+    bare.replace(FSettings.decimalSeparator, u'.');
+    bool number = false;
+    bare.toDouble(&number);
+    return number && !bare.isEmpty();
 }
 
 QString ResultModel::numberText(const QVariant& value) const

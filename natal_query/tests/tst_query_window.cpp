@@ -231,14 +231,17 @@ void TestQueryWindow::startsConnected_data()
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<int>("cellPixels");
     QTest::addColumn<int>("titlePixels");
+    QTest::addColumn<QString>("connection");
     QTest::newRow("af") << Edition::Afrikaans << "Databasis is gekoppel." << "VRAAG 1 - {MEMORANDUM}"
                         << QStringList{"Dokters ?", "Baba's < 3.5 kg", "Seuns in Jan 2008", "Wilfred Pike",
                                        "Frost rekening", "Jongste meisies", "Nuwe pediater...", "Wie is Ru?"}
-                        << 16 << 19;
+                        << 16 << 19
+                        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABAINFO.mdb;Persist Security Info=False";
     QTest::newRow("en") << Edition::English << "Database is connected." << "QUESTION 1 - {MEMORANDUM}"
                         << QStringList{"Doctors", "Less than 3.5kg", "Boys in Jan 2008", "Wilfred Pike ?",
                                        "Frost account", "Youngest 5 girls", "New paediatrician", "Who is Ru?"}
-                        << 11 << 11;
+                        << 11 << 11
+                        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABIESINFO.mdb;Persist Security Info=False";
 }
 
 void TestQueryWindow::startsConnected()
@@ -248,6 +251,8 @@ void TestQueryWindow::startsConnected()
     Dialogs dialogs;
     createWindow(edition);
     QTEST(FWindow->statusLine()->currentMessage(), "status");
+    QTEST(FWindow->connection().connectionString(), "connection");
+    QVERIFY(FWindow->connection().isOpen());
     QTEST(FWindow->windowTitle(), "caption");
     QCOMPARE(FWindow->objectName(), edition == Edition::Afrikaans ? "VRAAG1" : "QUESTION_1");
     QCOMPARE(FWindow->centralWidget()->size(), QSize(729, 406));
@@ -308,9 +313,9 @@ void TestQueryWindow::commands_data()
                                << 2 << QStringList{"2007/06/16"} << true << true;
     const QStringList frostCosts{QStringLiteral("R2\u00A0080,00"), QStringLiteral("R1\u00A0516,50")};
     QTest::newRow("af 5 frost") << af << "Button5" << QStringList{"Voornaam", "Geb", "Dokter", "Koste per kind"} << 3
-                                << frostCosts << false << false;
+                                << frostCosts << false << true;
     QTest::newRow("en 5 frost") << en << "Button5" << QStringList{"FirstName", "DOB", "Doctor", "Cost per Child"}
-                                << 3 << frostCosts << false << false;
+                                << 3 << frostCosts << false << true;
     QTest::newRow("af 6 earliest girls") << af << "Button6"
                                          << QStringList{"Van", "Voornaam", "Geboortedatum", "Woonbuurt"} << 1
                                          << QStringList{"Elize", "Priya", "Anri", "Kavya", "Thandi"} << true << false;
