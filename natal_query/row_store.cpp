@@ -40,10 +40,12 @@ void putBytes(QByteArray& out, Tag tag, const void* data, int size)
     out.append(static_cast<const char*>(data), size);
 }
 
+// The file has no name of its own where the system allows it, so the
+// message names its folder.
 [[noreturn]] void fileFailed(const QTemporaryFile& file)
 {
-    throw DatabaseError(QStringLiteral("Cannot keep the rows of the result in \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    throw DatabaseError(QStringLiteral("Cannot keep the rows of the result in the folder \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(QDir::tempPath()), file.errorString()));
 }
 } // namespace
 
