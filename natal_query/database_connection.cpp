@@ -2,9 +2,10 @@
 #include "database_connection.h"
 
 #include "connection_string.h"
+#include "database_error.h"
+#include "natal_texts.h"
 #include "sql_functions.h"
 
-#include "platform/app_error.h"
 #include "platform/application.h"
 
 #include <QDir>
@@ -20,14 +21,13 @@
 namespace natal {
 
 namespace {
-const QString kErrorKind = QStringLiteral("DatabaseError");
 // A writer that holds the file longer than this makes the statement fail
 // with "database is locked" rather than freeze the window.
 const QString kBusyTimeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000");
 
 [[noreturn]] void raise(const QString& message)
 {
-    throw platform::AppError(kErrorKind, message);
+    throw DatabaseError(message);
 }
 
 // A file without any write permission bit is opened for reading only, even
@@ -62,6 +62,7 @@ void DatabaseConnection::open()
         return;
     const QString file = checkedFile();
     const QFileInfo info(file);
+    FFile = info.absoluteFilePath();
     FReadOnly = readOnlyFile(info);
     // "mode=rw" and "mode=ro" forbid SQLite to create the file.
     const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
@@ -81,14 +82,20 @@ QString DatabaseConnection::checkedFile() const
     if (FConnectionString.trimmed().isEmpty())
         raise(QStringLiteral("Cannot connect to the database: no connection string has been set"));
     const ConnectionString settings(FConnectionString);
-    if (settings.provider().compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) != 0)
-        raise(QStringLiteral("Provider \"%1\" cannot be found; this program knows the provider \"SQLite\"")
-                  .arg(settings.provider()));
+    const QString served = QString::fromLatin1(kTexts.provider);
+    if (settings.provider().compare(served, Qt::CaseInsensitive) != 0)
+        raise(QStringLiteral("Provider \"%1\" cannot be found; this program knows the provider \"%2\"")
+                  .arg(settings.provider(), served));
     if (settings.dataSource().isEmpty())
         raise(QStringLiteral("The connection string names no data source"));
     const QString file = resolveDataSource(settings.dataSource());
-    if (!QFileInfo(file).isFile())
+    const QFileInfo info(file);
+    if (!info.isFile())
         raise(QStringLiteral("Database file \"%1\" not found").arg(QDir::toNativeSeparators(file)));
+    // SQLite takes an empty file for a new database and would write its
+    // first statement's tables into it; a database is never empty.
+    if (info.size() == 0)
+        raise(QStringLiteral("Database file \"%1\" is empty: it is not a database").arg(QDir::toNativeSeparators(file)));
     return file;
 }
 
@@ -128,12 +135,29 @@ void DatabaseConnection::close()
     FDatabase.close();
     FDatabase = QSqlDatabase();
     QSqlDatabase::removeDatabase(FName);
+    FFile.clear();
+}
+
+// An open connection keeps reading a file deleted under it, and fails its
+// first write as if the file were read-only; the user is told the file is
+// gone instead, and a file put back is opened again.
+void DatabaseConnection::closeWhenFileGone()
+{
+    if (isOpen() && !QFileInfo(FFile).isFile())
+        close();
 }
 
 QSqlDatabase& DatabaseConnection::database()
 {
+    closeWhenFileGone();
     open();
     return FDatabase;
+}
+
+sqlite3* DatabaseConnection::handle()
+{
+    const QVariant handle = database().driver()->handle();
+    return *static_cast<sqlite3* const*>(handle.constData());
 }
 
 } // namespace natal

@@ -4,13 +4,16 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 namespace natal {
 
 // The window's one connection to the birth-records database. It reads the
 // provider and the data source from its connection string; a data source
 // given without a folder, or relative, lies in the program's folder, so the
 // file that start-up finds is the file that is opened wherever the program
-// was started from. Opening never creates a file. Failures raise AppError.
+// was started from. Opening never creates a file, and an empty file is no
+// database. Failures raise DatabaseError.
 class DatabaseConnection
 {
 public:
@@ -28,6 +31,8 @@ public:
     bool isReadOnly() const { return FReadOnly; }
     // Opens first when closed, as every statement does.
     QSqlDatabase& database();
+    // The engine's own handle of the same connection, opened as database().
+    sqlite3* handle();
 
     // The file a data source names: relative names lie in the program's folder.
     static QString resolveDataSource(const QString& dataSource);
@@ -37,9 +42,11 @@ private:
     void prepareHandle();
     void verifyDatabase();
     [[noreturn]] void failAndClose(const QString& message);
+    void closeWhenFileGone();
 
     QString FConnectionString;
     QString FName; // Qt's connection name, unique per instance
+    QString FFile; // the open file's absolute path
     QSqlDatabase FDatabase;
     bool FReadOnly = false;
 };

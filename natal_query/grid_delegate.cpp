@@ -1,32 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid_delegate.h"
 
-#include "result_model.h"
-
-#include "platform/dispatch.h"
+#include "result_column.h"
 
 #include <QDate>
-#include <QMetaProperty>
+#include <QDateEdit>
+#include <QKeyEvent>
 
 namespace natal {
 
-void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+namespace {
+QString dateFormat()
 {
-    auto* result = dynamic_cast<ResultModel*>(model);
-    if (result == nullptr)
-        return;
-    const QVariant edited = editor->metaObject()->userProperty().read(editor);
-    if (edited == index.data(Qt::EditRole))
-        return;
-    platform::dispatch([result, index, edited] { result->writeCell(index, edited); });
+    return QString::fromLatin1(ResultColumn::kDateFormat);
+}
+} // namespace
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* dateEditor = qobject_cast<QDateTimeEdit*>(editor))
+        dateEditor->setDisplayFormat(dateFormat());
+    return editor;
 }
 
-// Dates in the grid read yyyy/mm/dd whatever the locale's short form.
 QString GridDelegate::displayText(const QVariant& value, const QLocale& locale) const
 {
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+        return value.toDate().toString(dateFormat());
     return QStyledItemDelegate::displayText(value, locale);
+}
+
+bool GridDelegate::eventFilter(QObject* editor, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+            return false; // the editor ignores it, and the grid takes it
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 } // namespace natal

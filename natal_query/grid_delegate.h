@@ -5,15 +5,19 @@
 
 namespace natal {
 
-// Hands what the user typed into a cell to ResultModel::writeCell through the
-// dispatch boundary, so that a refusal reaches the default error report.
+// Shows and edits dates in the grid's one form, whatever the locale's short
+// form. What the user types reaches the model through setData.
 class GridDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QString displayText(const QVariant& value, const QLocale& locale) const override;
+
+protected:
+    // Ctrl+Tab leaves the grid rather than moving to the next cell.
+    bool eventFilter(QObject* editor, QEvent* event) override;
 };
 
 } // namespace natal

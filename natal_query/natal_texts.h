@@ -31,6 +31,8 @@ struct NatalTexts
     Bilingual windowName;
     Bilingual caption;
     Bilingual databaseFile;
+    // The provider name the program's own engine answers to.
+    const char* provider;
     Bilingual connectionString;
     Bilingual connected;
     Bilingual notConnected;
@@ -39,6 +41,7 @@ struct NatalTexts
     const char* yearPreset;
     Bilingual yearParameter;
     std::array<CommandTexts, 8> commands;
+    Bilingual gridName; // what a screen reader calls the result grid
     GridFonts afGridFonts;
     GridFonts enGridFonts;
 };

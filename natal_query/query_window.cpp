@@ -9,6 +9,7 @@
 #include "platform/buttons.h"
 #include "platform/dialogs.h"
 #include "platform/dispatch.h"
+#include "platform/regional_settings.h"
 #include "platform/text_file.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ constexpr QRect kCloseButton(47, 342, 75, 25);
 QueryWindow::QueryWindow(platform::Edition edition)
     : FEdition(edition)
     , FCatalogue(edition)
-    , dsrQ1(new ResultModel(this))
+    , dsrQ1(new ResultModel(adoCONN, platform::RegionalSettings::current(), this))
     , adoQ(adoCONN, *dsrQ1)
 {
     setObjectName(kTexts.windowName(edition));
@@ -64,6 +65,7 @@ void QueryWindow::setupLayout()
     setupPanel();
     dbgResult = new ResultGrid(client, dsrQ1);
     dbgResult->setObjectName(QStringLiteral("dbgResult"));
+    dbgResult->setAccessibleName(kTexts.gridName(FEdition));
     const GridFonts& fonts = platform::byEdition(FEdition, kTexts.afGridFonts, kTexts.enGridFonts);
     dbgResult->setFonts(fonts.cellPixels, fonts.titlePixels);
 
@@ -97,6 +99,10 @@ void QueryWindow::connectSignals()
         &QueryWindow::Button7Click, &QueryWindow::Button8Click};
     for (std::size_t i = 0; i < handlers.size(); ++i)
         platform::onEvent(FButtons[i], &QPushButton::clicked, this, handlers[i]);
+    // The grid reads and writes outside the commands; what fails there is
+    // reported as any handler's error.
+    connect(dsrQ1, &ResultModel::failed, this,
+            [](std::exception_ptr error) { platform::dispatch([error] { std::rethrow_exception(error); }); });
 }
 
 void QueryWindow::FormCreate()
@@ -111,8 +117,11 @@ void QueryWindow::FormCreate()
     stbQ1->showMessage(kTexts.connected(FEdition));
 }
 
+// A value still being typed into a cell is written first, as leaving the
+// cell would write it; a refusal is reported and the window closes all the same.
 void QueryWindow::closeEvent(QCloseEvent* event)
 {
+    dbgResult->commitPendingEdit();
     FormClose();
     platform::Window::closeEvent(event);
 }
@@ -131,12 +140,12 @@ void QueryWindow::Button1Click()
 // The prompt comes first, so the previous result stays in view while it is open.
 void QueryWindow::Button2Click()
 {
+    dbgResult->commitPendingEdit();
     const QString answer = platform::inputBox(kTexts.yearTitle(FEdition), kTexts.yearPrompt(FEdition),
                                               QString::fromLatin1(kTexts.yearPreset));
     adoQ.close();
-    adoQ.setSql(FCatalogue.selectStatement(QueryCatalogue::kYearCommand));
-    adoQ.bindValue(FCatalogue.yearParameter(), QueryCatalogue::yearValue(answer));
-    adoQ.open();
+    adoQ.open(FCatalogue.selectStatement(QueryCatalogue::kYearCommand),
+              {{FCatalogue.yearParameter(), QueryCatalogue::yearValue(answer)}});
     dbgResult->fitColumns();
 }
 
@@ -170,8 +179,11 @@ void QueryWindow::Button8Click()
     runCommand(8);
 }
 
+// A value still being typed into a cell is written before the result it
+// belongs to is replaced.
 void QueryWindow::runCommand(int command)
 {
+    dbgResult->commitPendingEdit();
     const QString change = FCatalogue.changeStatement(command);
     if (change.isEmpty())
         SelectStep(FCatalogue.selectStatement(command));
@@ -182,16 +194,14 @@ void QueryWindow::runCommand(int command)
 void QueryWindow::SelectStep(const QString& statement)
 {
     adoQ.close();
-    adoQ.setSql(statement);
-    adoQ.open();
+    adoQ.open(statement);
     dbgResult->fitColumns();
 }
 
 void QueryWindow::ChangeStep(const QString& change, const QString& statement)
 {
     adoQ.close();
-    adoQ.setSql(change);
-    adoQ.execSql();
+    adoQ.execSql(change);
     SelectStep(statement);
 }
 

@@ -10,6 +10,8 @@ namespace natal {
 struct ResultColumn
 {
     enum class Kind { Text, Integer, Real, Money, Date };
+    // How the grid and its date editor write a date, whatever the locale's short form.
+    static constexpr const char* kDateFormat = "yyyy/MM/dd";
 
     QString title;
     QString table;

@@ -10,8 +10,11 @@
 #include "platform/dialogs.h"
 #include "platform/dispatch.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 
 namespace natal {
 
@@ -28,7 +31,7 @@ ResultGrid::ResultGrid(QWidget* parent, ResultModel* model)
     setItemDelegate(new GridDelegate(this));
     setModel(model);
     setShowGrid(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setTabKeyNavigation(true);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
@@ -65,11 +68,77 @@ bool ResultGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
 
 void ResultGrid::keyPressEvent(QKeyEvent* event)
 {
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
         platform::dispatch([this] { deleteCurrentRow(); });
         return;
     }
+    // The grid takes Tab for itself, so Ctrl+Tab is the way out of it.
+    if (control && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        leaveGrid(event->key() == Qt::Key_Tab && !shift);
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(selectionText());
+        return;
+    }
+    if (control && event->key() == Qt::Key_End)
+        platform::dispatch([this] { FModel->readToEnd(); });
     QTableView::keyPressEvent(event);
+}
+
+void ResultGrid::leaveGrid(bool forward)
+{
+    commitPendingEdit();
+    // QTableView's own step would move between cells again.
+    QWidget::focusNextPrevChild(forward);
+}
+
+void ResultGrid::commitPendingEdit()
+{
+    if (state() != EditingState)
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (editor == nullptr)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+QString ResultGrid::cellText(const QModelIndex& index) const
+{
+    const auto* delegate = static_cast<const QStyledItemDelegate*>(itemDelegateForIndex(index));
+    QString text = delegate->displayText(index.data(), locale());
+    if (text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r') || text.contains(u'"'))
+        text = u'"' + text.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return text;
+}
+
+QString ResultGrid::selectionText() const
+{
+    QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells << currentIndex();
+    if (cells.isEmpty())
+        return {};
+    int top = cells.first().row(), bottom = top, left = cells.first().column(), right = left;
+    for (const QModelIndex& cell : std::as_const(cells)) {
+        top = qMin(top, cell.row());
+        bottom = qMax(bottom, cell.row());
+        left = qMin(left, cell.column());
+        right = qMax(right, cell.column());
+    }
+    QStringList lines;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList fields;
+        for (int column = left; column <= right; ++column) {
+            const QModelIndex cell = model()->index(row, column);
+            fields << (selectionModel()->isSelected(cell) || cell == currentIndex() ? cellText(cell) : QString());
+        }
+        lines << fields.join(u'\t');
+    }
+    return lines.join(u'\n');
 }
 
 void ResultGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

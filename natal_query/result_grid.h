@@ -11,6 +11,9 @@ class ResultModel;
 // resizable columns and cell lines. Cells of a one-table result can be edited
 // in place; Ctrl+Delete deletes the current row after confirmation. Both say
 // so through the default error report when the result cannot be changed.
+// Tab moves between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the
+// next and previous control; Ctrl+C copies the selected cells as lines of
+// tab-separated text; Ctrl+End reads the whole result and goes to its last row.
 class ResultGrid : public QTableView
 {
 public:
@@ -20,6 +23,10 @@ public:
     void setFonts(int cellPixels, int titlePixels);
     // Fits the columns to the rows read so far.
     void fitColumns();
+    // Writes what is typed into an open cell editor, as leaving the cell does.
+    void commitPendingEdit();
+    // The selected cells (or the current one) as a spreadsheet pastes them.
+    QString selectionText() const;
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -29,6 +36,8 @@ protected:
 private:
     void standOnFirstRow();
     void deleteCurrentRow();
+    void leaveGrid(bool forward);
+    QString cellText(const QModelIndex& index) const;
 
     ResultModel* FModel;
 };

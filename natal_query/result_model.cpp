@@ -1,79 +1,95 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "result_model.h"
 
+#include "database_connection.h"
+#include "database_error.h"
+#include "prepared_statement.h"
+#include "row_store.h"
 #include "row_writer.h"
 
-#include "platform/app_error.h"
-#include "platform/dispatch.h"
 #include "platform/formats.h"
 #include "platform/regional_settings.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlResult>
+#include <limits>
 
 #include <sqlite3.h>
 
 namespace natal {
 
 namespace {
-sqlite3_stmt* statementOf(const QSqlQuery& query)
-{
-    const QVariant handle = query.result()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(handle.constData());
-}
+// A slice long enough to read thousands of rows, short enough that the
+// window answers keys and paints between slices.
+constexpr int kSliceMs = 20;
+constexpr int kRowsBetweenClockReads = 256;
+// The views hear of new rows this seldom while the result is read: each time
+// they lay out every row again, which for a long result costs more than
+// reading the rows did.
+constexpr int kShowEveryMs = 250;
 
 QString text(const char* utf8)
 {
     return utf8 ? QString::fromUtf8(utf8) : QString();
 }
 
-QString numberText(const QVariant& value)
+bool isNumber(const QVariant& value)
 {
-    const auto& rs = platform::RegionalSettings::current();
-    if (value.typeId() == QMetaType::Double)
-        return platform::formatGeneral(value.toDouble(), rs);
-    return value.toString();
+    return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
+}
+
+QDate storedDate(const QVariant& value)
+{
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 } // namespace
 
-ResultModel::ResultModel(QObject* parent)
+ResultModel::ResultModel(DatabaseConnection& connection, const platform::RegionalSettings& settings, QObject* parent)
     : QAbstractTableModel(parent)
+    , FConnection(connection)
+    , FSettings(settings)
 {
+    FReader.setInterval(0);
+    connect(&FReader, &QTimer::timeout, this, &ResultModel::readSlice);
 }
 
 ResultModel::~ResultModel() = default;
 
-void ResultModel::setResult(std::unique_ptr<QSqlQuery> query, const QString& connectionName)
+void ResultModel::setResult(std::unique_ptr<PreparedStatement> statement)
 {
     beginResetModel();
-    FQuery = std::move(query);
-    FConnectionName = connectionName;
-    FRows.clear();
+    FReader.stop();
+    FStatement = std::move(statement);
     readColumns();
     findSingleTable();
-    const QString failure = readChunk();
-    if (!failure.isEmpty()) {
+    FRows = std::make_unique<RowStore>(int(FColumns.size()));
+    std::exception_ptr failure;
+    try {
+        readRows(kChunk, -1);
+    } catch (...) {
+        failure = std::current_exception();
         FColumns.clear();
-        FRows.clear();
+        FRows.reset();
         FTable.clear();
     }
+    FShown = FRows ? FRows->size() : 0;
     endResetModel();
-    if (!failure.isEmpty())
-        raiseReadError(failure);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (FStatement) {
+        FShowClock.start();
+        FReader.start();
+    }
 }
 
 void ResultModel::clear()
 {
     beginResetModel();
-    FQuery.reset();
-    FConnectionName.clear();
+    finishReading();
+    FRows.reset();
+    FShown = 0;
     FColumns.clear();
-    FRows.clear();
     FTable.clear();
     endResetModel();
 }
@@ -81,8 +97,8 @@ void ResultModel::clear()
 void ResultModel::readColumns()
 {
     FColumns.clear();
-    sqlite3_stmt* statement = statementOf(*FQuery);
-    const int count = statement ? sqlite3_column_count(statement) : 0;
+    sqlite3_stmt* statement = FStatement->handle();
+    const int count = sqlite3_column_count(statement);
     for (int i = 0; i < count; ++i) {
         ResultColumn column;
         column.title = text(sqlite3_column_name(statement, i));
@@ -108,64 +124,75 @@ void ResultModel::findSingleTable()
         FTable = FColumns.first().table;
 }
 
-// Gives the database's message when a row could not be read; the rows read
-// before it stay.
-QString ResultModel::readChunk()
+// A failure ends the reading; the rows read before it stay.
+void ResultModel::readRows(int rows, int budgetMs)
 {
-    if (!FQuery)
-        return {};
-    for (int read = 0; read < kChunk; ++read) {
-        if (!FQuery->next()) {
-            const QSqlError error = FQuery->lastError();
-            FQuery.reset(); // the statement is done: it releases its read lock
-            if (!error.isValid())
-                return {};
-            return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        for (int read = 0; FStatement && read < rows; ++read) {
+            if (!FStatement->step()) {
+                finishReading();
+                return;
+            }
+            FRows->append(FStatement->handle());
+            if (budgetMs >= 0 && read % kRowsBetweenClockReads == kRowsBetweenClockReads - 1
+                && clock.elapsed() >= budgetMs)
+                return;
         }
-        QVariantList row;
-        row.reserve(FColumns.size());
-        for (int i = 0; i < FColumns.size(); ++i)
-            row.append(FQuery->value(i));
-        FRows.append(row);
+    } catch (...) {
+        finishReading();
+        throw;
     }
-    return {};
 }
 
-void ResultModel::raiseReadError(const QString& message)
+void ResultModel::finishReading()
 {
-    throw platform::AppError(QStringLiteral("DatabaseError"), message);
+    FReader.stop();
+    FStatement.reset(); // done: the file's read lock is released
 }
 
-bool ResultModel::canFetchMore(const QModelIndex& parent) const
+void ResultModel::showReadRows()
 {
-    return !parent.isValid() && FQuery != nullptr;
-}
-
-void ResultModel::fetchMore(const QModelIndex& parent)
-{
-    if (!canFetchMore(parent))
+    if (!FRows || FRows->size() <= FShown)
         return;
-    QList<QVariantList> before = std::move(FRows);
-    FRows.clear();
-    const QString failure = readChunk();
-    if (!FRows.isEmpty()) {
-        const int first = int(before.size());
-        beginInsertRows({}, first, first + int(FRows.size()) - 1);
-        before.append(FRows);
-        FRows = std::move(before);
-        endInsertRows();
-    } else {
-        FRows = std::move(before);
+    beginInsertRows({}, FShown, FRows->size() - 1);
+    FShown = FRows->size();
+    endInsertRows();
+}
+
+// Runs outside any command, so a failure goes out as a signal.
+void ResultModel::readSlice()
+{
+    try {
+        readRows(std::numeric_limits<int>::max(), kSliceMs);
+    } catch (...) {
+        showReadRows();
+        Q_EMIT failed(std::current_exception());
+        return;
     }
-    // The grid asks for more rows outside any command, so this is where a
-    // failure of reading meets the dispatch boundary.
-    if (!failure.isEmpty())
-        platform::dispatch([&failure] { raiseReadError(failure); });
+    if (!FStatement || FShowClock.elapsed() >= kShowEveryMs) {
+        showReadRows();
+        FShowClock.start();
+    }
+}
+
+void ResultModel::readToEnd()
+{
+    std::exception_ptr failure;
+    try {
+        readRows(std::numeric_limits<int>::max(), -1);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    showReadRows();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 int ResultModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(FRows.size());
+    return parent.isValid() ? 0 : FShown;
 }
 
 int ResultModel::columnCount(const QModelIndex& parent) const
@@ -175,36 +202,81 @@ int ResultModel::columnCount(const QModelIndex& parent) const
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= FRows.size())
+    if (!index.isValid() || index.row() >= FShown || index.column() >= FColumns.size())
         return {};
-    const QVariant& value = FRows[index.row()][index.column()];
+    QVariant value;
+    try {
+        value = FRows->row(index.row()).at(index.column());
+    } catch (const DatabaseError&) {
+        return {}; // the rows' own file failed: an empty cell, the grid goes on
+    }
     const ResultColumn& column = FColumns[index.column()];
-    if (role == Qt::DisplayRole)
+    switch (role) {
+    case Qt::DisplayRole:
         return displayValue(column, value);
-    if (role == Qt::EditRole)
+    case Qt::EditRole:
         return editValue(column, value);
-    if (role == Qt::TextAlignmentRole && column.kind != ResultColumn::Kind::Text)
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
+    case Qt::AccessibleTextRole:
+        return accessibleText(column, value);
+    case Qt::TextAlignmentRole:
+        if (column.kind != ResultColumn::Kind::Text || isNumber(value) || (column.origin.isEmpty() && isAmountText(value)))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
 }
 
+// An expression has no declared type: its text stands as a number when it
+// reads as one in the regional form, as an amount of money does.
+bool ResultModel::isAmountText(const QVariant& value) const
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    QString bare = value.toString();
+    bare.remove(FSettings.currencySymbol);
+    bare.remove(FSettings.thousandSeparator);
+    bare.removeIf([](QChar c) { return c.isSpace() || c == u'(' || c == u')' || c == u'-'; });
+    bare.replace(FSettings.decimalSeparator, u'.');
+    bool number = false;
+    bare.toDouble(&number);
+    return number && !bare.isEmpty();
+}
+
+QString ResultModel::numberText(const QVariant& value) const
+{
+    if (value.typeId() == QMetaType::Double)
+        return platform::formatGeneral(value.toDouble(), FSettings);
+    return value.toString();
+}
+
+// A value the column's type does not fit (text in a money column, written
+// there by another program) is shown as it is stored, never as an amount.
 QVariant ResultModel::displayValue(const ResultColumn& column, const QVariant& value) const
 {
     if (value.isNull())
         return QString();
     if (column.kind == ResultColumn::Kind::Date) {
-        const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+        const QDate date = storedDate(value);
         return date.isValid() ? QVariant(date) : value;
     }
-    if (column.kind == ResultColumn::Kind::Money && value.canConvert<double>())
-        return platform::formatCurrency(value.toDouble(), 15, 2, platform::RegionalSettings::current());
+    if (column.kind == ResultColumn::Kind::Money && isNumber(value))
+        return platform::formatCurrency(value.toDouble(), 15, 2, FSettings);
     return numberText(value);
+}
+
+QString ResultModel::accessibleText(const ResultColumn& column, const QVariant& value) const
+{
+    const QVariant shown = displayValue(column, value);
+    if (shown.typeId() == QMetaType::QDate)
+        return shown.toDate().toString(QString::fromLatin1(ResultColumn::kDateFormat));
+    return shown.toString();
 }
 
 QVariant ResultModel::editValue(const ResultColumn& column, const QVariant& value) const
 {
     if (column.kind == ResultColumn::Kind::Date) {
-        const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+        const QDate date = storedDate(value);
         if (date.isValid())
             return date;
     }
@@ -224,7 +296,7 @@ QVariant ResultModel::storedValue(const ResultColumn& column, const QVariant& ed
     if (column.kind == ResultColumn::Kind::Integer)
         return qlonglong(platform::toInteger(typed.trimmed()));
     if (column.kind == ResultColumn::Kind::Real || column.kind == ResultColumn::Kind::Money)
-        return platform::toFloat(typed, platform::RegionalSettings::current());
+        return platform::toFloat(typed, FSettings);
     return typed;
 }
 
@@ -245,9 +317,8 @@ Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const
 void ResultModel::checkEditable() const
 {
     if (!isEditable())
-        throw platform::AppError(QStringLiteral("DatabaseError"),
-                                 QStringLiteral("This result cannot be changed: its columns do not all come "
-                                                "straight from one table"));
+        throw DatabaseError(QStringLiteral("This result cannot be changed: its columns do not all come "
+                                           "straight from one table"));
 }
 
 QStringList ResultModel::originNames() const
@@ -260,26 +331,45 @@ QStringList ResultModel::originNames() const
 
 RowWriter ResultModel::writer() const
 {
-    const QSqlDatabase database = QSqlDatabase::database(FConnectionName, false);
-    if (!database.isOpen())
-        throw platform::AppError(QStringLiteral("DatabaseError"), QStringLiteral("The database is not connected"));
-    return RowWriter(database, FTable, originNames());
+    return RowWriter(FConnection.database(), FTable, originNames());
 }
 
+// A value the user left unchanged writes nothing. A refusal is sent out
+// through failed(), as the grid commits edits outside any command.
+bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= FShown)
+        return false;
+    if (value == data(index, Qt::EditRole))
+        return true;
+    try {
+        writeCell(index, value);
+    } catch (...) {
+        Q_EMIT failed(std::current_exception());
+        return false;
+    }
+    return true;
+}
+
+// The rest of the result is read first: a change must not run while the
+// statement that reads the same table is still open.
 void ResultModel::writeCell(const QModelIndex& index, const QVariant& edited)
 {
     checkEditable();
+    readToEnd();
     const QVariant value = storedValue(FColumns[index.column()], edited);
-    FRows[index.row()] = writer().update(FRows[index.row()], index.column(), value);
+    FRows->replace(index.row(), writer().update(FRows->row(index.row()), index.column(), value));
     Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
 }
 
 void ResultModel::deleteRow(int row)
 {
     checkEditable();
-    writer().remove(FRows[row]);
+    readToEnd();
+    writer().remove(FRows->row(row));
     beginRemoveRows({}, row, row);
-    FRows.removeAt(row);
+    FRows->remove(row);
+    FShown = FRows->size();
     endRemoveRows();
 }
 

@@ -4,68 +4,107 @@
 #include "result_column.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QList>
+#include <QTimer>
 #include <QVariantList>
+#include <exception>
 #include <memory>
 
-class QSqlQuery;
-
-namespace natal {
-class RowWriter;
+namespace platform {
+struct RegionalSettings;
 }
 
 namespace natal {
 
-// The grid's view of the query's current result. Rows are read from the open
-// statement only as the grid asks for them, a chunk at a time, so a result of
-// a million rows shows its first screen at once and holds only what was seen.
+class DatabaseConnection;
+class PreparedStatement;
+class RowStore;
+class RowWriter;
+
+// The grid's view of the query's current result.
+//
+// The first chunk of rows is read at once, so the first screen comes as fast
+// as the statement gives it; the rest is read to its end in slices while the
+// window is idle, and the statement is then done. An open statement holds the
+// file's read lock, which makes every other writer wait or fail, so it must
+// not outlive the reading: a result that stays on screen holds nothing of the
+// file. (Reading again chunk by chunk would repeat a sort or a join for every
+// chunk and could show rows twice once another program has written; a
+// journal mode in which readers never block writers would change the file for
+// every program that opens it.) The rows are kept in a RowStore, so memory
+// stays small whatever the result's size, and every row is reachable.
+//
 // A result whose columns all come straight from one table can be changed
-// (writeCell, deleteRow); any other is read-only. Failures raise AppError;
-// the grid calls these through the dispatch boundary.
+// through setData and deleteRow; any other is read-only. The model never
+// shows anything itself: a failure while reading more rows, or a change
+// refused in setData, is sent through failed(), for the window to report.
 class ResultModel : public QAbstractTableModel
 {
+    Q_OBJECT
+
 public:
     static constexpr int kChunk = 256;
+    enum class RowCount { Partial, Complete };
 
-    explicit ResultModel(QObject* parent = nullptr);
+    // `settings` are the live regional settings numbers and money follow.
+    ResultModel(DatabaseConnection& connection, const platform::RegionalSettings& settings,
+                QObject* parent = nullptr);
     ~ResultModel() override;
 
-    // Takes an executed row-returning query, positioned before its first row.
-    // `connectionName` names the Qt connection that changes are written through.
-    void setResult(std::unique_ptr<QSqlQuery> query, const QString& connectionName);
+    // Takes a prepared row-returning statement that has not been stepped,
+    // reads its first chunk and starts reading the rest. A failure in the
+    // first chunk leaves the model empty and raises DatabaseError.
+    void setResult(std::unique_ptr<PreparedStatement> statement);
     void clear();
-    bool isActive() const { return FQuery != nullptr || !FColumns.isEmpty(); }
+    bool isActive() const { return FStatement != nullptr || !FColumns.isEmpty(); }
+    RowCount rowState() const { return FStatement ? RowCount::Partial : RowCount::Complete; }
+    // Reads every row not yet read, now; raises DatabaseError.
+    void readToEnd();
     const QList<ResultColumn>& columns() const { return FColumns; }
     bool isEditable() const { return !FTable.isEmpty(); }
 
-    void writeCell(const QModelIndex& index, const QVariant& edited);
-    void deleteRow(int row);
     // Raises the refusal for a result that cannot be changed.
     void checkEditable() const;
+    void deleteRow(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
+
+Q_SIGNALS:
+    // A failure outside any command: reading more rows, or a change refused.
+    void failed(std::exception_ptr error);
 
 private:
     void readColumns();
     void findSingleTable();
-    QString readChunk();
-    [[noreturn]] static void raiseReadError(const QString& message);
+    void readSlice();
+    // Steps up to `rows` rows or until `budgetMs` ms have gone (-1: no limit).
+    void readRows(int rows, int budgetMs);
+    void showReadRows();
+    void finishReading();
+    void writeCell(const QModelIndex& index, const QVariant& edited);
     QVariant displayValue(const ResultColumn& column, const QVariant& value) const;
     QVariant editValue(const ResultColumn& column, const QVariant& value) const;
     QVariant storedValue(const ResultColumn& column, const QVariant& edited) const;
+    QString numberText(const QVariant& value) const;
+    bool isAmountText(const QVariant& value) const;
+    QString accessibleText(const ResultColumn& column, const QVariant& value) const;
     QStringList originNames() const;
     RowWriter writer() const;
 
-    std::unique_ptr<QSqlQuery> FQuery; // null once every row has been read
-    QString FConnectionName; // not a QSqlDatabase: the connection may close first
+    DatabaseConnection& FConnection;
+    const platform::RegionalSettings& FSettings;
+    std::unique_ptr<PreparedStatement> FStatement; // null once every row has been read
+    std::unique_ptr<RowStore> FRows;
+    int FShown = 0; // rows the views have been told of
+    QTimer FReader; // reads the next slice when the window is idle
+    QElapsedTimer FShowClock; // since the views last heard of new rows
     QList<ResultColumn> FColumns;
-    QList<QVariantList> FRows;
     QString FTable; // the one table of an editable result
 };
 

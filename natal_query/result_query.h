@@ -10,10 +10,11 @@ class DatabaseConnection;
 class ResultModel;
 
 // The window's one query object: every statement of every command runs
-// through it. Its statement text is in the hospital's dialect and is adapted
-// to SQLite's when it runs. An open query shows its result in the model; a
-// closed one shows nothing. Every statement first opens the connection when
-// it is closed. Failures raise AppError and leave the query closed.
+// through it, each in one call with its parameter values (":name" to value).
+// Statements are in the hospital's dialect and are adapted to SQLite's when
+// they run. An open query shows its result in the model; a closed one shows
+// nothing. Every statement first opens the connection when it is closed.
+// Failures raise DatabaseError or SqlError and leave the query closed.
 class ResultQuery
 {
 public:
@@ -21,21 +22,14 @@ public:
 
     void close();
     bool isOpen() const;
-    // Replacing the text forgets the parameter values.
-    void setSql(const QString& statement);
-    const QString& sql() const { return FSql; }
-    void bindValue(const QString& parameter, const QVariant& value);
-
     // Runs a row-returning statement and shows its result.
-    void open();
+    void open(const QString& statement, const QVariantMap& parameters = {});
     // Runs a statement that returns no rows.
-    void execSql();
+    void execSql(const QString& statement, const QVariantMap& parameters = {});
 
 private:
     DatabaseConnection& FConnection;
     ResultModel& FModel;
-    QString FSql;
-    QVariantMap FParameters;
 };
 
 } // namespace natal

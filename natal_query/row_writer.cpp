@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "row_writer.h"
 
-#include "platform/app_error.h"
+#include "database_error.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -10,21 +10,10 @@
 namespace natal {
 
 namespace {
-[[noreturn]] void raise(const QString& message)
-{
-    throw platform::AppError(QStringLiteral("DatabaseError"), message);
-}
-
 void bindAll(QSqlQuery& query, const QVariantList& values)
 {
     for (const QVariant& value : values)
         query.addBindValue(value);
-}
-
-QString errorOf(const QSqlQuery& query)
-{
-    const QSqlError error = query.lastError();
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 } // namespace
 
@@ -66,7 +55,7 @@ QVariantList RowWriter::update(const QVariantList& readValues, int column, const
     bindAll(query, readValues);
     bindAll(query, readValues);
     if (!query.exec())
-        raise(QStringLiteral("The change was not saved: %1").arg(errorOf(query)));
+        throw DatabaseError(QStringLiteral("The change was not saved"), query.lastError());
     if (!query.next())
         refuse(readValues, QStringLiteral("changed"));
     QVariantList stored;
@@ -86,7 +75,7 @@ void RowWriter::remove(const QVariantList& readValues)
     bindAll(query, readValues);
     bindAll(query, readValues);
     if (!query.exec())
-        raise(QStringLiteral("The row was not deleted: %1").arg(errorOf(query)));
+        throw DatabaseError(QStringLiteral("The row was not deleted"), query.lastError());
     if (query.numRowsAffected() != 1)
         refuse(readValues, QStringLiteral("deleted"));
 }
@@ -98,15 +87,15 @@ int RowWriter::countMatches(const QVariantList& readValues)
                       .arg(FDatabase.driver()->escapeIdentifier(FTable, QSqlDriver::TableName), matchCondition()));
     bindAll(query, readValues);
     if (!query.exec() || !query.next())
-        raise(QStringLiteral("The row cannot be found: %1").arg(errorOf(query)));
+        throw DatabaseError(QStringLiteral("The row cannot be found"), query.lastError());
     return query.value(0).toInt();
 }
 
 void RowWriter::refuse(const QVariantList& readValues, const QString& action)
 {
     if (countMatches(readValues) == 0)
-        raise(QStringLiteral("The row was not %1: it has been changed or deleted since it was read").arg(action));
-    raise(QStringLiteral("The row was not %1: more than one row holds the same values").arg(action));
+        throw DatabaseError(QStringLiteral("The row was not %1: it has been changed or deleted since it was read").arg(action));
+    throw DatabaseError(QStringLiteral("The row was not %1: more than one row holds the same values").arg(action));
 }
 
 } // namespace natal

@@ -9,7 +9,7 @@ namespace natal {
 
 // Writes a change of one grid row back to its table. The row is found by the
 // values it was read with, and a change touches exactly one row: when none or
-// more than one row holds those values nothing is changed and AppError says
+// more than one row holds those values nothing is changed and DatabaseError says
 // why. Values are bound, names escaped by the driver.
 class RowWriter
 {

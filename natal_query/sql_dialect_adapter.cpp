@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sql_dialect_adapter.h"
 
-#include "platform/app_error.h"
+#include "database_error.h"
 
 #include <QHash>
 #include <algorithm>
@@ -52,6 +52,12 @@ bool noBlankAfter(const QString& symbol)
 {
     return symbol == u'(' || symbol == u'.';
 }
+
+bool isArithmetic(const SqlToken& token)
+{
+    return token.kind == SqlToken::Kind::Symbol
+        && (token.text == u'*' || token.text == u'/' || token.text == u'+' || token.text == u'-');
+}
 } // namespace
 
 QString SqlDialectAdapter::toSqlite(const QString& statement)
@@ -68,7 +74,7 @@ QString SqlDialectAdapter::translate()
 {
     dropFinalSemicolon();
     if (FTokens.isEmpty())
-        throw platform::AppError(QStringLiteral("SqlError"), QStringLiteral("SQL statement not understood: it is empty"));
+        throw SqlError(QStringLiteral("SQL statement not understood: it is empty"));
     takeTop();
     QString sql;
     for (qsizetype i = 0; i < FTokens.size(); ++i) {
@@ -120,7 +126,7 @@ QString SqlDialectAdapter::render(qsizetype index) const
     case SqlToken::Kind::Date:
         return quoted(token.text, u'\'');
     case SqlToken::Kind::Name:
-        return quoted(token.text, u'"');
+        return operand(index, quoted(token.text, u'"'));
     case SqlToken::Kind::Number:
     case SqlToken::Kind::Parameter:
         return token.text;
@@ -145,7 +151,22 @@ QString SqlDialectAdapter::render(qsizetype index) const
         return QStringLiteral("0");
     if (keywords().contains(upper))
         return upper;
-    return quoted(token.text, u'"');
+    return operand(index, quoted(token.text, u'"'));
+}
+
+// SQLite counts text that is not a number as 0 in arithmetic, which would put
+// a made-up amount on a bill; a column in arithmetic goes through Numeric,
+// which refuses such text. A name with its table before it is left as it is.
+QString SqlDialectAdapter::operand(qsizetype index, const QString& name) const
+{
+    const auto at = [this](qsizetype i) -> const SqlToken* { return i >= 0 && i < FTokens.size() ? &FTokens[i] : nullptr; };
+    const SqlToken* before = at(index - 1);
+    const SqlToken* after = at(index + 1);
+    if ((before && before->text == u'.') || (after && after->text == u'.'))
+        return name;
+    if ((before && isArithmetic(*before)) || (after && isArithmetic(*after)))
+        return QStringLiteral("Numeric(") + name + u')';
+    return name;
 }
 
 // A word right before "(" names a function, except a keyword (IN, VALUES,
@@ -195,7 +216,7 @@ bool SqlDialectAdapter::wordIs(qsizetype index, const char* word) const
 
 void SqlDialectAdapter::fail(const QString& what, const SqlToken& token) const
 {
-    throw platform::AppError(QStringLiteral("SqlError"), QStringLiteral("SQL statement not understood: %1 at position %2")
+    throw SqlError(QStringLiteral("SQL statement not understood: %1 at position %2")
                                                              .arg(what)
                                                              .arg(token.position + 1));
 }

@@ -27,6 +27,7 @@ private:
     void checkFormatCall(qsizetype nameIndex) const;
     qsizetype closingParenthesis(qsizetype openIndex) const;
     QString render(qsizetype index) const;
+    QString operand(qsizetype index, const QString& name) const;
     bool isFunctionCall(qsizetype index) const;
     bool wordIs(qsizetype index, const char* word) const;
     [[noreturn]] void fail(const QString& what, const SqlToken& token) const;

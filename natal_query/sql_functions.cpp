@@ -47,6 +47,20 @@ void monthFunction(sqlite3_context* context, int, sqlite3_value** argv)
     datePart(context, argv[0], false);
 }
 
+void numericFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const int type = sqlite3_value_numeric_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray message = QStringLiteral("'%1' is not a valid floating point value")
+                                   .arg(QString::fromUtf8(text ? text : ""))
+                                   .toUtf8();
+    sqlite3_result_error(context, message.constData(), int(message.size()));
+}
+
 void formatFunction(sqlite3_context* context, int, sqlite3_value** argv)
 {
     const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
@@ -75,6 +89,7 @@ bool SqlFunctions::registerOn(sqlite3* db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     return sqlite3_create_function(db, "Year", 1, flags, nullptr, yearFunction, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(db, "Month", 1, flags, nullptr, monthFunction, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function(db, "Numeric", 1, flags, nullptr, numericFunction, nullptr, nullptr) == SQLITE_OK
         // Not deterministic: the money text follows the regional settings of the moment.
         && sqlite3_create_function(db, "Format", 2, SQLITE_UTF8, nullptr, formatFunction, nullptr, nullptr)
         == SQLITE_OK;

@@ -10,6 +10,9 @@ namespace natal {
 //   Year(date), Month(date): parts of a stored date (yyyy-mm-dd, optionally
 //     followed by a time); NULL stays NULL, anything else is an error.
 //   Format(number, 'Currency'): money text in the current regional settings.
+//   Numeric(value): the value when it is a number or text holding one (as a
+//     number), NULL when NULL; other text is an error, where SQLite's own
+//     arithmetic would count it as 0.
 class SqlFunctions
 {
 public:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sql_tokenizer.h"
 
-#include "platform/app_error.h"
+#include "database_error.h"
 
 #include <QDate>
 
@@ -157,8 +157,7 @@ SqlToken SqlTokenizer::readSymbol()
 
 void SqlTokenizer::fail(const QString& what, qsizetype position) const
 {
-    throw platform::AppError(QStringLiteral("SqlError"),
-                             QStringLiteral("SQL statement not understood: %1 at position %2").arg(what).arg(position + 1));
+    throw SqlError(QStringLiteral("SQL statement not understood: %1 at position %2").arg(what).arg(position + 1));
 }
 
 } // namespace natal

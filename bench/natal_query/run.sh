@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # run.sh BUILD [EDITION]: for each command, the program's time to the grid's
-# first screen and its peak memory, next to the sqlite3 shell running the
-# same SQLite statements (with the program's functions loaded) to completion.
+# first screen and to the whole result read, and its peak memory once read,
+# next to the sqlite3 shell running the same SQLite statements (with the
+# program's functions loaded) to completion; then the same for a result of
+# every baby.
 set -euo pipefail
 build=$(realpath "$1"); edition=${2:-en}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,22 +24,26 @@ start_ms() { local base; base=$(mktemp); printf '%s\nSELECT 1;\n' "$1" > "$base"
 cp "$pristine" "$dir/$db"
 plain_ms=$(start_ms ""); loaded_ms=$(start_ms ".load $dir/natal_query_functions")
 echo "edition $edition, $(sqlite3 "$pristine" "SELECT count(*) FROM $( [ "$edition" = af ] && echo Babas || echo Babies)") babies; shell start-up ${plain_ms} ms, with the functions ${loaded_ms} ms, taken off"
-printf '%-8s %10s %10s %8s %10s %10s %7s\n' command first_ms peak_MiB rows shell_ms shell_MiB ratio
-for command in 1 2 3 4 5 6 7 8; do
+printf '%-8s %10s %10s %10s %8s %10s %10s %7s %7s\n' command first_ms whole_ms peak_MiB rows shell_ms shell_MiB first/sh whole/sh
+for command in 1 2 3 4 5 6 7 8 all; do
   # Three runs of each, on a fresh copy every time (commands 4 and 7 write); the median counts.
   runs=$(for r in 1 2 3; do cp "$pristine" "$dir/$db"; "$driver" "$edition" "$command" 2>/dev/null; done)
-  ms=$(echo "$runs" | awk '{print $1}' | median); kib=$(echo "$runs" | awk '{print $2}' | median)
-  rows=$(echo "$runs" | awk 'NR == 1 {print $3}')
+  ms=$(echo "$runs" | awk '{print $1}' | median); whole=$(echo "$runs" | awk '{print $2}' | median)
+  kib=$(echo "$runs" | awk '{print $3}' | median); rows=$(echo "$runs" | awk 'NR == 1 {print $4}')
   script=$(mktemp)
-  statements=$("$driver" "$edition" "$command" --sql)
+  if [ "$command" = all ]; then
+    statements="SELECT * FROM $( [ "$edition" = af ] && echo Babas || echo Babies);"
+  else
+    statements=$("$driver" "$edition" "$command" --sql)
+  fi
   base_ms=$plain_ms; : > "$script"
-  if grep -qE 'Year\(|Month\(|Format\(' <<< "$statements"; then
+  if grep -qE 'Year\(|Month\(|Format\(|Numeric\(' <<< "$statements"; then
     base_ms=$loaded_ms; echo ".load $dir/natal_query_functions" > "$script"
   fi
   { echo ".param set $year 2008"; echo "$statements"; } >> "$script"
   total=$(for r in 1 2 3; do cp "$pristine" "$dir/$db"; shell_ms "$script"; done | median); shell_kib=$(tail -1 "$script.mem")
   rm -f "$script" "$script.mem"
-  awk -v c="$command" -v ms="$ms" -v kib="$kib" -v rows="$rows" -v sms="$((total - base_ms))" -v skib="$shell_kib" \
-    'BEGIN { if (sms < 1) sms = 1; printf "%-8s %10.1f %10.1f %8d %10d %10.1f %7.2f\n", c, ms, kib / 1024, rows, sms, skib / 1024, ms / sms }'
+  awk -v c="$command" -v ms="$ms" -v whole="$whole" -v kib="$kib" -v rows="$rows" -v sms="$((total - base_ms))" -v skib="$shell_kib" \
+    'BEGIN { if (sms < 1) sms = 1; printf "%-8s %10.1f %10.1f %10.1f %8d %10d %10.1f %7.2f %7.2f\n", c, ms, whole, kib / 1024, rows, sms, skib / 1024, ms / sms, whole / sms }'
 done
 rm -f "$dir/$db"

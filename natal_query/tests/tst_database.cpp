@@ -59,7 +59,7 @@ QString errorOf(const std::function<void()>& action)
 
 QString connectionTo(const QString& file)
 {
-    return QStringLiteral("Provider=SQLite;Data Source=%1;Persist Security Info=False").arg(file);
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False").arg(file);
 }
 } // namespace
 
@@ -87,10 +87,16 @@ private Q_SLOTS:
     void computedResultsAreReadOnly_data();
     void computedResultsAreReadOnly();
     void deleteRemovesTheOneRow();
+    void largeResultIsReadInChunks_data();
     void largeResultIsReadInChunks();
+    void failureWhileReadingMoreRowsIsReported_data();
     void failureWhileReadingMoreRowsIsReported();
+    void storedValuesAsShown_data();
+    void storedValuesAsShown();
 
 private:
+    // What the model reports of a change typed into a cell, "(no error)" when stored.
+    QString change(const QModelIndex& cell, const QVariant& typed);
     QString freshCopy(const QString& name = QStringLiteral("BABIESINFO.mdb"));
     void open(const QString& file);
     void select(const QString& statement);
@@ -122,10 +128,21 @@ QString TestDatabase::freshCopy(const QString& name)
     return file;
 }
 
+QString TestDatabase::change(const QModelIndex& cell, const QVariant& typed)
+{
+    QString failure = QStringLiteral("(no error)");
+    const auto connection = QObject::connect(FModel.get(), &ResultModel::failed, [&failure](std::exception_ptr error) {
+        failure = errorOf([error] { std::rethrow_exception(error); });
+    });
+    const bool stored = FModel->setData(cell, typed);
+    QObject::disconnect(connection);
+    return stored == (failure == u"(no error)") ? failure : QStringLiteral("setData answered %1").arg(stored);
+}
+
 void TestDatabase::open(const QString& file)
 {
     FConnection = std::make_unique<DatabaseConnection>();
-    FModel = std::make_unique<ResultModel>();
+    FModel = std::make_unique<ResultModel>(*FConnection, platform::RegionalSettings::current());
     FQuery = std::make_unique<ResultQuery>(*FConnection, *FModel);
     FConnection->setConnectionString(connectionTo(file));
     FConnection->open();
@@ -134,8 +151,7 @@ void TestDatabase::open(const QString& file)
 void TestDatabase::select(const QString& statement)
 {
     FQuery->close();
-    FQuery->setSql(statement);
-    FQuery->open();
+    FQuery->open(statement);
 }
 
 void TestDatabase::connectionString_data()
@@ -143,15 +159,15 @@ void TestDatabase::connectionString_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("provider");
     QTest::addColumn<QString>("dataSource");
-    QTest::newRow("as configured") << "Provider=SQLite;Data Source=BABAINFO.mdb;Persist Security Info=False"
-                                   << "SQLite" << "BABAINFO.mdb";
+    QTest::newRow("as configured") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABAINFO.mdb;Persist Security Info=False"
+                                   << "Microsoft.Jet.OLEDB.4.0" << "BABAINFO.mdb";
     QTest::newRow("keys in any case, blanks around") << " provider = SQLite ; DATA SOURCE = /data/x.mdb ;"
                                                      << "SQLite" << "/data/x.mdb";
     QTest::newRow("quoted value with semicolon") << "Provider=SQLite;Data Source=\"a;b.mdb\"" << "SQLite"
                                                  << "a;b.mdb";
     QTest::newRow("apostrophe inside a value") << "Data Source=O'Brien.mdb;Provider=SQLite" << "SQLite"
                                                << "O'Brien.mdb";
-    QTest::newRow("no data source") << "Provider=SQLite" << "SQLite" << "";
+    QTest::newRow("no data source") << "Provider=Microsoft.Jet.OLEDB.4.0" << "Microsoft.Jet.OLEDB.4.0" << "";
 }
 
 void TestDatabase::connectionString()
@@ -179,7 +195,11 @@ void TestDatabase::openFailures_data()
                                     << "file is not a database";
     QTest::newRow("folder, not a file") << "-" << connectionTo("%2") << "not found";
     QTest::newRow("other provider") << "" << "Provider=Other.Engine;Data Source=%1" << "Provider \"Other.Engine\"";
-    QTest::newRow("no data source") << "" << "Provider=SQLite" << "no data source";
+    QTest::newRow("engine's own name as provider") << "SQLite format 3" << "Provider=SQLite;Data Source=%1"
+                                                   << "Provider \"SQLite\" cannot be found";
+    // SQLite would take an empty file for a new database and write into it.
+    QTest::newRow("empty file") << "" << connectionTo("%1") << "is empty: it is not a database";
+    QTest::newRow("no data source") << "" << "Provider=Microsoft.Jet.OLEDB.4.0" << "no data source";
     QTest::newRow("no connection string") << "" << "" << "no connection string";
 }
 
@@ -233,11 +253,10 @@ void TestDatabase::readOnlyFileAllowsReadsOnly()
     QVERIFY(FConnection->isReadOnly());
     select(QStringLiteral("SELECT * FROM Doctors"));
     QCOMPARE(FModel->rowCount(), 5);
-    FQuery->setSql(QStringLiteral("UPDATE Doctors SET Tariff = 1"));
-    const QString error = errorOf([this] { FQuery->execSql(); });
+    const QString error = errorOf([this] { FQuery->execSql(QStringLiteral("UPDATE Doctors SET Tariff = 1")); });
     QVERIFY2(error.contains("readonly"), qPrintable(error));
     select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors"));
-    QVERIFY(errorOf([this] { FModel->writeCell(FModel->index(0, 1), QStringLiteral("1")); }).contains("readonly"));
+    QVERIFY(change(FModel->index(0, 1), QStringLiteral("1")).contains("readonly"));
     FConnection->close();
     QCOMPARE(digestOf(file), before);
 }
@@ -291,15 +310,14 @@ void TestDatabase::editWritesBackTheOneRow()
     select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
     QVERIFY(FModel->isEditable());
     QCOMPARE(FModel->index(0, 0).data().toString(), QStringLiteral("ABRAHAMS J"));
-    FModel->writeCell(FModel->index(0, 1), QStringLiteral("600,50"));
+    QCOMPARE(change(FModel->index(0, 1), QStringLiteral("600,50")), QStringLiteral("(no error)"));
     QCOMPARE(FModel->index(0, 1).data().toString(), QStringLiteral("R600,50"));
     select(QStringLiteral("SELECT Tariff FROM Doctors WHERE Doctor = \"ABRAHAMS J\""));
     QCOMPARE(FModel->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("600,5"));
     select(QStringLiteral("SELECT Count(*) AS [n] FROM Doctors WHERE Tariff = 600.5"));
     QCOMPARE(FModel->index(0, 0).data().toInt(), 1);
     select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors"));
-    QVERIFY(errorOf([this] { FModel->writeCell(FModel->index(0, 1), QStringLiteral("six")); })
-                .contains("is not a valid floating point value"));
+    QVERIFY(change(FModel->index(0, 1), QStringLiteral("six")).contains("is not a valid floating point value"));
 }
 
 void TestDatabase::editOfDateAndNumberColumns()
@@ -307,9 +325,9 @@ void TestDatabase::editOfDateAndNumberColumns()
     open(freshCopy());
     select(QStringLiteral("SELECT * FROM Babies WHERE Surname = \"Pike\""));
     QCOMPARE(FModel->index(0, 2).data(Qt::EditRole), QVariant(QDate(2007, 6, 6)));
-    FModel->writeCell(FModel->index(0, 2), QDate(2007, 6, 20));
-    FModel->writeCell(FModel->index(0, 3), QStringLiteral("3,25"));
-    FModel->writeCell(FModel->index(0, 5), QStringLiteral(" 7 "));
+    QCOMPARE(change(FModel->index(0, 2), QDate(2007, 6, 20)), QStringLiteral("(no error)"));
+    QCOMPARE(change(FModel->index(0, 3), QStringLiteral("3,25")), QStringLiteral("(no error)"));
+    QCOMPARE(change(FModel->index(0, 5), QStringLiteral(" 7 ")), QStringLiteral("(no error)"));
     select(QStringLiteral("SELECT Count(*) AS [n] FROM Babies WHERE DOB = #2007/06/20# AND Weight = 3.25 "
                           "AND DaysInHosp = 7 AND FirstName = \"Wilfred\""));
     QCOMPARE(FModel->index(0, 0).data().toInt(), 1);
@@ -323,7 +341,7 @@ void TestDatabase::editRefusedForDuplicateRows()
     open(file);
     select(QStringLiteral("SELECT Surname, FirstName FROM Babies WHERE Surname = \"Pike\""));
     QCOMPARE(FModel->rowCount(), 2);
-    const QString error = errorOf([this] { FModel->writeCell(FModel->index(0, 1), QStringLiteral("Wilma")); });
+    const QString error = change(FModel->index(0, 1), QStringLiteral("Wilma"));
     QVERIFY2(error.contains("more than one row"), qPrintable(error));
     QCOMPARE(FModel->index(0, 1).data().toString(), QStringLiteral("Wilfred"));
     QVERIFY(errorOf([this] { FModel->deleteRow(0); }).contains("more than one row"));
@@ -337,7 +355,7 @@ void TestDatabase::editRefusedWhenRowChangedMeanwhile()
     open(file);
     select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
     execOn(file, "UPDATE Doctors SET Tariff = 999 WHERE Doctor = 'ABRAHAMS J'");
-    const QString error = errorOf([this] { FModel->writeCell(FModel->index(0, 0), QStringLiteral("ABRAHAMS JP")); });
+    const QString error = change(FModel->index(0, 0), QStringLiteral("ABRAHAMS JP"));
     QVERIFY2(error.contains("changed or deleted since it was read"), qPrintable(error));
     select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors WHERE Doctor = \"ABRAHAMS J\""));
     QCOMPARE(FModel->rowCount(), 1);
@@ -360,7 +378,7 @@ void TestDatabase::computedResultsAreReadOnly()
     open(file);
     select(statement);
     QVERIFY(!FModel->isEditable());
-    const QString error = errorOf([this] { FModel->writeCell(FModel->index(0, 0), QStringLiteral("Zoe")); });
+    const QString error = change(FModel->index(0, 0), QStringLiteral("Zoe"));
     QVERIFY2(error.contains("cannot be changed"), qPrintable(error));
     QVERIFY(errorOf([this] { FModel->deleteRow(0); }).contains("cannot be changed"));
     FConnection->close();
@@ -378,36 +396,106 @@ void TestDatabase::deleteRemovesTheOneRow()
     QCOMPARE(FModel->rowCount(), 4);
 }
 
-void TestDatabase::largeResultIsReadInChunks()
+void TestDatabase::largeResultIsReadInChunks_data()
 {
-    const QString file = freshCopy();
-    execOn(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                 "INSERT INTO Babies SELECT 'Baby', 'No' || i, '2010-01-01', 3.1, 'F', 1, 'NEL405', 1001 FROM n");
-    open(file);
-    select(QStringLiteral("SELECT * FROM Babies"));
-    QCOMPARE(FModel->rowCount(), ResultModel::kChunk);
-    QVERIFY(FModel->canFetchMore({}));
-    while (FModel->canFetchMore({}))
-        FModel->fetchMore({});
-    QCOMPARE(FModel->rowCount(), 2028);
+    QTest::addColumn<bool>("toEndAtOnce");
+    QTest::newRow("read while idle") << false;
+    QTest::newRow("read to the end at once") << true;
 }
 
-// A row that fails after the first screen ends the reading with the default
-// error report; the rows already shown stay.
+// The first chunk comes at once, the rest is read to its end (rows kept in a
+// file of their own beyond the first block), and then the statement no longer
+// holds the database: another program's write goes through.
+void TestDatabase::largeResultIsReadInChunks()
+{
+    QFETCH(bool, toEndAtOnce);
+    const QString file = freshCopy();
+    execOn(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                 "INSERT INTO Babies SELECT 'Baby', 'No' || i, '2010-01-01', i / 4.0, 'F', i, 'NEL405', 1001 FROM n");
+    open(file);
+    select(QStringLiteral("SELECT FirstName, Weight, DaysInHosp FROM Babies WHERE Surname = \"Baby\""));
+    QCOMPARE(FModel->rowCount(), ResultModel::kChunk);
+    QCOMPARE(FModel->rowState(), ResultModel::RowCount::Partial);
+    if (toEndAtOnce)
+        FModel->readToEnd();
+    QTRY_COMPARE(FModel->rowState(), ResultModel::RowCount::Complete);
+    QCOMPARE(FModel->rowCount(), 3000);
+    for (const int row : {0, 1023, 1024, 2047, 2999}) {
+        QCOMPARE(FModel->index(row, 0).data().toString(), QStringLiteral("No%1").arg(row + 1));
+        QCOMPARE(FModel->index(row, 1).data(Qt::EditRole).toString(),
+                 QString::number((row + 1) / 4.0).replace(u'.', u','));
+        QCOMPARE(FModel->index(row, 2).data().toString(), QString::number(row + 1));
+    }
+    execOn(file, "UPDATE Doctors SET Tariff = Tariff");
+    QCOMPARE(change(FModel->index(2999, 0), QStringLiteral("Last")), QStringLiteral("(no error)"));
+    QCOMPARE(FModel->index(2999, 0).data().toString(), QStringLiteral("Last"));
+    FModel->deleteRow(1024);
+    QCOMPARE(FModel->rowCount(), 2999);
+    QCOMPARE(FModel->index(1024, 0).data().toString(), QStringLiteral("No1026"));
+    QCOMPARE(FModel->index(2998, 0).data().toString(), QStringLiteral("Last"));
+}
+
+void TestDatabase::failureWhileReadingMoreRowsIsReported_data()
+{
+    QTest::addColumn<QString>("tempPath"); // where the rows beyond the first block go (none is made in /proc)
+    QTest::addColumn<int>("rows"); // read before the failure
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a row that cannot be read") << "" << 1299 << "Year: the value is not a date";
+    QTest::newRow("no room for the rows") << "/proc" << 1024 << "Cannot keep the rows of the result";
+}
+
+// A failure after the first screen ends the reading and is sent out for the
+// window to report; the rows read before it stay, and the file is free.
 void TestDatabase::failureWhileReadingMoreRowsIsReported()
 {
+    QFETCH(QString, tempPath);
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    if (!tempPath.isEmpty())
+        qputenv("TMPDIR", tempPath.toLocal8Bit());
     const QString file = freshCopy();
-    execOn(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-                 "INSERT INTO Babies SELECT 'Baby', 'No' || i, CASE i WHEN 300 THEN 'soon' ELSE '2010-01-01' END,"
+    execOn(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1400) "
+                 "INSERT INTO Babies SELECT 'Baby', 'No' || i, CASE i WHEN 1300 THEN 'soon' ELSE '2010-01-01' END,"
                  " 3.1, 'F', 1, 'NEL405', 1001 FROM n");
     open(file);
+    QStringList failures;
+    QObject::connect(FModel.get(), &ResultModel::failed, [&failures](std::exception_ptr error) {
+        failures << errorOf([error] { std::rethrow_exception(error); });
+    });
     select(QStringLiteral("SELECT FirstName, Year(DOB) AS [y] FROM Babies WHERE Surname = \"Baby\""));
     QCOMPARE(FModel->rowCount(), ResultModel::kChunk);
-    platform::testing::ScriptedDialogsScope dialogs;
-    FModel->fetchMore({});
-    QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Year: the value is not a date.")});
-    QCOMPARE(FModel->rowCount(), 299);
-    QVERIFY(!FModel->canFetchMore({}));
+    QTRY_COMPARE(FModel->rowState(), ResultModel::RowCount::Complete);
+    qputenv("TMPDIR", previousTemp);
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().startsWith(message), qPrintable(failures.first()));
+    QCOMPARE(FModel->rowCount(), rows);
+    QCOMPARE(FModel->index(rows - 1, 0).data().toString(), QStringLiteral("No%1").arg(rows));
+    execOn(file, "UPDATE Doctors SET Tariff = Tariff");
+}
+
+void TestDatabase::storedValuesAsShown_data()
+{
+    QTest::addColumn<QString>("stored"); // SQL for Tariff of 'NEL M'
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("money") << "520" << "R520,00";
+    QTest::newRow("money with cents") << "505.5" << "R505,50";
+    // Written by another program: shown as stored, never as an amount of 0,00.
+    QTest::newRow("text in a money column") << "'abc'" << "abc";
+    QTest::newRow("empty text in a money column") << "''" << "";
+    QTest::newRow("null") << "NULL" << "";
+}
+
+void TestDatabase::storedValuesAsShown()
+{
+    QFETCH(QString, stored);
+    const QString file = freshCopy();
+    execOn(file, "CREATE TABLE Fees (Doctor TEXT, Tariff CURRENCY)");
+    execOn(file, qPrintable(QStringLiteral("INSERT INTO Fees VALUES ('NEL M', %1)").arg(stored)));
+    open(file);
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Fees"));
+    QTEST(FModel->index(0, 1).data().toString(), "shown");
+    QTEST(FModel->index(0, 1).data(Qt::AccessibleTextRole).toString(), "shown");
 }
 
 QTEST_MAIN(TestDatabase)

@@ -9,8 +9,11 @@
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_dialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QCryptographicHash>
+#include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -87,7 +90,8 @@ void execOn(Edition edition, const char* sql)
 QByteArray digestOf(const QString& file)
 {
     QFile f(file);
-    f.open(QIODevice::ReadOnly);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
@@ -137,6 +141,10 @@ private Q_SLOTS:
     void deletingARow();
     void resultStandsOnFirstRow_data();
     void resultStandsOnFirstRow();
+    void gridKeyboard_data();
+    void gridKeyboard();
+    void largeResultOnScreen_data();
+    void largeResultOnScreen();
     void layoutOnResize_data();
     void layoutOnResize();
     void closingClosesTheConnection_data();
@@ -223,14 +231,17 @@ void TestQueryWindow::startsConnected_data()
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<int>("cellPixels");
     QTest::addColumn<int>("titlePixels");
+    QTest::addColumn<QString>("connection");
     QTest::newRow("af") << Edition::Afrikaans << "Databasis is gekoppel." << "VRAAG 1 - {MEMORANDUM}"
                         << QStringList{"Dokters ?", "Baba's < 3.5 kg", "Seuns in Jan 2008", "Wilfred Pike",
                                        "Frost rekening", "Jongste meisies", "Nuwe pediater...", "Wie is Ru?"}
-                        << 16 << 19;
+                        << 16 << 19
+                        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABAINFO.mdb;Persist Security Info=False";
     QTest::newRow("en") << Edition::English << "Database is connected." << "QUESTION 1 - {MEMORANDUM}"
                         << QStringList{"Doctors", "Less than 3.5kg", "Boys in Jan 2008", "Wilfred Pike ?",
                                        "Frost account", "Youngest 5 girls", "New paediatrician", "Who is Ru?"}
-                        << 11 << 11;
+                        << 11 << 11
+                        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABIESINFO.mdb;Persist Security Info=False";
 }
 
 void TestQueryWindow::startsConnected()
@@ -240,6 +251,8 @@ void TestQueryWindow::startsConnected()
     Dialogs dialogs;
     createWindow(edition);
     QTEST(FWindow->statusLine()->currentMessage(), "status");
+    QTEST(FWindow->connection().connectionString(), "connection");
+    QVERIFY(FWindow->connection().isOpen());
     QTEST(FWindow->windowTitle(), "caption");
     QCOMPARE(FWindow->objectName(), edition == Edition::Afrikaans ? "VRAAG1" : "QUESTION_1");
     QCOMPARE(FWindow->centralWidget()->size(), QSize(729, 406));
@@ -258,6 +271,10 @@ void TestQueryWindow::startsConnected()
     QCOMPARE(statusFont.family(), systemStatusFont.family());
     QCOMPARE(statusFont.pointSizeF(), systemStatusFont.pointSizeF());
     QCOMPARE(statusFont.pixelSize(), systemStatusFont.pixelSize());
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(FWindow->grid());
+    QVERIFY(grid);
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QCOMPARE(grid->text(QAccessible::Name), edition == Edition::Afrikaans ? "Resultaat" : "Result");
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -269,49 +286,50 @@ void TestQueryWindow::commands_data()
     QTest::addColumn<int>("checked"); // the column whose values are compared
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<bool>("ordered");
+    QTest::addColumn<bool>("numbers"); // the checked column holds numbers, which stand at the right
     const Edition af = Edition::Afrikaans;
     const Edition en = Edition::English;
     const QStringList doctorsZA{"VAN DER MERWE P", "SMITH R", "NEL M", "MOKOENA T", "ABRAHAMS J"};
-    QTest::newRow("af 1 doctors") << af << "Button1" << QStringList{"Dokter", "Tarief"} << 0 << doctorsZA << true;
-    QTest::newRow("en 1 doctors") << en << "Button1" << QStringList{"Doctor", "Tariff"} << 0 << doctorsZA << true;
+    QTest::newRow("af 1 doctors") << af << "Button1" << QStringList{"Dokter", "Tarief"} << 0 << doctorsZA << true << false;
+    QTest::newRow("en 1 doctors") << en << "Button1" << QStringList{"Doctor", "Tariff"} << 0 << doctorsZA << true << false;
     QTest::newRow("af 1 tariffs") << af << "Button1" << QStringList{"Dokter", "Tarief"} << 1
-                                  << QStringList{"R610,00", "R505,50", "R520,00", "R450,00", "R480,00"} << true;
+                                  << QStringList{"R610,00", "R505,50", "R520,00", "R450,00", "R480,00"} << true << true;
     const QStringList light2008{"Emma", "Anri", "Thandi", "Sipho", "Kavya", "Lerato", "Ruan", "Ruth", "Nadia", "Zanele"};
     QTest::newRow("af 2 light babies") << af << "Button2" << QStringList{"Van", "Voornaam", "Geb", "Gewig"} << 1
-                                       << light2008 << false;
+                                       << light2008 << false << false;
     QTest::newRow("en 2 light babies") << en << "Button2" << QStringList{"Surname", "FirstName", "DOB", "Weight"}
-                                       << 1 << light2008 << false;
+                                       << 1 << light2008 << false << false;
     QTest::newRow("af 3 boys") << af << "Button3" << QStringList{"Seuns gebore in Jan 2008"} << 0 << QStringList{"4"}
-                               << true;
+                               << true << true;
     QTest::newRow("en 3 boys") << en << "Button3" << QStringList{"Boys born in Jan 2008"} << 0 << QStringList{"4"}
-                               << true;
+                               << true << true;
     QTest::newRow("af 4 pike") << af << "Button4"
                                << QStringList{"Van", "Voornaam", "Geb", "Gewig", "Geslag", "DaeInHosp", "DokterID",
                                               "RekNom"}
-                               << 2 << QStringList{"2007/06/16"} << true;
+                               << 2 << QStringList{"2007/06/16"} << true << true;
     QTest::newRow("en 4 pike") << en << "Button4"
                                << QStringList{"Surname", "FirstName", "DOB", "Weight", "Gender", "DaysInHosp",
                                               "DoctorID", "AccNom"}
-                               << 2 << QStringList{"2007/06/16"} << true;
+                               << 2 << QStringList{"2007/06/16"} << true << true;
     const QStringList frostCosts{QStringLiteral("R2\u00A0080,00"), QStringLiteral("R1\u00A0516,50")};
     QTest::newRow("af 5 frost") << af << "Button5" << QStringList{"Voornaam", "Geb", "Dokter", "Koste per kind"} << 3
-                                << frostCosts << false;
+                                << frostCosts << false << true;
     QTest::newRow("en 5 frost") << en << "Button5" << QStringList{"FirstName", "DOB", "Doctor", "Cost per Child"}
-                                << 3 << frostCosts << false;
+                                << 3 << frostCosts << false << true;
     QTest::newRow("af 6 earliest girls") << af << "Button6"
                                          << QStringList{"Van", "Voornaam", "Geboortedatum", "Woonbuurt"} << 1
-                                         << QStringList{"Elize", "Priya", "Anri", "Kavya", "Thandi"} << true;
+                                         << QStringList{"Elize", "Priya", "Anri", "Kavya", "Thandi"} << true << false;
     QTest::newRow("en 6 latest girls") << en << "Button6"
                                        << QStringList{"Surname", "FirstName", "Date of birth", "Suburb"} << 1
-                                       << QStringList{"Carla", "Ayanda", "Lerato", "Marike", "Thandi"} << true;
+                                       << QStringList{"Carla", "Ayanda", "Lerato", "Marike", "Thandi"} << true << false;
     const QStringList doctorsAZ{"ABRAHAMS J", "HOLT K", "MOKOENA T", "NEL M", "SMITH R", "VAN DER MERWE P"};
     QTest::newRow("af 7 new doctor") << af << "Button7" << QStringList{"PraktykNom", "Dokter", "Tarief"} << 1
-                                     << doctorsAZ << true;
+                                     << doctorsAZ << true << false;
     QTest::newRow("en 7 new doctor") << en << "Button7" << QStringList{"PracNum", "Doctor", "Tariff"} << 1
-                                     << doctorsAZ << true;
+                                     << doctorsAZ << true << false;
     const QStringList ru{"Ruben", "Ru", "Ruan", "Rudolph"};
-    QTest::newRow("af 8 ru") << af << "Button8" << QStringList{"Van", "Voornaam"} << 1 << ru << false;
-    QTest::newRow("en 8 ru") << en << "Button8" << QStringList{"Surname", "FirstName"} << 1 << ru << false;
+    QTest::newRow("af 8 ru") << af << "Button8" << QStringList{"Van", "Voornaam"} << 1 << ru << false << false;
+    QTest::newRow("en 8 ru") << en << "Button8" << QStringList{"Surname", "FirstName"} << 1 << ru << false << false;
 }
 
 // Each command runs after another result, which it must replace completely.
@@ -334,6 +352,13 @@ void TestQueryWindow::commands()
         values.sort();
     }
     QCOMPARE(shown, values);
+    QFETCH(bool, numbers);
+    const QStringList inOrder = column(checked);
+    for (int row = 0; row < rows(); ++row) {
+        const QModelIndex cell = FWindow->result()->index(row, checked);
+        QCOMPARE(bool(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight), numbers);
+        QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), inOrder[row]); // a screen reader reads what is shown
+    }
     QCOMPARE(dialogs.errors(), QStringList());
 }
 
@@ -427,29 +452,42 @@ void TestQueryWindow::changesAreStored()
 void TestQueryWindow::notConnected_data()
 {
     addEditions();
+    QTest::addColumn<bool>("emptyFile"); // else no file
     QTest::addColumn<QString>("status");
-    QTest::newRow("af") << Edition::Afrikaans << "Databasis NIE gekoppel NIE!";
-    QTest::newRow("en") << Edition::English << "Database NOT connected.";
+    QTest::addColumn<QString>("error"); // %1: the file's path
+    const QString noString = QStringLiteral("Cannot connect to the database: no connection string has been set.");
+    const QString empty = QStringLiteral("Database file \"%1\" is empty: it is not a database.");
+    QTest::newRow("af no file") << Edition::Afrikaans << false << "Databasis NIE gekoppel NIE!" << noString;
+    QTest::newRow("en no file") << Edition::English << false << "Database NOT connected." << noString;
+    // Start-up finds a file, so it connects, fails, and writes no status.
+    QTest::newRow("af empty file") << Edition::Afrikaans << true << "" << empty;
+    QTest::newRow("en empty file") << Edition::English << true << "" << empty;
 }
 
 // Every command still runs its steps and ends in the error report; no file
-// appears beside the program.
+// appears beside the program, and an empty one stays empty.
 void TestQueryWindow::notConnected()
 {
     QFETCH(Edition, edition);
-    QFile::remove(besideProgram(edition));
+    QFETCH(bool, emptyFile);
+    QFETCH(QString, error);
+    const QString file = besideProgram(edition);
+    QFile::remove(file);
+    if (emptyFile) {
+        QFile empty(file);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    error.replace(QStringLiteral("%1"), file);
     Dialogs dialogs;
     createWindow(edition);
     QTEST(FWindow->statusLine()->currentMessage(), "status");
     for (int i = 1; i <= 8; ++i)
         click(qPrintable(QStringLiteral("Button%1").arg(i)));
     QCOMPARE(dialogs.texts(Kind::Input).size(), 1);
-    const QStringList errors = dialogs.errors();
-    QCOMPARE(errors.size(), 8);
-    for (const QString& error : errors)
-        QCOMPARE(error, QStringLiteral("Cannot connect to the database: no connection string has been set."));
+    QCOMPARE(dialogs.errors(), QStringList(emptyFile ? 9 : 8, error));
     QCOMPARE(columns(), 0);
-    QVERIFY(!QFile::exists(besideProgram(edition)));
+    QCOMPARE(QFileInfo::exists(file), emptyFile);
+    QCOMPARE(QFileInfo(file).size(), 0);
     FWindow->findChild<QPushButton*>("BitBtn1")->click();
     QVERIFY(!FWindow->isVisible());
 }
@@ -471,6 +509,11 @@ void TestQueryWindow::failures_data()
                              << pick(edition, "no such table: Babas.", "no such table: Babies.");
         row("column missing") << edition << "column missing" << "Button1"
                               << pick(edition, "no such column: Tarief.", "no such column: Tariff.");
+        // Written by another program: no cost is made up from it.
+        row("tariff is text 5") << edition << "tariff is text" << "Button5" << "'abc' is not a valid floating point value.";
+        // Deleted while the program runs; put back, it is opened again.
+        row("deleted 7") << edition << "deleted" << "Button7" << "Database file \"%1\" not found.";
+        row("deleted 1") << edition << "deleted" << "Button1" << "Database file \"%1\" not found.";
     }
 }
 
@@ -483,10 +526,14 @@ void TestQueryWindow::failures()
     QFETCH(QString, button);
     QFETCH(QString, error);
     const QString file = besideProgram(edition);
+    error.replace(QStringLiteral("%1"), file);
     if (failure == u"read-only")
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     if (failure == u"table missing")
         execOn(edition, pick(edition, "DROP TABLE Babas", "DROP TABLE Babies"));
+    if (failure == u"tariff is text")
+        execOn(edition, pick(edition, "UPDATE Dokters SET Tarief = 'abc' WHERE PraktykNom = 'SMI907'",
+                             "UPDATE Doctors SET Tariff = 'abc' WHERE PracNum = 'SMI907'"));
     if (failure == u"column missing")
         execOn(edition, pick(edition, "ALTER TABLE Dokters DROP COLUMN Tarief", "ALTER TABLE Doctors DROP COLUMN Tariff"));
     // A command that the failure leaves working, run before and after.
@@ -503,6 +550,8 @@ void TestQueryWindow::failures()
         QCOMPARE(sqlite3_open(file.toUtf8().constData(), &writer), SQLITE_OK);
         QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
+    if (failure == u"deleted")
+        QVERIFY(QFile::remove(file));
     const QByteArray before = digestOf(file);
     click(qPrintable(button));
     QCOMPARE(dialogs.errors(), QStringList{error});
@@ -512,6 +561,10 @@ void TestQueryWindow::failures()
         sqlite3_close(writer);
     }
     QCOMPARE(digestOf(file), before);
+    if (failure == u"deleted") {
+        QVERIFY(QFile::copy(QStringLiteral(NATAL_SAMPLE_DIR "/") + databaseName(edition), file));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     click(working);
     QCOMPARE(rows(), workingRows);
     QCOMPARE(dialogs.errors().size(), 1);
@@ -519,14 +572,33 @@ void TestQueryWindow::failures()
 
 void TestQueryWindow::editingTheGrid_data()
 {
-    changesAreStored_data();
+    addEditions();
+    QTest::addColumn<QString>("ending"); // how the value leaves its cell
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // the tariff the file then holds
+    QTest::addColumn<QString>("error");
+    const QString notANumber = QStringLiteral("'six' is not a valid floating point value.");
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString ed = edition == Edition::Afrikaans ? "af " : "en ";
+        auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(ed + name)); };
+        row("Enter") << edition << "Enter" << "499,95" << "499.95" << "";
+        // Still in its editor when the result is replaced or the window closes.
+        row("next command") << edition << "next command" << "499,95" << "499.95" << "";
+        row("window closed") << edition << "window closed" << "499,95" << "499.95" << "";
+        row("refused, next command") << edition << "next command" << "six" << "480" << notANumber;
+        row("refused, window closed") << edition << "window closed" << "six" << "480" << notANumber;
+    }
 }
 
-// What is typed into a cell of a one-table result is stored; a result from a
-// join is refused with a message.
+// What is typed into a cell of a one-table result is stored, however the
+// cell is left, or refused with the reason; a result from a join is refused
+// with a message.
 void TestQueryWindow::editingTheGrid()
 {
     QFETCH(Edition, edition);
+    QFETCH(QString, ending);
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
     Dialogs dialogs;
     createWindow(edition);
     click("Button1");
@@ -535,13 +607,23 @@ void TestQueryWindow::editingTheGrid()
     QTest::keyClick(grid, Qt::Key_F2);
     auto* editor = grid->findChild<QLineEdit*>();
     QVERIFY(editor);
-    editor->setText(QStringLiteral("499,95"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents(); // the delegate commits on a queued call
-    QCOMPARE(dialogs.errors(), QStringList());
-    QCOMPARE(readColumn(edition, pick(edition, "SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
-                                      "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'")),
-             QStringList{"499.95"});
+    editor->setText(typed);
+    if (ending == u"Enter") {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the delegate commits on a queued call
+    } else if (ending == u"next command") {
+        click("Button3");
+        QCOMPARE(columns(), 1); // the command ran all the same
+    } else {
+        FWindow->close();
+        QVERIFY(!FWindow->isVisible());
+    }
+    QCOMPARE(dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error});
+    QTEST(readColumn(edition, pick(edition, "SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
+                                   "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'")).join(u','),
+          "stored");
+    if (ending != u"Enter")
+        return;
     QCOMPARE(column(1).at(4), QStringLiteral("R499,95"));
 
     click("Button5");
@@ -623,6 +705,111 @@ void TestQueryWindow::resultStandsOnFirstRow()
     QCOMPARE(dialogs.errors(), QStringList());
 }
 
+void TestQueryWindow::gridKeyboard_data()
+{
+    changesAreStored_data();
+}
+
+// Tab moves between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, from a
+// cell or from its editor (whose value is written first); Ctrl+C copies the
+// selected cells; dates are edited in the grid's form.
+void TestQueryWindow::gridKeyboard()
+{
+    QFETCH(Edition, edition);
+    Dialogs dialogs;
+    createWindow(edition);
+    FWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    click("Button1");
+    natal::ResultGrid* grid = FWindow->grid();
+    const QAbstractItemModel* model = grid->model();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex(), model->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex(), model->index(1, 0));
+    QVERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BitBtn1"));
+
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(4, 1)); // ABRAHAMS J's tariff
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("499,95"));
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
+    QCOMPARE(readColumn(edition, pick(edition, "SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
+                                      "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'")),
+             QStringList{"499.95"});
+
+    grid->setFocus();
+    grid->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(1, 1)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("VAN DER MERWE P\tR610,00\nSMITH R\tR505,50"));
+
+    click("Button4");
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(0, 2));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* dateEditor = grid->findChild<QDateEdit*>();
+    QVERIFY(dateEditor);
+    QCOMPARE(dateEditor->text(), QStringLiteral("2007/06/16"));
+    QCOMPARE(column(2), QStringList{"2007/06/16"});
+    QTest::keyClick(dateEditor, Qt::Key_Escape);
+    QCOMPARE(dialogs.errors(), QStringList());
+}
+
+void TestQueryWindow::largeResultOnScreen_data()
+{
+    addEditions();
+    QTest::addColumn<bool>("ctrlEnd"); // pressed at once, before the rest is read
+    QTest::newRow("af Ctrl+End") << Edition::Afrikaans << true;
+    QTest::newRow("en Ctrl+End") << Edition::English << true;
+    QTest::newRow("af read while idle") << Edition::Afrikaans << false;
+    QTest::newRow("en read while idle") << Edition::English << false;
+}
+
+// More boys called Ru... than one chunk holds: Ctrl+End reaches the real last
+// row, the rest is read without the user scrolling, and while the result
+// stays on screen another program writes the file at its first attempt.
+void TestQueryWindow::largeResultOnScreen()
+{
+    QFETCH(Edition, edition);
+    QFETCH(bool, ctrlEnd);
+    execOn(edition, pick(edition,
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO "
+                         "Babas SELECT 'Ruiter', 'Ru' || i, '2010-01-01', 3.1, 'M', 1, 'NEL405', 1001 FROM n",
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO "
+                         "Babies SELECT 'Ruiter', 'Ru' || i, '2010-01-01', 3.1, 'M', 1, 'NEL405', 1001 FROM n"));
+    Dialogs dialogs;
+    createWindow(edition);
+    click("Button8");
+    natal::ResultGrid* grid = FWindow->grid();
+    QCOMPARE(rows(), natal::ResultModel::kChunk);
+    if (ctrlEnd) {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), 3003);
+    }
+    QTRY_COMPARE(FWindow->result()->rowState(), natal::ResultModel::RowCount::Complete);
+    QCOMPARE(rows(), 3004);
+    QCOMPARE(column(1).last(), QStringLiteral("Ru3000"));
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(besideProgram(edition).toUtf8().constData(), &other), SQLITE_OK);
+    const int rc = sqlite3_exec(other, pick(edition, "UPDATE Dokters SET Tarief = Tarief", "UPDATE Doctors SET Tariff = Tariff"),
+                                nullptr, nullptr, nullptr);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(other));
+    sqlite3_close(other);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+    QCOMPARE(dialogs.errors(), QStringList());
+}
+
 void TestQueryWindow::layoutOnResize_data()
 {
     changesAreStored_data();
@@ -642,6 +829,11 @@ void TestQueryWindow::layoutOnResize()
     QCOMPARE(panel->height() - close->geometry().bottom() - 1, 7);
     QCOMPARE(FWindow->grid()->geometry(), QRect(177, 0, 752, 474));
     QCOMPARE(FWindow->statusLine()->geometry(), QRect(0, 474, 929, 32));
+    // No smaller than designed: the Close button stays below the last command.
+    FWindow->resize(300, 200);
+    QApplication::processEvents();
+    QCOMPARE(FWindow->centralWidget()->size(), QSize(729, 406));
+    QVERIFY(!close->geometry().intersects(FWindow->findChild<QPushButton*>("Button8")->geometry()));
 }
 
 void TestQueryWindow::closingClosesTheConnection_data()

@@ -43,7 +43,7 @@ const Expected kCatalogue[] = {
      R"(UPDATE "Babas" SET "Geb" = '2007-06-16' WHERE ("Van" = 'Pike') AND ("Voornaam" = 'Wilfred'))"},
     {Edition::Afrikaans, 4, false, R"(SELECT * FROM "Babas" WHERE ("Van" = 'Pike') AND ("Voornaam" = 'Wilfred'))"},
     {Edition::Afrikaans, 5, false,
-     R"(SELECT "Voornaam", "Geb", "Dokter", Format("DaeInHosp" * "Tarief", 'Currency') AS "Koste per kind" FROM "Dokters", "Babas" WHERE ("Van" = 'Frost') AND ("DokterID" = "PraktykNom"))"},
+     R"(SELECT "Voornaam", "Geb", "Dokter", Format(Numeric("DaeInHosp") * Numeric("Tarief"), 'Currency') AS "Koste per kind" FROM "Dokters", "Babas" WHERE ("Van" = 'Frost') AND ("DokterID" = "PraktykNom"))"},
     {Edition::Afrikaans, 6, false,
      R"(SELECT "Babas"."Van", "Voornaam", "Geb" AS "Geboortedatum", "Woonbuurt" FROM "Ouers", "Babas" WHERE ("Ouers"."RekNom" = "Babas"."RekNom") AND ("Geslag" = 'F') AND (("Woonbuurt" = 'Sinoville') OR ("Woonbuurt" = 'Rooihuiskraal')) ORDER BY "Geb" ASC LIMIT 5)"},
     {Edition::Afrikaans, 7, true,
@@ -61,7 +61,7 @@ const Expected kCatalogue[] = {
     {Edition::English, 4, false,
      R"(SELECT * FROM "Babies" WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))"},
     {Edition::English, 5, false,
-     R"(SELECT "FirstName", "DOB", "Doctor", Format("DaysInHosp" * "Tariff", 'Currency') AS "Cost per Child" FROM "Babies", "Doctors" WHERE ("Surname" = 'Frost') AND ("DoctorID" = "PracNum"))"},
+     R"(SELECT "FirstName", "DOB", "Doctor", Format(Numeric("DaysInHosp") * Numeric("Tariff"), 'Currency') AS "Cost per Child" FROM "Babies", "Doctors" WHERE ("Surname" = 'Frost') AND ("DoctorID" = "PracNum"))"},
     {Edition::English, 6, false,
      R"(SELECT "Babies"."Surname", "FirstName", "DOB" AS "Date of birth", "Suburb" FROM "Parents", "Babies" WHERE ("Parents"."AccNom" = "Babies"."AccNom") AND ("Gender" = 'F') AND (("Suburb" = 'Sinoville') OR ("Suburb" = 'Rooihuiskraal')) ORDER BY "DOB" DESC LIMIT 5)"},
     {Edition::English, 7, true,
@@ -117,12 +117,14 @@ void TestSqlDialectAdapter::dialect_data()
     QTest::newRow("true is minus one") << "SELECT a FROM t WHERE f = True OR g = false"
                                        << R"(SELECT "a" FROM "t" WHERE "f" = -1 OR "g" = 0)";
     QTest::newRow("two minus signs are no comment") << "SELECT 5--3 FROM t" << R"(SELECT 5 - - 3 FROM "t")";
-    QTest::newRow("slash star is no comment") << "SELECT a/*b FROM t" << R"(SELECT "a" / * "b" FROM "t")";
+    QTest::newRow("slash star is no comment") << "SELECT a/*b FROM t" << R"(SELECT Numeric("a") / * Numeric("b") FROM "t")";
     QTest::newRow("a SQLite-only word stays a name") << "SELECT a FROM t LIMIT 1"
                                                      << R"(SELECT "a" FROM "t" "LIMIT" 1)";
     QTest::newRow("one final semicolon") << "SELECT a FROM t;" << R"(SELECT "a" FROM "t")";
     QTest::newRow("tabs and line breaks") << "SELECT\ta\r\n  FROM\n t" << R"(SELECT "a" FROM "t")";
     QTest::newRow("afrikaans letters") << "SELECT Geëet FROM t" << R"(SELECT "Geëet" FROM "t")";
+    QTest::newRow("columns in arithmetic refuse text") << "SELECT a * 2, 3 - [b c], t.d + 1, e FROM t"
+                                                       << R"(SELECT Numeric("a") * 2, 3 - Numeric("b c"), "t"."d" + 1, "e" FROM "t")";
     QTest::newRow("format ignores case of its name") << R"(SELECT FORMAT(a, "currency") FROM t)"
                                                      << R"(SELECT Format("a", 'currency') FROM "t")";
 }

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/app_error.h"
+
+class QSqlError;
+struct sqlite3;
+
+namespace natal {
+
+// A failure of the database: a connection that cannot be opened, a statement
+// the engine refuses, a row that cannot be read or written. Its message is the
+// engine's own text wherever the engine gives one.
+class DatabaseError : public platform::AppError
+{
+public:
+    explicit DatabaseError(QString message);
+    // The one place a Qt SQL error becomes the text the user reads.
+    explicit DatabaseError(const QSqlError& error);
+    // The same text behind a word of what was being done.
+    DatabaseError(const QString& doing, const QSqlError& error);
+    // The last error of a connection used through the engine's own interface.
+    static DatabaseError lastOf(sqlite3* db);
+};
+
+// A statement in the hospital's dialect that cannot be understood; it never
+// reaches the engine.
+class SqlError : public platform::AppError
+{
+public:
+    explicit SqlError(QString message);
+};
+
+} // namespace natal
