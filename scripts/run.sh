@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the suite and starts one program on demo data: scripts/run.sh PROGRAM
+# Builds the program when needed and starts it on demo data: scripts/run.sh PROGRAM
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 programs=(
@@ -23,7 +23,28 @@ fi
 build="$root/build"
 targets="$name"
 [[ "$name" == vitals_report_* ]] && targets="$name vitals_report_samples"
-TARGETS="$targets" "$root/scripts/setup.sh" "$build"
+
+# Built after the last change to any source: start at once. Otherwise install
+# what running needs and build (checking an unchanged build takes seconds).
+# The stamp marks the last build of these targets: a change that leaves the
+# executable as it was (a test's source, say) would otherwise rebuild each time.
+stamp="$build/run-stamps/$name"
+up_to_date() {
+  local target
+  for target in $targets; do
+    [[ -x "$build/bin/$target" ]] || return 1
+  done
+  [[ -f "$stamp" ]] || return 1
+  [[ -z $(find "$root" \( -path "$root/build*" -o -path "$root/.git" -o -path "$root/docs" \
+    -o -path "$root/bench" -o -name '*.md' \) -prune -o -type f -newer "$stamp" -print -quit) ]]
+}
+if ! up_to_date; then
+  # Stamped as of the build's start, so that a change made meanwhile counts.
+  mkdir -p "$build/run-stamps"
+  touch "$stamp.new"
+  TARGETS="$targets" PACKAGES=run "$root/scripts/setup.sh" "$build"
+  mv "$stamp.new" "$stamp"
+fi
 
 # The demo working directory holds the sample files the programs read there,
 # the readings written with the user's own decimal and time separators.

@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, configures the suite in
 # Release and builds it (or only the targets named in TARGETS, when set).
-# Usage: [TARGETS="a b"] scripts/setup.sh BUILD_DIR [extra cmake arguments]
+# Usage: [TARGETS="a b"] [PACKAGES="run package"] scripts/setup.sh BUILD_DIR [extra cmake arguments]
+# PACKAGES names the lists of scripts/packages-<list>.txt to install; without
+# it, what building and running need and what building the Debian package needs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 shift
 
-missing=()
-while read -r pkg; do
-  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done < "$root/scripts/packages.txt"
-if ((${#missing[@]})); then
-  sudo=()
-  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# shellcheck disable=SC2086 # one list name a word
+"$root/scripts/install_packages.sh" ${PACKAGES:-run package}
 
-werror=OFF
-[[ -n "${CI:-}" ]] && werror=ON
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHOSPITAL_WERROR=$werror "$@" >/dev/null
+# Options not given keep what the build folder was configured with, so that
+# scripts/run.sh does not undo scripts/test.sh's settings (and rebuild all).
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 targets=()
 for target in ${TARGETS:-}; do targets+=(--target "$target"); done
 cmake --build "$build" -j2 "${targets[@]}"
