@@ -26,10 +26,16 @@ if [[ "${1:-}" == "--fix" ]]; then
   "$tool" -i --style=file "${files[@]}"
   exit 0
 fi
-bad=()
-for file in "${files[@]}"; do
-  "$tool" --dry-run --Werror --style=file "$file" >/dev/null 2>&1 || bad+=("$file")
-done
+# --dry-run names each place that differs as "FILE:LINE:COL: error: ...".
+status=0
+report=$(printf '%s\0' "${files[@]}" |
+  xargs -0 -P2 -n16 "$tool" --dry-run --Werror --style=file 2>&1 >/dev/null) || status=$?
+mapfile -t bad < <(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' <<<"$report" | sort -u)
+if ((status != 0 && ${#bad[@]} == 0)); then
+  # Failed without naming a file: a file it cannot read, a bad .clang-format.
+  echo "$report" >&2
+  exit 1
+fi
 if ((${#bad[@]})); then
   echo "Not formatted (scripts/check_format.sh --fix formats them):" >&2
   printf '  %s\n' "${bad[@]}" >&2
