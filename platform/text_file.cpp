@@ -23,6 +23,8 @@ namespace {
 
 constexpr qsizetype kBlockSize = 256 * 1024;
 constexpr char kEndOfFile = '\x1a';
+// The desktop platform's code for an argument it cannot take.
+constexpr int kInvalidParameter = 87;
 
 [[noreturn]] void raise(int posixErrno, const QString& fileName = {})
 {
@@ -316,6 +318,8 @@ TextFileWriter::~TextFileWriter()
 void TextFileWriter::writeLine(const QString& line)
 {
     QByteArray bytes = cp1252::encode(line);
+    if (bytes.contains('\r') || bytes.contains('\n') || bytes.contains(kEndOfFile))
+        throw InOutError(kInvalidParameter);
     bytes.append("\r\n", 2);
     const off_t before = ::lseek(FFd, 0, SEEK_END);
     qsizetype done = 0;

@@ -62,6 +62,9 @@ public:
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
+    // A line holding CR, LF or 0x1A would read back as two lines, or end the
+    // file early: it is refused with InOutError 87 (invalid parameter) and
+    // nothing is written.
     void writeLine(const QString& line);
     // Flushes to disk; raises on failure, and then the file is cut back to the
     // length it had when opened, so a retry does not write the lines twice.
