@@ -19,15 +19,15 @@ bool undefinedByte(std::uint8_t b)
 void checkBytes(const QByteArray& bytes)
 {
     const QString text = platform::cp1252::decode(bytes);
-    fuzz::check(text.size() == bytes.size(), "decoding changed the length", fuzz::visible(bytes));
+    FUZZ_CHECK(text.size() == bytes.size(), "decoding changed the length", fuzz::visible(bytes));
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = std::uint8_t(bytes[i]);
         const char16_t c = text[i].unicode();
         const bool asLatin1 = b < 0x80 || b >= 0xA0 || undefinedByte(b);
-        fuzz::check(asLatin1 ? c == b : (c > 0xFF && !QChar::isSurrogate(c)),
+        FUZZ_CHECK(asLatin1 ? c == b : (c > 0xFF && !QChar::isSurrogate(c)),
                     "a byte decoded to the wrong kind of character", fuzz::visible(bytes));
     }
-    fuzz::check(platform::cp1252::encode(text) == bytes, "decode then encode changed the bytes", fuzz::visible(bytes));
+    FUZZ_CHECK(platform::cp1252::encode(text) == bytes, "decode then encode changed the bytes", fuzz::visible(bytes));
 }
 
 void checkText(const QString& text)
@@ -36,17 +36,17 @@ void checkText(const QString& text)
     const QString back = platform::cp1252::decode(bytes);
     qsizetype out = 0;
     for (qsizetype i = 0; i < text.size(); ++i, ++out) {
-        fuzz::check(out < back.size(), "encoding lost characters", fuzz::visible(text));
+        FUZZ_CHECK(out < back.size(), "encoding lost characters", fuzz::visible(text));
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         if (pair)
             ++i;
         const bool kept = !pair && back[out] == text[i];
-        fuzz::check(kept || back[out] == u'?', "a character came back as another one", fuzz::visible(text));
+        FUZZ_CHECK(kept || back[out] == u'?', "a character came back as another one", fuzz::visible(text));
         if (!kept && !pair)
-            fuzz::check(platform::cp1252::encode(QString(text[i])) == "?" && text[i] != u'?',
+            FUZZ_CHECK(platform::cp1252::encode(QString(text[i])) == "?" && text[i] != u'?',
                         "a character the code page has was lost", fuzz::visible(text));
     }
-    fuzz::check(out == back.size(), "encoding added characters", fuzz::visible(text));
+    FUZZ_CHECK(out == back.size(), "encoding added characters", fuzz::visible(text));
 }
 
 } // namespace

@@ -73,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int rc = sqlite3_step(stmt);
     const QString where = QStringLiteral("kind %1: ").arg(kind) + fuzz::visible(value);
     if (kind == 3) {
-        fuzz::check(rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_NULL, "NULL does not stay NULL", where);
+        FUZZ_CHECK(rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_NULL, "NULL does not stay NULL", where);
     } else if (rc == SQLITE_ROW) {
         const std::optional<QDate> date = kind == 2 ? std::nullopt : wholeDate(asText);
-        fuzz::check(date.has_value(), "a value comes out for what is not a whole date", where);
-        fuzz::check(sqlite3_column_int(stmt, 0) == date->year() && sqlite3_column_int(stmt, 1) == date->month(),
+        FUZZ_CHECK(date.has_value(), "a value comes out for what is not a whole date", where);
+        FUZZ_CHECK(sqlite3_column_int(stmt, 0) == date->year() && sqlite3_column_int(stmt, 1) == date->month(),
                     "another year or month comes out", where);
     } else {
-        fuzz::check(kind == 2 || !wholeDate(asText), "a whole date is refused", where);
+        FUZZ_CHECK(kind == 2 || !wholeDate(asText), "a whole date is refused", where);
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);

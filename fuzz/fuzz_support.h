@@ -54,11 +54,17 @@ private:
 // Stops the run with `what` (and the values shown) when an oracle fails.
 [[noreturn]] void fail(const char* what, const QString& detail = {});
 
-inline void check(bool holds, const char* what, const QString& detail = {})
-{
-    if (!holds)
-        fail(what, detail);
-}
+} // namespace fuzz
+
+// Stops the run unless `holds`; the message and its detail are built only
+// then, so a check costs nothing on the way.
+#define FUZZ_CHECK(holds, ...)                                                                                         \
+    do {                                                                                                               \
+        if (!(holds))                                                                                                  \
+            fuzz::fail(__VA_ARGS__);                                                                                   \
+    } while (false)
+
+namespace fuzz {
 
 // Shows a text with every character outside printable ASCII as \x{...}.
 QString visible(const QString& text);

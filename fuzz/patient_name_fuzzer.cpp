@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TPatient patient(name, in.flag(), in.flag(), in.flag());
     const QString stored = patient.GetName();
     const QByteArray bytes = platform::cp1252::encode(stored);
-    fuzz::check(platform::cp1252::decode(bytes) == stored, "the stored name is not Windows-1252", fuzz::visible(stored));
-    fuzz::check(bytes.size() <= PatientRecord::kMaxNameLength, "the stored name is longer than 30 bytes",
+    FUZZ_CHECK(platform::cp1252::decode(bytes) == stored, "the stored name is not Windows-1252", fuzz::visible(stored));
+    FUZZ_CHECK(bytes.size() <= PatientRecord::kMaxNameLength, "the stored name is longer than 30 bytes",
                 fuzz::visible(stored));
-    fuzz::check(std::none_of(stored.cbegin(), stored.cend(), [](QChar c) { return isControl(c.unicode()); }),
+    FUZZ_CHECK(std::none_of(stored.cbegin(), stored.cend(), [](QChar c) { return isControl(c.unicode()); }),
                 "the stored name holds a control character", fuzz::visible(name));
     if (isPlainCodePageText(name) && name.size() <= PatientRecord::kMaxNameLength)
-        fuzz::check(stored == name, "a plain name is not kept", fuzz::visible(name));
+        FUZZ_CHECK(stored == name, "a plain name is not kept", fuzz::visible(name));
     return 0;
 }

@@ -56,7 +56,7 @@ void checkLookup(const QString& path, const QString& number, bool lowerCase)
         }
     }
     const std::optional<QString> found = AccountLookup::findLine(path, typed);
-    fuzz::check(found == expected, "the lookup differs from filtering every line",
+    FUZZ_CHECK(found == expected, "the lookup differs from filtering every line",
                 number + u' ' + fuzz::visible(found.value_or(QStringLiteral("<none>"))));
     if (found) // the header takes the line apart; it must take any line
         vitals::AccountFields::fromLine(*found);
@@ -99,13 +99,13 @@ void checkReadings(const QString& path, const QString& number, const platform::R
     } catch (const platform::ConvertError& refusal) {
         error = refusal.message();
     }
-    fuzz::check(error == expectedError, "the readings refusal differs from filtering every line", fuzz::visible(error));
+    FUZZ_CHECK(error == expectedError, "the readings refusal differs from filtering every line", fuzz::visible(error));
     if (!error.isEmpty())
-        fuzz::check(isConversionMessage(error), "a readings line is refused with another message", fuzz::visible(error));
+        FUZZ_CHECK(isConversionMessage(error), "a readings line is refused with another message", fuzz::visible(error));
     else
-        fuzz::check(sameReadings(readings, expected), "the readings differ from filtering every line", number);
+        FUZZ_CHECK(sameReadings(readings, expected), "the readings differ from filtering every line", number);
     for (const Reading& reading : readings)
-        fuzz::check(reading.time >= 0 && reading.time < 1, "a reading's time lies outside the day", number);
+        FUZZ_CHECK(reading.time >= 0 && reading.time < 1, "a reading's time lies outside the day", number);
 }
 
 const platform::RegionalSettings& settingsFor(std::uint8_t choice)

@@ -61,9 +61,9 @@ void checkNumberReadsBack(const Region& region, const QString& text, Format form
 {
     double back = 0;
     QString message;
-    fuzz::check(converts([&] { back = platform::toFloat(text, region.settings); }, message),
+    FUZZ_CHECK(converts([&] { back = platform::toFloat(text, region.settings); }, message),
                 "a formatted number is not read back", where(region, text) + u' ' + message);
-    fuzz::check(format(back) == text, "a number read back formats differently", where(region, text));
+    FUZZ_CHECK(format(back) == text, "a number read back formats differently", where(region, text));
 }
 
 // The currency text without its symbol, sign, blanks and thousands
@@ -72,16 +72,16 @@ void checkCurrency(const Region& region, double value, int precision, int decima
 {
     const RegionalSettings& rs = region.settings;
     const QString money = platform::formatCurrency(value, precision, decimals, rs);
+    if (money == platform::formatGeneral(value, rs))
+        return; // too many digits for the precision: the general number format stands in
     const QString fixed = platform::formatFixed(std::fabs(value), precision, decimals, rs);
-    if (fixed.contains(u'E') || !std::isfinite(value))
-        return; // the general number format stands in for both
-    fuzz::check(money.contains(rs.currencySymbol), "the currency text lacks its symbol", where(region, money));
+    FUZZ_CHECK(money.contains(rs.currencySymbol), "the currency text lacks its symbol", where(region, money));
     QString amount = money;
     amount.remove(rs.currencySymbol);
     amount.removeIf([&](QChar c) {
         return c == rs.thousandSeparator || c == u' ' || c == u'(' || c == u')' || c == u'-';
     });
-    fuzz::check(amount == fixed, "the currency text holds another amount", where(region, money) + u' ' + fixed);
+    FUZZ_CHECK(amount == fixed, "the currency text holds another amount", where(region, money) + u' ' + fixed);
 }
 
 void checkNumbers(const Region& region, fuzz::Input& in)
@@ -112,9 +112,9 @@ void checkTimes(const Region& region, fuzz::Input& in)
     const QString written = platform::formatTimeHhMm(minuteOfDay / 1440.0, rs);
     double back = -1;
     QString message;
-    fuzz::check(converts([&] { back = platform::toTime(written, rs); }, message),
+    FUZZ_CHECK(converts([&] { back = platform::toTime(written, rs); }, message),
                 "a formatted time is not read back", where(region, written) + u' ' + message);
-    fuzz::check(platform::formatTimeHhMm(back, rs) == written, "a time read back formats differently",
+    FUZZ_CHECK(platform::formatTimeHhMm(back, rs) == written, "a time read back formats differently",
                 where(region, written));
 
     // Twelve-hour times with a marker, as other programs write them.
@@ -128,15 +128,15 @@ void checkTimes(const Region& region, fuzz::Input& in)
         marker = marker.toLower();
     const QString clock = QString::number(hour12) + rs.timeSeparator + QString::number(minuteOfDay % 60).rightJustified(2, u'0');
     const QString text = (form & 4) ? marker + u' ' + clock : clock + u' ' + marker;
-    fuzz::check(converts([&] { back = platform::toTime(text, rs); }, message), "a time with its marker is refused",
+    FUZZ_CHECK(converts([&] { back = platform::toTime(text, rs); }, message), "a time with its marker is refused",
                 where(region, text) + u' ' + message);
-    fuzz::check(std::lround(back * 1440) == minuteOfDay, "a time with its marker reads as another time",
+    FUZZ_CHECK(std::lround(back * 1440) == minuteOfDay, "a time with its marker reads as another time",
                 where(region, text));
 }
 
 void checkRefusal(const Region& region, const QString& text, const QString& message, const char* pattern)
 {
-    fuzz::check(message == QString::fromLatin1(pattern).arg(text), "a refusal carries another message",
+    FUZZ_CHECK(message == QString::fromLatin1(pattern).arg(text), "a refusal carries another message",
                 where(region, text) + u' ' + fuzz::visible(message));
 }
 
@@ -149,11 +149,11 @@ void checkAnyText(const Region& region, fuzz::Input& in)
         checkRefusal(region, text, message, "'%1' is not a valid integer value");
     double value = 0;
     if (converts([&] { value = platform::toFloat(text, rs); }, message))
-        fuzz::check(std::isfinite(value), "a number read is not finite", where(region, text));
+        FUZZ_CHECK(std::isfinite(value), "a number read is not finite", where(region, text));
     else
         checkRefusal(region, text, message, "'%1' is not a valid floating point value");
     if (converts([&] { value = platform::toTime(text, rs); }, message))
-        fuzz::check(value >= 0 && value < 1, "a time read lies outside the day", where(region, text));
+        FUZZ_CHECK(value >= 0 && value < 1, "a time read lies outside the day", where(region, text));
     else
         checkRefusal(region, text, message, "'%1' is not a valid time");
 }

@@ -92,16 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray rtf = vitals::RtfWriter::toRtf(&document);
     QString error;
     const QList<RtfReader::Paragraph> back = RtfReader::read(rtf, &error);
-    fuzz::check(error.isEmpty(), "the RTF does not read", error + u'\n' + QString::fromLatin1(rtf));
+    FUZZ_CHECK(error.isEmpty(), "the RTF does not read", error + u'\n' + QString::fromLatin1(rtf));
     const QList<RtfReader::Paragraph> expected = expectedParagraphs(document);
-    fuzz::check(back.size() == expected.size(), "the RTF reads back as another number of paragraphs",
+    FUZZ_CHECK(back.size() == expected.size(), "the RTF reads back as another number of paragraphs",
                 describe(expected) + QStringLiteral("read back:\n") + describe(back));
     for (qsizetype i = 0; i < back.size(); ++i) {
-        fuzz::check(back[i].text == expected[i].text, "a paragraph reads back as another text",
+        FUZZ_CHECK(back[i].text == expected[i].text, "a paragraph reads back as another text",
                     describe({expected[i]}) + QStringLiteral("read back:\n") + describe({back[i]}));
-        fuzz::check(back[i].bold == expected[i].bold, "a paragraph reads back with other bold runs",
+        FUZZ_CHECK(back[i].bold == expected[i].bold, "a paragraph reads back with other bold runs",
                     describe({expected[i]}) + QStringLiteral("read back:\n") + describe({back[i]}));
     }
-    fuzz::check(!rtf.contains('\0'), "the RTF holds a NUL byte");
+    FUZZ_CHECK(!rtf.contains('\0'), "the RTF holds a NUL byte");
     return 0;
 }

@@ -20,9 +20,12 @@ using platform::TextFileWriter;
 
 namespace {
 
-// The reader's block; a long run in front moves the input's own bytes across
-// its boundary.
-constexpr qsizetype kBlock = 256 * 1024;
+// The reader's block (tiny in the fuzz build); a run in front moves the
+// input's own bytes across its boundary.
+#ifndef HOSPITAL_TEXT_FILE_BLOCK
+#define HOSPITAL_TEXT_FILE_BLOCK (256 * 1024)
+#endif
+constexpr qsizetype kBlock = HOSPITAL_TEXT_FILE_BLOCK;
 
 // The reading rules in their plainest form.
 QList<QByteArray> expectedLines(const QByteArray& content)
@@ -63,11 +66,11 @@ void checkReading(fuzz::Input& in)
     needle.replace("\r", "").replace("\n", "");
     QByteArray content = in.bytes(4000);
     if (layout & 1)
-        content.prepend(QByteArray(kBlock - (layout >> 1), 'x'));
+        content.prepend(QByteArray(kBlock - (layout >> 1) % kBlock, 'x'));
     file.write(content);
 
     const QList<QByteArray> all = rawLines(file.path());
-    fuzz::check(all == expectedLines(content), "lines read differ from the file rules", describe(all));
+    FUZZ_CHECK(all == expectedLines(content), "lines read differ from the file rules", describe(all));
 
     QList<QByteArray> filtered;
     for (const QByteArray& line : all)
@@ -79,16 +82,16 @@ void checkReading(fuzz::Input& in)
     while (reader.readLineContaining(needle, line))
         found.append(line);
     reader.close();
-    fuzz::check(found == filtered, "searching read differs from filtering every line",
+    FUZZ_CHECK(found == filtered, "searching read differs from filtering every line",
                 fuzz::visible(needle) + QStringLiteral("\nfound:\n") + describe(found) + QStringLiteral("filtered:\n")
                     + describe(filtered));
 
     TextFileReader decoding(file.path());
     QString text;
     for (const QByteArray& raw : all) {
-        fuzz::check(decoding.readLine(text) && text == platform::cp1252::decode(raw), "decoded line differs");
+        FUZZ_CHECK(decoding.readLine(text) && text == platform::cp1252::decode(raw), "decoded line differs");
     }
-    fuzz::check(!decoding.readLine(text), "decoding read gives more lines");
+    FUZZ_CHECK(!decoding.readLine(text), "decoding read gives more lines");
 }
 
 QString lineFrom(fuzz::Input& in)
@@ -111,17 +114,17 @@ void checkWriting(fuzz::Input& in)
             const qint64 sizeBefore = QFileInfo(file.path()).size();
             try {
                 writer.writeLine(line);
-                fuzz::check(!breaks, "a line holding a line break or 0x1A was written", fuzz::visible(line));
+                FUZZ_CHECK(!breaks, "a line holding a line break or 0x1A was written", fuzz::visible(line));
                 accepted.append(bytes);
             } catch (const platform::InOutError& error) {
-                fuzz::check(breaks, "a plain line was refused", fuzz::visible(line) + u' ' + error.message());
-                fuzz::check(QFileInfo(file.path()).size() == sizeBefore, "a refused line changed the file");
+                FUZZ_CHECK(breaks, "a plain line was refused", fuzz::visible(line) + u' ' + error.message());
+                FUZZ_CHECK(QFileInfo(file.path()).size() == sizeBefore, "a refused line changed the file");
             }
         }
         writer.close();
     }
     const QList<QByteArray> back = rawLines(file.path());
-    fuzz::check(back == accepted, "lines written do not read back", describe(back));
+    FUZZ_CHECK(back == accepted, "lines written do not read back", describe(back));
 }
 
 } // namespace

@@ -21,7 +21,11 @@ namespace platform {
 
 namespace {
 
-constexpr qsizetype kBlockSize = 256 * 1024;
+// The fuzz build reads in tiny blocks, so that short inputs cross block boundaries.
+#ifndef HOSPITAL_TEXT_FILE_BLOCK
+#define HOSPITAL_TEXT_FILE_BLOCK (256 * 1024)
+#endif
+constexpr qsizetype kBlockSize = HOSPITAL_TEXT_FILE_BLOCK;
 constexpr char kEndOfFile = '\x1a';
 // The desktop platform's code for an argument it cannot take.
 constexpr int kInvalidParameter = 87;
