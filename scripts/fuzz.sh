@@ -45,6 +45,12 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 TARGETS="${chosen[*]/#/fuzz_}" "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DHOSPITAL_FUZZ=ON "${launcher[@]}" >/dev/null
 
+# Crashes, sanitizer reports, failed checks, leaks, timeouts and running out of
+# memory; a slow unit (also kept there) is not a fault by itself.
+count_findings() {
+  find "$1" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l
+}
+
 export QT_QPA_PLATFORM=offscreen
 printf '%-18s %14s %8s %9s\n' target executions seconds findings
 status=0
@@ -53,14 +59,14 @@ for target in "${chosen[@]}"; do
   findings="$build/findings/$target"
   mkdir -p "$work" "$findings"
   log="$build/fuzz-$target.log"
-  before=$(find "$findings" -type f | wc -l)
+  before=$(count_findings "$findings")
   start=$SECONDS
   # One input that fails stops the run; its file is the finding.
   nice -n 19 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1 || true
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   elapsed=$((SECONDS - start))
-  after=$(find "$findings" -type f | wc -l)
+  after=$(count_findings "$findings")
   printf '%-18s %14s %8s %9s\n' "$target" "${executions:-?}" "$elapsed" "$((after - before))"
   if ((after > before)); then
     status=1
