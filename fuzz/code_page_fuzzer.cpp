@@ -25,7 +25,7 @@ void checkBytes(const QByteArray& bytes)
         const char16_t c = text[i].unicode();
         const bool asLatin1 = b < 0x80 || b >= 0xA0 || undefinedByte(b);
         FUZZ_CHECK(asLatin1 ? c == b : (c > 0xFF && !QChar::isSurrogate(c)),
-                    "a byte decoded to the wrong kind of character", fuzz::visible(bytes));
+                   "a byte decoded to the wrong kind of character", fuzz::visible(bytes));
     }
     FUZZ_CHECK(platform::cp1252::encode(text) == bytes, "decode then encode changed the bytes", fuzz::visible(bytes));
 }
@@ -44,7 +44,7 @@ void checkText(const QString& text)
         FUZZ_CHECK(kept || back[out] == u'?', "a character came back as another one", fuzz::visible(text));
         if (!kept && !pair)
             FUZZ_CHECK(platform::cp1252::encode(QString(text[i])) == "?" && text[i] != u'?',
-                        "a character the code page has was lost", fuzz::visible(text));
+                       "a character the code page has was lost", fuzz::visible(text));
     }
     FUZZ_CHECK(out == back.size(), "encoding added characters", fuzz::visible(text));
 }

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<QDate> date = kind == 2 ? std::nullopt : wholeDate(asText);
         FUZZ_CHECK(date.has_value(), "a value comes out for what is not a whole date", where);
         FUZZ_CHECK(sqlite3_column_int(stmt, 0) == date->year() && sqlite3_column_int(stmt, 1) == date->month(),
-                    "another year or month comes out", where);
+                   "another year or month comes out", where);
     } else {
         FUZZ_CHECK(kind == 2 || !wholeDate(asText), "a whole date is refused", where);
     }

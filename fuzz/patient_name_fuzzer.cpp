@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes = platform::cp1252::encode(stored);
     FUZZ_CHECK(platform::cp1252::decode(bytes) == stored, "the stored name is not Windows-1252", fuzz::visible(stored));
     FUZZ_CHECK(bytes.size() <= PatientRecord::kMaxNameLength, "the stored name is longer than 30 bytes",
-                fuzz::visible(stored));
+               fuzz::visible(stored));
     FUZZ_CHECK(std::none_of(stored.cbegin(), stored.cend(), [](QChar c) { return isControl(c.unicode()); }),
-                "the stored name holds a control character", fuzz::visible(name));
+               "the stored name holds a control character", fuzz::visible(name));
     if (isPlainCodePageText(name) && name.size() <= PatientRecord::kMaxNameLength)
         FUZZ_CHECK(stored == name, "a plain name is not kept", fuzz::visible(name));
     return 0;

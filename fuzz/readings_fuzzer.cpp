@@ -57,7 +57,7 @@ void checkLookup(const QString& path, const QString& number, bool lowerCase)
     }
     const std::optional<QString> found = AccountLookup::findLine(path, typed);
     FUZZ_CHECK(found == expected, "the lookup differs from filtering every line",
-                number + u' ' + fuzz::visible(found.value_or(QStringLiteral("<none>"))));
+               number + u' ' + fuzz::visible(found.value_or(QStringLiteral("<none>"))));
     if (found) // the header takes the line apart; it must take any line
         vitals::AccountFields::fromLine(*found);
 }

@@ -62,7 +62,7 @@ void checkNumberReadsBack(const Region& region, const QString& text, Format form
     double back = 0;
     QString message;
     FUZZ_CHECK(converts([&] { back = platform::toFloat(text, region.settings); }, message),
-                "a formatted number is not read back", where(region, text) + u' ' + message);
+               "a formatted number is not read back", where(region, text) + u' ' + message);
     FUZZ_CHECK(format(back) == text, "a number read back formats differently", where(region, text));
 }
 
@@ -113,9 +113,9 @@ void checkTimes(const Region& region, fuzz::Input& in)
     double back = -1;
     QString message;
     FUZZ_CHECK(converts([&] { back = platform::toTime(written, rs); }, message),
-                "a formatted time is not read back", where(region, written) + u' ' + message);
+               "a formatted time is not read back", where(region, written) + u' ' + message);
     FUZZ_CHECK(platform::formatTimeHhMm(back, rs) == written, "a time read back formats differently",
-                where(region, written));
+               where(region, written));
 
     // Twelve-hour times with a marker, as other programs write them.
     const int hour12 = (minuteOfDay / 60 + 11) % 12 + 1;
@@ -129,15 +129,15 @@ void checkTimes(const Region& region, fuzz::Input& in)
     const QString clock = QString::number(hour12) + rs.timeSeparator + QString::number(minuteOfDay % 60).rightJustified(2, u'0');
     const QString text = (form & 4) ? marker + u' ' + clock : clock + u' ' + marker;
     FUZZ_CHECK(converts([&] { back = platform::toTime(text, rs); }, message), "a time with its marker is refused",
-                where(region, text) + u' ' + message);
+               where(region, text) + u' ' + message);
     FUZZ_CHECK(std::lround(back * 1440) == minuteOfDay, "a time with its marker reads as another time",
-                where(region, text));
+               where(region, text));
 }
 
 void checkRefusal(const Region& region, const QString& text, const QString& message, const char* pattern)
 {
     FUZZ_CHECK(message == QString::fromLatin1(pattern).arg(text), "a refusal carries another message",
-                where(region, text) + u' ' + fuzz::visible(message));
+               where(region, text) + u' ' + fuzz::visible(message));
 }
 
 void checkAnyText(const Region& region, fuzz::Input& in)

@@ -95,12 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(error.isEmpty(), "the RTF does not read", error + u'\n' + QString::fromLatin1(rtf));
     const QList<RtfReader::Paragraph> expected = expectedParagraphs(document);
     FUZZ_CHECK(back.size() == expected.size(), "the RTF reads back as another number of paragraphs",
-                describe(expected) + QStringLiteral("read back:\n") + describe(back));
+               describe(expected) + QStringLiteral("read back:\n") + describe(back));
     for (qsizetype i = 0; i < back.size(); ++i) {
         FUZZ_CHECK(back[i].text == expected[i].text, "a paragraph reads back as another text",
-                    describe({expected[i]}) + QStringLiteral("read back:\n") + describe({back[i]}));
+                   describe({expected[i]}) + QStringLiteral("read back:\n") + describe({back[i]}));
         FUZZ_CHECK(back[i].bold == expected[i].bold, "a paragraph reads back with other bold runs",
-                    describe({expected[i]}) + QStringLiteral("read back:\n") + describe({back[i]}));
+                   describe({expected[i]}) + QStringLiteral("read back:\n") + describe({back[i]}));
     }
     FUZZ_CHECK(!rtf.contains('\0'), "the RTF holds a NUL byte");
     return 0;

@@ -58,7 +58,7 @@ void checkHandedOn(const QString& statement, const QString& sql)
     FUZZ_CHECK(!sql.contains(QChar(u'\0')), "a NUL is handed on", where);
     const QString outside = outsideQuotes(sql);
     FUZZ_CHECK(std::all_of(outside.cbegin(), outside.cend(), [](QChar c) { return c.unicode() < 0x80; }),
-                "a character outside ASCII is handed on outside quotes", where);
+               "a character outside ASCII is handed on outside quotes", where);
 
     sqlite3_stmt* prepared = nullptr;
     const void* tail = nullptr;
@@ -72,7 +72,7 @@ void checkHandedOn(const QString& statement, const QString& sql)
     }
     const QString message = QString::fromUtf8(sqlite3_errmsg(database()));
     FUZZ_CHECK(!message.startsWith(QStringLiteral("unrecognized token")),
-                "SQLite cannot read what is handed on", where + u'\n' + message);
+               "SQLite cannot read what is handed on", where + u'\n' + message);
 }
 
 } // namespace
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sql = natal::SqlDialectAdapter::toSqlite(statement);
     } catch (const platform::AppError& error) {
         FUZZ_CHECK(error.message().startsWith(QStringLiteral("SQL statement not understood: ")),
-                    "the adapter refuses with another message", fuzz::visible(error.message()));
+                   "the adapter refuses with another message", fuzz::visible(error.message()));
         return 0;
     }
     checkHandedOn(statement, sql);

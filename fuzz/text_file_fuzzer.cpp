@@ -83,8 +83,8 @@ void checkReading(fuzz::Input& in)
         found.append(line);
     reader.close();
     FUZZ_CHECK(found == filtered, "searching read differs from filtering every line",
-                fuzz::visible(needle) + QStringLiteral("\nfound:\n") + describe(found) + QStringLiteral("filtered:\n")
-                    + describe(filtered));
+               fuzz::visible(needle) + QStringLiteral("\nfound:\n") + describe(found) + QStringLiteral("filtered:\n")
+                   + describe(filtered));
 
     TextFileReader decoding(file.path());
     QString text;
