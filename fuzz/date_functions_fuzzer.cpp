@@ -32,7 +32,7 @@ sqlite3_stmt* statement()
 std::optional<QDate> wholeDate(const QByteArray& text)
 {
     static const QRegularExpression shape(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?\\z"));
     const QRegularExpressionMatch match = shape.match(QString::fromLatin1(text));
     if (!match.hasMatch())
         return std::nullopt;
