@@ -26,16 +26,12 @@ if [[ "${1:-}" == "--fix" ]]; then
   "$tool" -i --style=file "${files[@]}"
   exit 0
 fi
-# --dry-run names each place that differs as "FILE:LINE:COL: error: ...".
-status=0
-report=$(printf '%s\0' "${files[@]}" |
-  xargs -0 -P2 -n16 "$tool" --dry-run --Werror --style=file 2>&1 >/dev/null) || status=$?
-mapfile -t bad < <(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' <<<"$report" | sort -u)
-if ((status != 0 && ${#bad[@]} == 0)); then
-  # Failed without naming a file: a file it cannot read, a bad .clang-format.
-  echo "$report" >&2
-  exit 1
-fi
+# A .clang-format it cannot read would make every file look unformatted.
+"$tool" --style=file --dump-config >/dev/null
+# One file a run, so that the names of the two runs at a time never mix.
+export tool
+mapfile -t bad < <(printf '%s\0' "${files[@]}" |
+  xargs -0 -P2 -n1 sh -c '"$tool" --dry-run --Werror --style=file "$1" >/dev/null 2>&1 || echo "$1"' check | sort)
 if ((${#bad[@]})); then
   echo "Not formatted (scripts/check_format.sh --fix formats them):" >&2
   printf '  %s\n' "${bad[@]}" >&2
