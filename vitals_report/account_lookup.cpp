@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "account_lookup.h"
 
-#include "../platform/text_file.h"
+#include "platform/text_file.h"
 
 namespace vitals {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "readings_file.h"
 
-#include "../platform/formats.h"
-#include "../platform/text_file.h"
+#include "platform/formats.h"
+#include "platform/text_file.h"
 
 namespace vitals {
 

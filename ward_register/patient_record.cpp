@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace ward {
+
 namespace {
 
 // A name pasted from a spreadsheet cell brings its line break along, and a tab
@@ -43,3 +45,5 @@ QString PatientRecord::GetName() const
 {
     return platform::cp1252::decode(QByteArrayView(FName.data(), FNameLength));
 }
+
+} // namespace ward

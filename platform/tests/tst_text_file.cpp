@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app_error.h"
 #include "platform/text_file.h"
+#include "platform/testing/error_message.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 using namespace platform;
+using platform::testing::errorMessage;
 
 namespace {
 
@@ -37,16 +39,6 @@ QStringList readAllLines(const QString& path)
         lines.append(line);
     reader.close();
     return lines;
-}
-
-QString ioMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const InOutError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 } // namespace
@@ -211,15 +203,15 @@ private Q_SLOTS:
         const QString folder = FDir.filePath("folder");
         QVERIFY(QDir().mkdir(folder));
 
-        QCOMPARE(ioMessage([&] { TextFileReader r(missing); }), QStringLiteral("File not found"));
-        QCOMPARE(ioMessage([&] { TextFileWriter w(missing, TextFileWriter::Mode::Append); }),
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(missing); }), QStringLiteral("File not found"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(missing, TextFileWriter::Mode::Append); }),
                  QStringLiteral("File not found"));
         QVERIFY(!QFile::exists(missing)); // appending never creates
-        QCOMPARE(ioMessage([&] { TextFileReader r(inMissingFolder); }), QStringLiteral("Invalid filename"));
-        QCOMPARE(ioMessage([&] { TextFileWriter w(inMissingFolder, TextFileWriter::Mode::Create); }),
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(inMissingFolder); }), QStringLiteral("Invalid filename"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(inMissingFolder, TextFileWriter::Mode::Create); }),
                  QStringLiteral("Invalid filename"));
-        QCOMPARE(ioMessage([&] { TextFileReader r(folder); }), QStringLiteral("File access denied"));
-        QCOMPARE(ioMessage([&] { TextFileWriter w(folder, TextFileWriter::Mode::Append); }),
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(folder); }), QStringLiteral("File access denied"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(folder, TextFileWriter::Mode::Append); }),
                  QStringLiteral("File access denied"));
         QVERIFY(!fileExists(folder));
     }
@@ -230,8 +222,8 @@ private Q_SLOTS:
     {
         const QString pipe = FDir.filePath("pipe.txt");
         QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-        QCOMPARE(ioMessage([&] { TextFileReader r(pipe); }), QStringLiteral("File access denied"));
-        QCOMPARE(ioMessage([&] { TextFileReader r(QStringLiteral("/dev/zero")); }), QStringLiteral("File access denied"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(pipe); }), QStringLiteral("File access denied"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(QStringLiteral("/dev/zero")); }), QStringLiteral("File access denied"));
     }
 
     void readOnlyFolderRefusesCreation()
@@ -241,7 +233,7 @@ private Q_SLOTS:
         const QString folder = FDir.filePath("locked");
         QVERIFY(QDir().mkdir(folder));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        QCOMPARE(ioMessage([&] { TextFileWriter w(folder + "/x.txt", TextFileWriter::Mode::Create); }),
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(folder + "/x.txt", TextFileWriter::Mode::Create); }),
                  QStringLiteral("File access denied"));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -255,7 +247,7 @@ private Q_SLOTS:
         rlimit tight = old;
         tight.rlim_cur = 16; // room for five more bytes: the next line fits only in part
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-        const QString message = ioMessage([&] {
+        const QString message = errorMessage<InOutError>([&] {
             TextFileWriter writer(path, TextFileWriter::Mode::Append);
             writer.writeLine(QStringLiteral("a line too long for the disk"));
             writer.close();
@@ -290,7 +282,7 @@ private Q_SLOTS:
         const qsizetype existing = before == "<missing>" ? 0 : before.size();
         rlimit old {};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        const QString message = ioMessage([&] {
+        const QString message = errorMessage<InOutError>([&] {
             TextFileWriter writer(path, TextFileWriter::Mode::AppendOrCreate);
             if (linesFirst > 0)
                 writer.writeLine(QStringLiteral("one"));

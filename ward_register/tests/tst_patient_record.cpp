@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+using namespace ward;
 using platform::Edition;
 
 namespace {
@@ -143,4 +144,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestPatientRecord)
-#include "test_patient_record.moc"
+#include "tst_patient_record.moc"

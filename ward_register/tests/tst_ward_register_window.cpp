@@ -25,6 +25,7 @@
 
 #include <memory>
 
+using namespace ward;
 using platform::Edition;
 using platform::RegionalSettings;
 using Dialogs = platform::testing::ScriptedDialogsScope;
@@ -660,4 +661,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestWardRegisterWindow)
-#include "test_ward_register_window.moc"
+#include "tst_ward_register_window.moc"

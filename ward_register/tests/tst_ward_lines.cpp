@@ -17,6 +17,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
+using namespace ward;
 using platform::Edition;
 using platform::RegionalSettings;
 
@@ -146,4 +147,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestWardLines)
-#include "test_ward_lines.moc"
+#include "tst_ward_lines.moc"
