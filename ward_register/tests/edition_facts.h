@@ -58,6 +58,7 @@ struct EditionFacts
     const char* nameLabel;
     const char* numberAccessible;
     const char* reportAccessible;
+    const char* recordClass; // as the leak report names it
 };
 
 inline const EditionFacts kAfrikaans{
@@ -109,6 +110,7 @@ inline const EditionFacts kAfrikaans{
     .nameLabel = "Naam",
     .numberAccessible = "Pasientnommer",
     .reportAccessible = "Pasientlys",
+    .recordClass = "TPasient",
 };
 
 inline const EditionFacts kEnglish{
@@ -160,6 +162,7 @@ inline const EditionFacts kEnglish{
     .nameLabel = "Name",
     .numberAccessible = "Patient number",
     .reportAccessible = "Patient list",
+    .recordClass = "TPatient",
 };
 
 inline const EditionFacts& factsOf(platform::Edition edition)
