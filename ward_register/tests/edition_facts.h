@@ -59,6 +59,7 @@ struct EditionFacts
     const char* numberAccessible;
     const char* reportAccessible;
     const char* recordClass; // as the leak report names it
+    const char* noObject;    // after the number of an empty slot
 };
 
 inline const EditionFacts kAfrikaans{
@@ -111,6 +112,7 @@ inline const EditionFacts kAfrikaans{
     .numberAccessible = "Pasientnommer",
     .reportAccessible = "Pasientlys",
     .recordClass = "TPasient",
+    .noObject = "Geen objeck",
 };
 
 inline const EditionFacts kEnglish{
@@ -163,6 +165,7 @@ inline const EditionFacts kEnglish{
     .numberAccessible = "Patient number",
     .reportAccessible = "Patient list",
     .recordClass = "TPatient",
+    .noObject = "No object",
 };
 
 inline const EditionFacts& factsOf(platform::Edition edition)
