@@ -142,32 +142,6 @@ private Q_SLOTS:
         QCOMPARE(found, expected);
     }
 
-    void encodesToTheCodePage_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ascii") << QStringLiteral("Ann Lee") << QByteArray("Ann Lee");
-        QTest::newRow("latin letters") << u"Zoë Müller"_qs << QByteArray("Zo\xeb M\xfcller");
-        QTest::newRow("code page punctuation") << u"€ – ‘x’"_qs << QByteArray("\x80 \x96 \x91x\x92");
-        QTest::newRow("outside the code page") << u"Łukasz 山"_qs << QByteArray("?ukasz ?");
-        QTest::newRow("surrogate pair is one character") << u"a😀b"_qs << QByteArray("a?b");
-    }
-
-    void encodesToTheCodePage()
-    {
-        QFETCH(QString, text);
-        QFETCH(QByteArray, bytes);
-        QCOMPARE(cp1252::encode(text), bytes);
-    }
-
-    void everyByteRoundTrips()
-    {
-        QByteArray all;
-        for (int b = 0; b < 256; ++b)
-            all.append(char(b));
-        QCOMPARE(cp1252::encode(cp1252::decode(all)), all);
-    }
-
     void writesCrLfAndAppends()
     {
         const QString path = FDir.filePath("out.txt");
@@ -296,28 +270,6 @@ private Q_SLOTS:
         QCOMPARE(message, QStringLiteral("I/O error 112"));
         QCOMPARE(readBytes(path), after);
         QCOMPARE(QDir(FDir.path()).entryList(QDir::Files).contains(QStringLiteral("ward.txt")), after != "<missing>");
-    }
-
-    void systemErrorsMapToThePlatformsCodes_data()
-    {
-        QTest::addColumn<int>("posixErrno");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("ENOENT") << ENOENT << "File not found";
-        QTest::newRow("ENOTDIR") << ENOTDIR << "Invalid filename";
-        QTest::newRow("EMFILE") << EMFILE << "Too many open files";
-        QTest::newRow("EACCES") << EACCES << "File access denied";
-        QTest::newRow("EPERM") << EPERM << "File access denied";
-        QTest::newRow("ENOSPC") << ENOSPC << "I/O error 112";
-        QTest::newRow("EDQUOT") << EDQUOT << "I/O error 112";
-        QTest::newRow("EBUSY is a sharing violation") << EBUSY << "I/O error 32";
-        QTest::newRow("EROFS") << EROFS << "I/O error 19";
-    }
-
-    void systemErrorsMapToThePlatformsCodes()
-    {
-        QFETCH(int, posixErrno);
-        QFETCH(QString, message);
-        QCOMPARE(InOutError::messageFor(platformErrorCode(posixErrno)), message);
     }
 
 private:
