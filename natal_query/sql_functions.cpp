@@ -7,20 +7,57 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QTime>
 
 #include <sqlite3.h>
 
 namespace natal {
 
 namespace {
-// The date part of a stored value, or an invalid date.
+bool digitsAt(QByteArrayView text, qsizetype from, qsizetype count)
+{
+    for (qsizetype i = from; i < from + count; ++i)
+        if (i >= text.size() || text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+int numberAt(QByteArrayView text, qsizetype from, qsizetype count)
+{
+    return text.sliced(from, count).toInt();
+}
+
+// hh:mm, hh:mm:ss or hh:mm:ss.fff..., as SQLite's own date functions write a time.
+bool isTimeOfDay(QByteArrayView text)
+{
+    if (text.size() < 5 || !digitsAt(text, 0, 2) || text[2] != ':' || !digitsAt(text, 3, 2))
+        return false;
+    int second = 0;
+    if (text.size() > 5) {
+        if (text.size() < 8 || text[5] != ':' || !digitsAt(text, 6, 2))
+            return false;
+        second = numberAt(text, 6, 2);
+        if (text.size() > 8 && (text[8] != '.' || !digitsAt(text, 9, text.size() - 9) || text.size() == 9))
+            return false;
+    }
+    return QTime(numberAt(text, 0, 2), numberAt(text, 3, 2), second).isValid();
+}
+
+// A stored value's date: the whole value is yyyy-mm-dd, or that followed by a
+// blank or a T and a time of day. Anything else, even text that merely starts
+// like a date, is no date (an invalid one).
 QDate storedDate(sqlite3_value* value)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    const int size = sqlite3_value_bytes(value);
-    if (text == nullptr || size < 10)
+    if (text == nullptr)
         return {};
-    return QDate::fromString(QString::fromLatin1(text, 10), Qt::ISODate);
+    const QByteArrayView whole(text, sqlite3_value_bytes(value));
+    if (!digitsAt(whole, 0, 4) || whole.size() < 10 || whole[4] != '-' || !digitsAt(whole, 5, 2) || whole[7] != '-'
+        || !digitsAt(whole, 8, 2))
+        return {};
+    if (whole.size() > 10 && ((whole[10] != ' ' && whole[10] != 'T') || !isTimeOfDay(whole.sliced(11))))
+        return {};
+    return QDate(numberAt(whole, 0, 4), numberAt(whole, 5, 2), numberAt(whole, 8, 2));
 }
 
 void datePart(sqlite3_context* context, sqlite3_value* value, bool year)

@@ -17,6 +17,19 @@ bool isWordPart(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
 }
+
+// Numbers and parameter names reach SQLite as they are written, and SQLite
+// reads only ASCII digits as digits; any other character would become part
+// of a name there.
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isAsciiWordPart(QChar c)
+{
+    return c.unicode() < 0x80 && isWordPart(c);
+}
 } // namespace
 
 SqlTokenizer::SqlTokenizer(QString statement)
@@ -26,6 +39,9 @@ SqlTokenizer::SqlTokenizer(QString statement)
 
 QList<SqlToken> SqlTokenizer::tokens()
 {
+    // SQLite stops reading a statement at a NUL, wherever it stands.
+    if (const qsizetype nul = FText.indexOf(QChar(u'\0')); nul >= 0)
+        fail(QStringLiteral("NUL character"), nul);
     QList<SqlToken> result;
     while (true) {
         while (FPos < FText.size() && FText[FPos].isSpace())
@@ -35,7 +51,7 @@ QList<SqlToken> SqlTokenizer::tokens()
         const QChar c = FText[FPos];
         if (isWordStart(c))
             result.append(readWord());
-        else if (c.isDigit() || (c == u'.' && FPos + 1 < FText.size() && FText[FPos + 1].isDigit()))
+        else if (isAsciiDigit(c) || (c == u'.' && FPos + 1 < FText.size() && isAsciiDigit(FText[FPos + 1])))
             result.append(readNumber());
         else if (c == u'"' || c == u'\'')
             result.append(readQuoted(c));
@@ -62,7 +78,7 @@ SqlToken SqlTokenizer::readNumber()
 {
     const qsizetype start = FPos;
     auto digits = [this] {
-        while (FPos < FText.size() && FText[FPos].isDigit())
+        while (FPos < FText.size() && isAsciiDigit(FText[FPos]))
             ++FPos;
     };
     digits();
@@ -74,7 +90,7 @@ SqlToken SqlTokenizer::readNumber()
         ++FPos;
         if (FPos < FText.size() && (FText[FPos] == u'+' || FText[FPos] == u'-'))
             ++FPos;
-        if (FPos >= FText.size() || !FText[FPos].isDigit())
+        if (FPos >= FText.size() || !isAsciiDigit(FText[FPos]))
             fail(QStringLiteral("incomplete number"), start);
         digits();
     }
@@ -134,8 +150,10 @@ SqlToken SqlTokenizer::readParameter()
     const qsizetype start = FPos++;
     if (FPos >= FText.size() || !isWordStart(FText[FPos]))
         fail(QStringLiteral("parameter without a name"), start);
-    while (FPos < FText.size() && isWordPart(FText[FPos]))
+    while (FPos < FText.size() && isAsciiWordPart(FText[FPos]))
         ++FPos;
+    if (FPos < FText.size() && isWordPart(FText[FPos]))
+        fail(QStringLiteral("parameter name outside ASCII"), start);
     return {SqlToken::Kind::Parameter, FText.mid(start, FPos - start), start};
 }
 

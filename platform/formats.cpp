@@ -4,11 +4,13 @@
 #include "app_error.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -376,12 +378,16 @@ private:
 
     bool take(QChar c)
     {
+        const qsizetype start = FPos;
         skipBlanks();
         if (FPos < FText.size() && FText[FPos] == c) {
             ++FPos;
             return true;
         }
-        return false;
+        // A blank separator (as some regions write "06 00") is taken by the
+        // blanks allowed before each part; those blanks stand for it when a
+        // number follows them.
+        return c == u' ' && FPos > start && FPos < FText.size() && isAsciiDigit(FText[FPos]);
     }
 
     // Digits after optional blanks; -1 when there are none.
@@ -397,22 +403,28 @@ private:
         return count == 0 ? -1 : value;
     }
 
-    bool takeWord(const QString& word)
+    bool startsWithWord(const QString& word) const
     {
-        if (word.isEmpty() || FText.mid(FPos, word.size()).compare(word, Qt::CaseInsensitive) != 0)
-            return false;
-        FPos += word.size();
-        return true;
+        return !word.isEmpty() && FText.mid(FPos, word.size()).compare(word, Qt::CaseInsensitive) == 0;
     }
 
+    // The longest marker that the text starts with wins: a region's own texts
+    // may begin like the built-in ones ("am Namittag" is after noon).
     int readMarker()
     {
         skipBlanks();
-        if (takeWord(FRs.timeAm) || takeWord(QStringLiteral("AM")))
-            return 1;
-        if (takeWord(FRs.timePm) || takeWord(QStringLiteral("PM")))
-            return 2;
-        return 0;
+        const std::array<std::pair<QString, int>, 4> markers = {
+            {{FRs.timeAm, 1}, {QStringLiteral("AM"), 1}, {FRs.timePm, 2}, {QStringLiteral("PM"), 2}}};
+        int marker = 0;
+        qsizetype length = 0;
+        for (const auto& [word, meaning] : markers) {
+            if (word.size() > length && startsWithWord(word)) {
+                marker = meaning;
+                length = word.size();
+            }
+        }
+        FPos += length;
+        return marker;
     }
 
     const QString& FText;

@@ -23,8 +23,14 @@ namespace platform {
 
 namespace {
 
-constexpr qsizetype kBlockSize = 256 * 1024;
+// The fuzz build reads in tiny blocks, so that short inputs cross block boundaries.
+#ifndef HOSPITAL_TEXT_FILE_BLOCK
+#define HOSPITAL_TEXT_FILE_BLOCK (256 * 1024)
+#endif
+constexpr qsizetype kBlockSize = HOSPITAL_TEXT_FILE_BLOCK;
 constexpr char kEndOfFile = '\x1a';
+// The desktop platform's code for an argument it cannot take.
+constexpr int kInvalidParameter = 87;
 
 [[noreturn]] void raise(int posixErrno, const QString& fileName = {})
 {
@@ -302,8 +308,12 @@ void TextFileWriter::removeIfMadeHereAndEmpty()
     struct stat held {};
     struct stat named {};
     if (::fstat(FFd, &held) == 0 && ::stat(FMadeHere.constData(), &named) == 0 && held.st_dev == named.st_dev
-        && held.st_ino == named.st_ino && named.st_size == 0)
-        ::unlink(FMadeHere.constData());
+        && held.st_ino == named.st_ino && named.st_size == 0 && ::unlink(FMadeHere.constData()) == 0) {
+        // Nothing written later may vanish into the removed file.
+        ::close(FFd);
+        FFd = -1;
+        FMadeHere.clear();
+    }
 }
 
 TextFileWriter::~TextFileWriter()
@@ -314,7 +324,13 @@ TextFileWriter::~TextFileWriter()
 
 void TextFileWriter::writeLine(const QString& line)
 {
+    if (FFd < 0)
+        raise(EBADF);
     QByteArray bytes = cp1252::encode(line);
+    if (bytes.contains('\r') || bytes.contains('\n') || bytes.contains(kEndOfFile)) {
+        removeIfMadeHereAndEmpty();
+        throw InOutError(kInvalidParameter);
+    }
     bytes.append("\r\n", 2);
     const off_t before = ::lseek(FFd, 0, SEEK_END);
     qsizetype done = 0;
@@ -342,6 +358,8 @@ void TextFileWriter::close()
     if (!synced) {
         cutBack(FOpenedLength);
         removeIfMadeHereAndEmpty();
+        if (FFd < 0)
+            raise(syncError);
     }
     const int fd = FFd;
     FFd = -1;

@@ -69,8 +69,10 @@ public:
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-    // A file that AppendOrCreate made is removed again when a failure leaves
-    // it empty, so the folder is as it was.
+    // A line holding CR, LF or 0x1A would read back as two lines, or end the
+    // file early: it is refused with InOutError 87 (invalid parameter) and
+    // nothing is written. A file that AppendOrCreate made is removed again
+    // when a failure or a refusal leaves it empty, so the folder is as it was.
     void writeLine(const QString& line);
     // Flushes to disk; raises on failure, and then the file is cut back to the
     // length it had when opened, so a retry does not write the lines twice.

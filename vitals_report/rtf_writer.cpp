@@ -26,6 +26,19 @@ QByteArray hexEscape(uchar byte)
 {
     return "\\'" + QByteArray::number(byte, 16).rightJustified(2, '0');
 }
+
+// RTF counts in signed 16-bit units; the '?' is for readers without Unicode.
+QByteArray unicodeEscape(char16_t u)
+{
+    return "\\u" + QByteArray::number(qint16(u)) + '?';
+}
+
+// C0 and C1 controls other than the tab; U+0081, U+008D, U+008F, U+0090 and
+// U+009D are what the code page's undefined bytes decode to.
+bool isControl(char16_t u)
+{
+    return (u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F);
+}
 } // namespace
 
 bool RtfWriter::write(QIODevice* device, const QTextDocument* document) const
@@ -89,14 +102,16 @@ QByteArray RtfWriter::escaped(QStringView text)
             rtf += "\\tab ";
         } else if (u == QChar::LineSeparator) {
             rtf += "\\line ";
-        } else if (u >= 0x20 && u < 0x80) {
+        } else if (isControl(u)) {
+            // Readers drop a control character, or a byte the code page leaves
+            // undefined, without a trace; the replacement character shows that
+            // the text held something here.
+            rtf += unicodeEscape(QChar::ReplacementCharacter);
+        } else if (u < 0x80) {
             rtf += char(u);
         } else {
             const QByteArray single = platform::cp1252::encode(QStringView(&c, 1));
-            if (u < 0x20 || (single != "?"))
-                rtf += hexEscape(u < 0x20 ? uchar(u) : uchar(single.at(0)));
-            else // RTF counts in signed 16-bit units; the '?' is for readers without Unicode
-                rtf += "\\u" + QByteArray::number(qint16(u)) + '?';
+            rtf += single != "?" ? hexEscape(uchar(single.at(0))) : unicodeEscape(u);
         }
     }
     return rtf;

@@ -13,7 +13,9 @@ namespace vitals {
 
 // Writes a document as Rich Text Format: the document's default font, one
 // paragraph per block with its tab stops, bold runs, and the text in
-// Windows-1252 with RTF escapes (other characters as \uN).
+// Windows-1252 with RTF escapes (other characters as \uN). A control
+// character other than the tab, and a byte the code page leaves undefined,
+// is written as the replacement character U+FFFD, so it stays visible.
 class RtfWriter
 {
 public:

@@ -261,6 +261,7 @@ void TestDatabase::sqlFunctions_data()
     QTest::newRow("year") << "Year(\"2008-01-05\")" << "2008";
     QTest::newRow("month") << "Month(\"2008-01-05\")" << "1";
     QTest::newRow("month of a date with a time") << "Month(\"2008-12-31 23:59\")" << "12";
+    QTest::newRow("year of a date with seconds after a T") << "Year(\"2008-12-31T23:59:59.5\")" << "2008";
     QTest::newRow("year of null is null") << "Year(NULL) IS NULL" << "1";
     QTest::newRow("stored date") << "Year(#2007/06/16#) * 100 + Month(#2007/06/16#)" << "200706";
     QTest::newRow("currency") << "Format(2080, \"Currency\")" << kMoney;
@@ -284,6 +285,12 @@ void TestDatabase::sqlFunctionErrors_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("year of text") << "Year(\"soon\")" << "Year: the value is not a date";
     QTest::newRow("month of a number") << "Month(5)" << "Month: the value is not a date";
+    QTest::newRow("year of a date with a byte after it") << QString::fromUtf8("Year(\"5535-03-24\u00d0\")")
+                                                        << "Year: the value is not a date";
+    QTest::newRow("month of a date with text after it") << "Month(\"2008-03-24 and more\")"
+                                                       << "Month: the value is not a date";
+    QTest::newRow("month of a date with a time past midnight") << "Month(\"2008-03-24 24:00\")"
+                                                              << "Month: the value is not a date";
     QTest::newRow("currency of text") << "Format(\"five\", \"Currency\")" << "Format: the value is not a number";
 }
 

@@ -149,6 +149,12 @@ void TestSqlDialectAdapter::refused_data()
     QTest::newRow("colon without name") << "SELECT a FROM t WHERE b = :";
     QTest::newRow("letters run into a number") << "SELECT 12ab FROM t";
     QTest::newRow("parenthesis left open") << "SELECT Format(a, \"Currency\" FROM t";
+    // SQLite stops reading at a NUL and reads other digits and letters as a name.
+    QTest::newRow("NUL in a bracketed name") << QStringLiteral("SELECT [a") + QChar(u'\0') + QStringLiteral("b] FROM t");
+    QTest::newRow("NUL in a text value") << QStringLiteral("SELECT a FROM t WHERE b = \"x") + QChar(u'\0') + QStringLiteral("\"");
+    QTest::newRow("digits other than ASCII") << QString::fromUtf8("SELECT a FROM t WHERE b = \u0663");
+    QTest::newRow("ASCII digits running into others") << QString::fromUtf8("SELECT a FROM t WHERE b = 1\u0663");
+    QTest::newRow("parameter name outside ASCII") << QString::fromUtf8("SELECT a FROM t WHERE b = :jaar\u00e9");
 }
 
 void TestSqlDialectAdapter::refused()

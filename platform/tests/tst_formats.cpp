@@ -210,6 +210,11 @@ private Q_SLOTS:
         QTest::newRow("regional marker") << "af_ZA" << "3:00 nm." << 15 * 3600000;
         QTest::newRow("blanks") << "en_ZA" << " 8 : 05 " << (8 * 60 + 5) * 60000;
         QTest::newRow("dot under fi_FI") << "fi_FI" << "8.05" << (8 * 60 + 5) * 60000;
+        QTest::newRow("blank separator under fr_CA") << "fr_CA" << "06 00" << 6 * 3600000;
+        QTest::newRow("blank separator with seconds under dz_BT") << "dz_BT" << "18 05 30" << ((18 * 60 + 5) * 60 + 30) * 1000;
+        QTest::newRow("hour and trailing blanks under fr_CA") << "fr_CA" << "06  " << 6 * 3600000;
+        QTest::newRow("PM text that starts like AM under gsw_CH") << "gsw_CH" << "8:05 am Namittag" << (20 * 60 + 5) * 60000;
+        QTest::newRow("AM text under gsw_CH") << "gsw_CH" << "am Vormittag 8:05" << (8 * 60 + 5) * 60000;
         QTest::newRow("25:00") << "en_ZA" << "25:00" << -1;
         QTest::newRow("13 PM") << "en_ZA" << "13:00 PM" << -1;
         QTest::newRow("minutes 60") << "en_ZA" << "10:60" << -1;
@@ -217,6 +222,7 @@ private Q_SLOTS:
         QTest::newRow("colon under fi_FI") << "fi_FI" << "8:05" << -1;
         QTest::newRow("trailing text") << "en_ZA" << "08:05x" << -1;
         QTest::newRow("separator without minutes") << "en_ZA" << "08:" << -1;
+        QTest::newRow("blank separator without minutes under fr_CA") << "fr_CA" << "06 x" << -1;
     }
 
     void convertsTimes()

@@ -170,6 +170,38 @@ private Q_SLOTS:
         QCOMPARE(readBytes(path), QByteArray());
     }
 
+    // A line break or 0x1A inside a line would read back as two lines or end
+    // the file: the writer refuses the line and writes nothing of it.
+    void refusesLinesThatWouldNotReadBack_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("line feed") << QStringLiteral("Anna\nSmit");
+        QTest::newRow("carriage return") << QStringLiteral("Anna\rSmit");
+        QTest::newRow("CR LF") << QStringLiteral("Anna\r\n");
+        QTest::newRow("end-of-file byte") << QStringLiteral("Anna\x1a");
+    }
+
+    void refusesLinesThatWouldNotReadBack()
+    {
+        QFETCH(QString, line);
+        const QString path = FDir.filePath("refused.txt");
+        writeBytes(path, "before\r\n");
+        TextFileWriter writer(path, TextFileWriter::Mode::Append);
+        QCOMPARE(errorMessage<InOutError>([&] { writer.writeLine(line); }), QStringLiteral("I/O error 87"));
+        writer.writeLine(QStringLiteral("after"));
+        writer.close();
+        QCOMPARE(readBytes(path), QByteArray("before\r\nafter\r\n"));
+
+        // A file made for the refused line is taken away again, and the
+        // writer takes no line that would vanish with it.
+        const QString fresh = FDir.filePath("fresh.txt");
+        TextFileWriter maker(fresh, TextFileWriter::Mode::AppendOrCreate);
+        QCOMPARE(errorMessage<InOutError>([&] { maker.writeLine(line); }), QStringLiteral("I/O error 87"));
+        QVERIFY(!QFile::exists(fresh));
+        QVERIFY(!errorMessage<InOutError>([&] { maker.writeLine(QStringLiteral("after")); }).isEmpty());
+        QVERIFY(!QFile::exists(fresh));
+    }
+
     void failuresRaiseTheirMessages()
     {
         const QString missing = FDir.filePath("missing.txt");
