@@ -55,7 +55,8 @@ void checkLookup(const QString& path, const QString& number, bool lowerCase)
             break;
         }
     }
-    const std::optional<QString> found = AccountLookup::findLine(path, typed);
+    // The window upper-cases what was typed once, before the lookup.
+    const std::optional<QString> found = AccountLookup::findLine(path, AccountLookup::upperAz(typed));
     FUZZ_CHECK(found == expected, "the lookup differs from filtering every line",
                number + u' ' + fuzz::visible(found.value_or(QStringLiteral("<none>"))));
     if (found) // the header takes the line apart; it must take any line
