@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 
-#include "platform/text_file.h"
+#include "platform/cp1252.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "fuzz_support.h"
 
-#include "natal_query/sql_functions.h"
+#include "sql_functions.h"
 
 #include <QDate>
 #include <QRegularExpression>

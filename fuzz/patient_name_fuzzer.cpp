@@ -4,9 +4,12 @@
 // of up to 30 printable code-page characters is kept exactly.
 
 #include "fuzz_support.h"
+#include "patient_record.h"
 
-#include "platform/text_file.h"
-#include "ward_register/patient_record.h"
+#include "platform/cp1252.h"
+
+using ward::PatientRecord;
+using ward::TPatient;
 
 namespace {
 

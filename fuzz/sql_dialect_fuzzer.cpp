@@ -7,9 +7,9 @@
 // grammar wrong, but never a token it cannot read.
 
 #include "fuzz_support.h"
+#include "sql_dialect_adapter.h"
+#include "sql_functions.h"
 
-#include "natal_query/sql_dialect_adapter.h"
-#include "natal_query/sql_functions.h"
 #include "platform/app_error.h"
 
 #include <QFile>

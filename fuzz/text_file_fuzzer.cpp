@@ -9,6 +9,7 @@
 #include "fuzz_support.h"
 
 #include "platform/app_error.h"
+#include "platform/cp1252.h"
 #include "platform/text_file.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection_string.h"
 
-#include "platform/app_error.h"
+#include "database_error.h"
 
 namespace natal {
 
@@ -34,8 +34,7 @@ ConnectionString::ConnectionString(const QString& text)
         }
     }
     if (!quote.isNull())
-        throw platform::AppError(QStringLiteral("ConnectionError"),
-                                 QStringLiteral("Connection string has a value without its closing quote"));
+        throw ConnectionError(QStringLiteral("Connection string has a value without its closing quote"));
     addPart(part);
 }
 
@@ -45,8 +44,7 @@ void ConnectionString::addPart(const QString& part)
         return;
     const qsizetype equals = part.indexOf(u'=');
     if (equals < 0)
-        throw platform::AppError(QStringLiteral("ConnectionError"),
-                                 QStringLiteral("Connection string part \"%1\" has no value").arg(part.trimmed()));
+        throw ConnectionError(QStringLiteral("Connection string part \"%1\" has no value").arg(part.trimmed()));
     FValues.insert(part.left(equals).trimmed().toLower(), part.mid(equals + 1).trimmed());
 }
 

@@ -72,7 +72,7 @@ void DatabaseConnection::open()
     FDatabase.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;") + kBusyTimeout
                                 + (FReadOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!FDatabase.open())
-        failAndClose(QStringLiteral("Cannot open database \"%1\": %2").arg(file, FDatabase.lastError().databaseText()));
+        failAndClose(DatabaseError(QStringLiteral("Cannot open database \"%1\"").arg(file), FDatabase.lastError()));
     prepareHandle();
     verifyDatabase();
 }
@@ -103,14 +103,14 @@ void DatabaseConnection::prepareHandle()
 {
     const QVariant handle = FDatabase.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        failAndClose(QStringLiteral("The database driver gives no SQLite connection"));
+        failAndClose(DatabaseError(QStringLiteral("The database driver gives no SQLite connection")));
     sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
     // Double quotes always name a column or table here, never a text value,
     // so a misspelt name is an error instead of a constant.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     if (!SqlFunctions::registerOn(db))
-        failAndClose(QStringLiteral("Cannot register the SQL functions: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        failAndClose(DatabaseError::lastOf(QStringLiteral("Cannot register the SQL functions"), db));
 }
 
 // SQLite reads nothing when it opens a file; reading its schema here turns a
@@ -119,13 +119,13 @@ void DatabaseConnection::verifyDatabase()
 {
     QSqlQuery probe(FDatabase);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")))
-        failAndClose(QStringLiteral("Cannot open database: %1").arg(probe.lastError().databaseText()));
+        failAndClose(DatabaseError(QStringLiteral("Cannot open database"), probe.lastError()));
 }
 
-void DatabaseConnection::failAndClose(const QString& message)
+void DatabaseConnection::failAndClose(const DatabaseError& error)
 {
     close();
-    raise(message);
+    throw error;
 }
 
 void DatabaseConnection::close()

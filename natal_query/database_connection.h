@@ -8,6 +8,8 @@ struct sqlite3;
 
 namespace natal {
 
+class DatabaseError;
+
 // The window's one connection to the birth-records database. It reads the
 // provider and the data source from its connection string; a data source
 // given without a folder, or relative, lies in the program's folder, so the
@@ -41,7 +43,7 @@ private:
     QString checkedFile() const;
     void prepareHandle();
     void verifyDatabase();
-    [[noreturn]] void failAndClose(const QString& message);
+    [[noreturn]] void failAndClose(const DatabaseError& error);
     void closeWhenFileGone();
 
     QString FConnectionString;

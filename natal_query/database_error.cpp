@@ -34,8 +34,18 @@ DatabaseError DatabaseError::lastOf(sqlite3* db)
     return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
+DatabaseError DatabaseError::lastOf(const QString& doing, sqlite3* db)
+{
+    return DatabaseError(QStringLiteral("%1: %2").arg(doing, QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
 SqlError::SqlError(QString message)
     : AppError(QStringLiteral("SqlError"), std::move(message))
+{
+}
+
+ConnectionError::ConnectionError(QString message)
+    : AppError(QStringLiteral("ConnectionError"), std::move(message))
 {
 }
 

@@ -21,6 +21,15 @@ public:
     DatabaseError(const QString& doing, const QSqlError& error);
     // The last error of a connection used through the engine's own interface.
     static DatabaseError lastOf(sqlite3* db);
+    static DatabaseError lastOf(const QString& doing, sqlite3* db);
+};
+
+// A connection string that cannot be read: a part without a value, a value
+// without its closing quote.
+class ConnectionError : public platform::AppError
+{
+public:
+    explicit ConnectionError(QString message);
 };
 
 // A statement in the hospital's dialect that cannot be understood; it never

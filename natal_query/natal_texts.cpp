@@ -70,8 +70,7 @@ const NatalTexts kTexts = {
           "SELECT Surname, FirstName FROM Babies WHERE (FirstName Like \"Ru%\") AND (Gender = \"M\") "}},
     }},
     .gridName = {"Resultaat", "Result"},
-    .afGridFonts = {16, 19},
-    .enGridFonts = {0, 11},
+    .gridFonts = {{16, 19}, {0, 11}},
 };
 
 } // namespace natal

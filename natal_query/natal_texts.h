@@ -7,16 +7,17 @@
 
 namespace natal {
 
-using platform::Bilingual;
+using platform::EditionText;
+using platform::PerEdition;
 
 // One of the eight commands of the left-hand panel. A select command has only
 // `select`; a change command runs `change` first and then `select`.
 struct CommandTexts
 {
     const char* buttonName;
-    Bilingual caption;
-    Bilingual change;
-    Bilingual select;
+    EditionText caption;
+    EditionText change;
+    EditionText select;
 };
 
 struct GridFonts
@@ -28,22 +29,21 @@ struct GridFonts
 // Everything in which the two editions differ, side by side, Afrikaans first.
 struct NatalTexts
 {
-    Bilingual windowName;
-    Bilingual caption;
-    Bilingual databaseFile;
+    EditionText windowName;
+    EditionText caption;
+    EditionText databaseFile;
     // The provider name the program's own engine answers to.
     const char* provider;
-    Bilingual connectionString;
-    Bilingual connected;
-    Bilingual notConnected;
-    Bilingual yearTitle;
-    Bilingual yearPrompt;
+    EditionText connectionString;
+    EditionText connected;
+    EditionText notConnected;
+    EditionText yearTitle;
+    EditionText yearPrompt;
     const char* yearPreset;
-    Bilingual yearParameter;
+    EditionText yearParameter;
     std::array<CommandTexts, 8> commands;
-    Bilingual gridName; // what a screen reader calls the result grid
-    GridFonts afGridFonts;
-    GridFonts enGridFonts;
+    EditionText gridName; // what a screen reader calls the result grid
+    PerEdition<GridFonts> gridFonts;
 };
 
 extern const NatalTexts kTexts;

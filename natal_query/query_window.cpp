@@ -66,7 +66,7 @@ void QueryWindow::setupLayout()
     dbgResult = new ResultGrid(client, dsrQ1);
     dbgResult->setObjectName(QStringLiteral("dbgResult"));
     dbgResult->setAccessibleName(kTexts.gridName(FEdition));
-    const GridFonts& fonts = platform::byEdition(FEdition, kTexts.afGridFonts, kTexts.enGridFonts);
+    const GridFonts& fonts = kTexts.gridFonts(FEdition);
     dbgResult->setFonts(fonts.cellPixels, fonts.titlePixels);
 
     auto* layout = new platform::AnchorLayout(client, kClientSize);

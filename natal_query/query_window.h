@@ -28,9 +28,6 @@ public:
 
     void created() override { FormCreate(); }
 
-    QStatusBar* statusLine() const { return stbQ1; }
-    ResultGrid* grid() const { return dbgResult; }
-    ResultModel* result() const { return dsrQ1; }
     const DatabaseConnection& connection() const { return adoCONN; }
 
 protected:

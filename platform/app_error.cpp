@@ -38,4 +38,9 @@ ConvertError::ConvertError(QString message)
 {
 }
 
+OtherError::OtherError(const std::exception& error)
+    : AppError(QStringLiteral("Exception"), QString::fromLocal8Bit(error.what()))
+{
+}
+
 } // namespace platform

@@ -7,18 +7,21 @@
 
 namespace platform {
 
-// The one error type of the programs: it carries the text the user reads.
-// Lower layers raise it; only the dispatch boundary (dispatch.h) shows it.
+// The base of the programs' errors: it carries the text the user reads.
+// Lower layers raise one of its kinds, each a class that makes its message
+// once; only the dispatch boundary (dispatch.h) shows it.
 class AppError : public std::exception
 {
 public:
-    AppError(QString kind, QString message);
-
     const QString& kind() const { return FKind; }
     const QString& message() const { return FMessage; }
     // Where the error was raised; the start-up error box shows it.
     const void* address() const { return FAddress; }
     const char* what() const noexcept override { return FUtf8.constData(); }
+
+protected:
+    // `kind` is the class's name as the start-up error box shows it.
+    AppError(QString kind, QString message);
 
 private:
     QString FKind;
@@ -45,6 +48,14 @@ class ConvertError : public AppError
 {
 public:
     explicit ConvertError(QString message);
+};
+
+// An exception of the standard library or Qt, shown as its own text under the
+// kind "Exception".
+class OtherError : public AppError
+{
+public:
+    explicit OtherError(const std::exception& error);
 };
 
 } // namespace platform

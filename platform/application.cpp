@@ -177,8 +177,7 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
         dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(error, moduleName()));
         return 1;
     } catch (const std::exception& error) {
-        const AppError wrapped(QStringLiteral("Exception"), QString::fromLocal8Bit(error.what()));
-        dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(wrapped, moduleName()));
+        dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(OtherError(error), moduleName()));
         return 1;
     }
     LocaleWatcher watcher;

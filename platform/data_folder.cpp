@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data_folder.h"
 
-#include "app_error.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +23,7 @@ QString systemReason(int error)
 
 [[noreturn]] void raise(const QString& message)
 {
-    throw AppError(QStringLiteral("EInOutError"), message);
+    throw FolderError(message);
 }
 
 bool isEmptyFolder(const QString& folder)
@@ -143,6 +141,11 @@ void createWithSamples(const QString& folder, const QString& samples)
 }
 
 } // namespace
+
+FolderError::FolderError(QString message)
+    : AppError(QStringLiteral("EInOutError"), std::move(message))
+{
+}
 
 QString DataFolder::cannotCreateText(const QString& folder, const QString& reason)
 {

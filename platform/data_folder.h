@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app_error.h"
+
 #include <QString>
 
 namespace platform {
@@ -16,13 +18,21 @@ public:
     // copy of every file in `samples` (none when `samples` is empty), readable
     // and writable by its owner only. A missing folder appears whole or not at
     // all, so a failed start leaves nothing behind and the next one tries
-    // again. Raises AppError naming the folder when it cannot be created,
+    // again. Raises FolderError naming the folder when it cannot be created,
     // filled or written.
     static void prepare(const QString& folder, const QString& samples);
 
     static QString cannotCreateText(const QString& folder, const QString& reason);
     static QString cannotWriteText(const QString& folder, const QString& reason);
     static QString cannotCopyText(const QString& file, const QString& folder, const QString& reason);
+};
+
+// A data folder that cannot be created, filled or written; the message names
+// the folder and the reason.
+class FolderError : public AppError
+{
+public:
+    explicit FolderError(QString message);
 };
 
 } // namespace platform

@@ -37,7 +37,13 @@ QString className(const std::type_info& type)
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                      &std::free);
-    return QString::fromLatin1(status == 0 && name ? name.get() : type.name());
+    const QString qualified = QString::fromLatin1(status == 0 && name ? name.get() : type.name());
+    // The report names a class as its program declares it (TPatient), not by
+    // the namespace the program keeps its code in.
+    const qsizetype scope = qualified.lastIndexOf(QStringLiteral("::"));
+    if (scope < 0 || qualified.contains(u'<'))
+        return qualified;
+    return qualified.mid(scope + 2);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "text_file.h"
 
 #include "app_error.h"
+#include "cp1252.h"
+#include "platform_error_code.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,61 +80,7 @@ void ignoreFileSizeSignal()
     std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char encodeOne(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (std::size_t i = 0; i < kHighControls.size(); ++i)
-        if (kHighControls[i] == c)
-            return char(0x80 + i);
-    return '?';
-}
-
 } // namespace
-
-int platformErrorCode(int posixErrno, const QString& fileName)
-{
-    switch (posixErrno) {
-    case ENOENT:
-        // A missing folder on the way is a bad name, a missing last part a missing file.
-        if (!fileName.isEmpty() && !QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
-            return 3;
-        return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-        return 5;
-    case EROFS:
-        return 19;
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:
-        return 32;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return 112;
-    case EINVAL:
-        return 123;
-    case ELOOP:
-        return 1921;
-    case EIO:
-        return 1117;
-    default:
-        return 31;
-    }
-}
 
 bool fileExists(const QString& fileName)
 {
@@ -420,37 +368,5 @@ void TextFileWriter::close()
     if (!synced)
         raise(syncError);
 }
-
-// ---------------------------------------------------------------- code page
-
-namespace cp1252 {
-
-QString decode(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80] : char16_t(b);
-    }
-    return text;
-}
-
-QByteArray encode(QStringView text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        bytes.append(encodeOne(c));
-    }
-    return bytes;
-}
-
-} // namespace cp1252
 
 } // namespace platform

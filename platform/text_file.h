@@ -9,7 +9,8 @@
 namespace platform {
 
 // Single-byte text files as the programs' data files hold them: Windows-1252
-// on disk, no byte-order mark. Every failure raises InOutError. A relative name
+// on disk (cp1252.h), no byte-order mark. Every failure raises InOutError
+// with the desktop platform's number for its cause (platform_error_code.h). A relative name
 // resolves against the process's working directory.
 
 // Reading: a line ends at LF or CR LF, a CR not followed by LF is dropped, a
@@ -87,16 +88,5 @@ private:
 };
 
 bool fileExists(const QString& fileName);
-
-// Windows-1252: bytes 0x80..0x9F carry the code page's punctuation and
-// letters; a character the code page lacks is stored as '?', as the code page
-// itself does.
-namespace cp1252 {
-QString decode(QByteArrayView bytes);
-QByteArray encode(QStringView text);
-} // namespace cp1252
-
-// The desktop platform's error number for a POSIX errno (2, 3, 4, 5, 32, 112, ...).
-int platformErrorCode(int posixErrno, const QString& fileName = {});
 
 } // namespace platform

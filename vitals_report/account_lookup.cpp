@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "account_lookup.h"
 
-#include "../platform/text_file.h"
+#include "platform/cp1252.h"
+#include "platform/text_file.h"
 
 namespace vitals {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo_samples.h"
 
-#include "../platform/regional_settings.h"
-#include "../platform/text_file.h"
+#include "platform/cp1252.h"
+#include "platform/regional_settings.h"
 
 #include <QList>
 

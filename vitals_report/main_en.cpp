@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv)
 {
-    return platform::Application::run(argc, argv, [] { return std::make_unique<TQUESTION3>(); },
+    return platform::Application::run(argc, argv, [] { return std::make_unique<vitals::TQUESTION3>(); },
                                      platform::StartOptions{.windowIcon = QStringLiteral(":/icons/vitals_report.svg")});
 }

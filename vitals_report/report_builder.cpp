@@ -3,8 +3,8 @@
 
 #include "vitals_texts.h"
 
-#include "../platform/formats.h"
-#include "../platform/regional_settings.h"
+#include "platform/formats.h"
+#include "platform/regional_settings.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

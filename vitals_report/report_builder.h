@@ -4,7 +4,7 @@
 #include "account_fields.h"
 #include "reading.h"
 
-#include "../platform/edition.h"
+#include "platform/edition.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 
 #include "rtf_writer.h"
 
-#include "../platform/app_error.h"
+#include "report_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@ const char* const kSpecialReason = "A device or pipe has that name";
 
 [[noreturn]] void cannotCreate(const QString& fileName, const QString& reason)
 {
-    throw platform::AppError(QStringLiteral("FileCreateError"), ReportFile::cannotCreateText(fileName, reason));
+    throw FileCreateError(fileName, reason);
 }
 
 [[noreturn]] void cannotCreate(const QString& fileName, int error)
@@ -34,7 +34,7 @@ const char* const kSpecialReason = "A device or pipe has that name";
 
 [[noreturn]] void failedToSave()
 {
-    throw platform::AppError(QStringLiteral("StreamError"), QStringLiteral("Failed to Save Stream"));
+    throw StreamError();
 }
 
 // Closes the descriptor on every way out; the temporary file goes too unless kept.

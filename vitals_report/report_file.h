@@ -17,8 +17,8 @@ namespace vitals {
 class ReportFile
 {
 public:
-    // Raises platform::AppError "Cannot create file \"%s\". %s" with the full
-    // path and the reason when the file cannot be created, and "Failed to Save
+    // Raises FileCreateError "Cannot create file \"%s\". %s" with the full
+    // path and the reason when the file cannot be created, and StreamError "Failed to Save
     // Stream" when writing it fails (a full disk, a file-size limit).
     static void save(const QString& fileName, const QTextDocument* document);
     static void saveBytes(const QString& fileName, const QByteArray& bytes);

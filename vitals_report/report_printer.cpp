@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_printer.h"
 
+#include "report_errors.h"
 #include "report_file.h"
 
-#include "../platform/app_error.h"
-#include "../platform/dialogs.h"
+#include "platform/dialogs.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPrinter>
@@ -39,13 +39,13 @@ void ReportPrinter::printToFile(const QTextDocument* document, QPrinter& printer
     const QString target = printer.outputFileName();
     QTemporaryFile scratch;
     if (!scratch.open())
-        throw platform::AppError(QStringLiteral("PrinterError"), QString::fromLatin1(kPrintingFailed));
+        throw PrinterError(QString::fromLatin1(kPrintingFailed));
     printer.setOutputFileName(scratch.fileName());
     printAllPages(document, printer);
     printer.setOutputFileName(target);
     const QByteArray pdf = scratch.readAll();
     if (scratch.error() != QFileDevice::NoError || !pdf.trimmed().endsWith("%%EOF"))
-        throw platform::AppError(QStringLiteral("PrinterError"), QString::fromLatin1(kPrintingFailed));
+        throw PrinterError(QString::fromLatin1(kPrintingFailed));
     ReportFile::saveBytes(target, pdf);
 }
 
@@ -57,7 +57,7 @@ void ReportPrinter::requirePrinter(const QPrinter& printer)
     const bool toPrinter = printer.outputFormat() == QPrinter::NativeFormat && printer.isValid()
         && !QPrinterInfo::printerInfo(printer.printerName()).isNull();
     if (!toFile && !toPrinter)
-        throw platform::AppError(QStringLiteral("PrinterError"), QString::fromLatin1(kNoPrinter));
+        throw PrinterError(QString::fromLatin1(kNoPrinter));
 }
 
 void ReportPrinter::printAllPages(const QTextDocument* document, QPrinter& printer)
@@ -73,7 +73,7 @@ void ReportPrinter::printAllPages(const QTextDocument* document, QPrinter& print
     pages->setPageSize(QSizeF(printer.width(), printer.height()));
     pages->print(&printer);
     if (printer.printerState() == QPrinter::Error)
-        throw platform::AppError(QStringLiteral("PrinterError"), QString::fromLatin1(kPrintingFailed));
+        throw PrinterError(QString::fromLatin1(kPrintingFailed));
 }
 
 } // namespace vitals

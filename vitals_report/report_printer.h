@@ -21,7 +21,7 @@ public:
 
     // Shows the print dialog through the platform and prints every page of
     // `document` under the document name `title`. False when the user
-    // cancels; raises platform::AppError when no printer is there to print on,
+    // cancels; raises PrinterError when no printer is there to print on,
     // when the printer fails, and, printing to a file, as saving a report does
     // when the file cannot be made or written.
     static bool print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request);

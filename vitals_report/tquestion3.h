@@ -3,9 +3,13 @@
 
 #include "vitals_report_window.h"
 
+namespace vitals {
+
 // The English edition's window.
 class TQUESTION3 : public VitalsReportWindow
 {
 public:
-    TQUESTION3() : VitalsReportWindow(platform::Edition::English) { setObjectName(QStringLiteral("QUESTION3")); }
+    TQUESTION3();
 };
+
+} // namespace vitals

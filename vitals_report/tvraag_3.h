@@ -3,9 +3,13 @@
 
 #include "vitals_report_window.h"
 
+namespace vitals {
+
 // The Afrikaans edition's window.
 class TVRAAG_3 : public VitalsReportWindow
 {
 public:
-    TVRAAG_3() : VitalsReportWindow(platform::Edition::Afrikaans) { setObjectName(QStringLiteral("VRAAG_3")); }
+    TVRAAG_3();
 };
+
+} // namespace vitals

@@ -10,11 +10,11 @@
 #include "report_printer.h"
 #include "vitals_texts.h"
 
-#include "../platform/anchor_layout.h"
-#include "../platform/named.h"
-#include "../platform/buttons.h"
-#include "../platform/dispatch.h"
-#include "../platform/regional_settings.h"
+#include "platform/anchor_layout.h"
+#include "platform/named.h"
+#include "platform/buttons.h"
+#include "platform/dispatch.h"
+#include "platform/regional_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,8 +26,9 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+namespace vitals {
+
 using platform::AnchorLayout;
-using vitals::VitalsTexts;
 
 namespace {
 constexpr int kTopPanelHeight = 105;
@@ -108,9 +109,9 @@ void VitalsReportWindow::setupPatientGroup()
 void VitalsReportWindow::setupSaveGroup()
 {
     gpbSave = named(new QGroupBox(QStringLiteral("Options"), Panel2), QStringLiteral("gpbSave"));
-    bmbSaveAs = named(new QPushButton(vitals::ButtonPictures::saveAs(), QStringLiteral("Save as"), gpbSave),
+    bmbSaveAs = named(new QPushButton(ButtonPictures::saveAs(), QStringLiteral("Save as"), gpbSave),
                       QStringLiteral("bmbSaveAs"));
-    bmbPrint = named(new QPushButton(vitals::ButtonPictures::print(), QStringLiteral("Print"), gpbSave),
+    bmbPrint = named(new QPushButton(ButtonPictures::print(), QStringLiteral("Print"), gpbSave),
                      QStringLiteral("bmbPrint"));
     auto* layout = new AnchorLayout(gpbSave, QSize(129, 82));
     layout->place(bmbSaveAs, QRect(24, 15, 81, 25));
@@ -160,16 +161,16 @@ void VitalsReportWindow::FormCreate()
 
 void VitalsReportWindow::bmbReportClick()
 {
-    const QString number = vitals::AccountLookup::upperAz(edtNumber->text());
-    const std::optional<vitals::AccountFields> account = FindAccount(number);
+    const QString number = AccountLookup::upperAz(edtNumber->text());
+    const std::optional<AccountFields> account = FindAccount(number);
     if (!account) {
         platform::showMessage(VitalsTexts::table().invalidNumber(FEdition));
         return;
     }
     const platform::RegionalSettings& settings = platform::RegionalSettings::current();
-    vitals::ReportBuilder report(newReportDocument(), FEdition, settings);
+    ReportBuilder report(newReportDocument(), FEdition, settings);
     report.addHeader(number, *account);
-    report.addReadings(vitals::ReadingsFile::read(QString::fromLatin1(kReadingsFile), number, settings));
+    report.addReadings(ReadingsFile::read(QString::fromLatin1(kReadingsFile), number, settings));
 }
 
 void VitalsReportWindow::bmbSaveAsClick()
@@ -177,20 +178,20 @@ void VitalsReportWindow::bmbSaveAsClick()
     const std::optional<QString> fileName = platform::dialogs().saveFileName(dlgSaveAs);
     if (!fileName || !mayReplace(*fileName))
         return;
-    vitals::ReportFile::save(*fileName, redReport->document());
+    ReportFile::save(*fileName, redReport->document());
 }
 
 void VitalsReportWindow::bmbPrintClick()
 {
-    vitals::ReportPrinter::print(redReport->document(), VitalsTexts::table().printedTitle(FEdition), dlgPrint);
+    ReportPrinter::print(redReport->document(), VitalsTexts::table().printedTitle(FEdition), dlgPrint);
 }
 
-std::optional<vitals::AccountFields> VitalsReportWindow::FindAccount(const QString& number) const
+std::optional<AccountFields> VitalsReportWindow::FindAccount(const QString& number) const
 {
-    const std::optional<QString> line = vitals::AccountLookup::findLine(QString::fromLatin1(kInfoFile), number);
+    const std::optional<QString> line = AccountLookup::findLine(QString::fromLatin1(kInfoFile), number);
     if (!line)
         return std::nullopt;
-    return vitals::AccountFields::fromLine(*line);
+    return AccountFields::fromLine(*line);
 }
 
 QTextDocument* VitalsReportWindow::newReportDocument()
@@ -218,3 +219,5 @@ bool VitalsReportWindow::mayReplace(const QString& fileName) const
         QDir::toNativeSeparators(file.absoluteFilePath()));
     return platform::dialogs().confirm(platform::Application::title(), question);
 }
+
+} // namespace vitals

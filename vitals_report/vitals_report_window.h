@@ -3,9 +3,9 @@
 
 #include "account_fields.h"
 
-#include "../platform/application.h"
-#include "../platform/dialogs.h"
-#include "../platform/edition.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/edition.h"
 
 #include <QString>
 #include <memory>
@@ -17,6 +17,8 @@ class QLineEdit;
 class QPushButton;
 class QPlainTextEdit;
 class QTextDocument;
+
+namespace vitals {
 
 // The vital-signs report window of both editions: a baby's account number is
 // looked up in INFO.TXT and the baby's readings from ICU.txt are laid out in the
@@ -67,7 +69,7 @@ private:
     void connectHandlers();
 
     // The account's fields when `number` (upper-cased) is well formed and found.
-    std::optional<vitals::AccountFields> FindAccount(const QString& number) const;
+    std::optional<AccountFields> FindAccount(const QString& number) const;
     QTextDocument* newReportDocument();
     bool mayReplace(const QString& fileName) const;
 
@@ -75,3 +77,5 @@ private:
     // The document the view shows; the view only borrows it.
     std::unique_ptr<QTextDocument> FReport;
 };
+
+} // namespace vitals

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ward_register_window.h"
+#include "tvraag2.h"
 
 int main(int argc, char** argv)
 {
     return platform::Application::run(
-        argc, argv, [] { return std::make_unique<TVRAAG2>(); },
+        argc, argv, [] { return std::make_unique<ward::TVRAAG2>(); },
         platform::StartOptions{.reportLeaks = true, .windowIcon = QStringLiteral(":/icons/ward_register.svg")});
 }

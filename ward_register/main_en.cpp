@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ward_register_window.h"
+#include "tquestion2.h"
 
 int main(int argc, char** argv)
 {
     return platform::Application::run(
-        argc, argv, [] { return std::make_unique<TQUESTION2>(); },
+        argc, argv, [] { return std::make_unique<ward::TQUESTION2>(); },
         platform::StartOptions{.reportLeaks = true, .windowIcon = QStringLiteral(":/icons/ward_register.svg")});
 }

@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+namespace ward {
+
 namespace patient_list {
 
 void fill(QTextDocument& document, platform::Edition edition, const WardDay& day, const platform::RegionalSettings& rs)
@@ -39,3 +41,5 @@ void fill(QTextDocument& document, platform::Edition edition, const WardDay& day
 }
 
 } // namespace patient_list
+
+} // namespace ward

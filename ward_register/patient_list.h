@@ -5,6 +5,9 @@
 #include "platform/regional_settings.h"
 
 class QTextDocument;
+
+namespace ward {
+
 class WardDay;
 
 namespace patient_list {
@@ -21,3 +24,5 @@ void fill(QTextDocument& document, platform::Edition edition, const WardDay& day
           const platform::RegionalSettings& rs);
 
 } // namespace patient_list
+
+} // namespace ward

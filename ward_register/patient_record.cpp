@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "patient_record.h"
 
-#include "platform/text_file.h"
+#include "platform/cp1252.h"
 
 #include <algorithm>
+
+namespace ward {
 
 namespace {
 
@@ -43,3 +45,5 @@ QString PatientRecord::GetName() const
 {
     return platform::cp1252::decode(QByteArrayView(FName.data(), FNameLength));
 }
+
+} // namespace ward

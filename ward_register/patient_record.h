@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace ward {
+
 // One rehabilitation patient of the day. The name lives inside the record as
 // Windows-1252 bytes behind a length byte, so a record owns no other memory;
 // the fee rule fixes the balance once and the record never changes after.
@@ -63,3 +65,5 @@ public:
     {
     }
 };
+
+} // namespace ward

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace ward {
+
 namespace {
 
 std::unique_ptr<PatientRecord> makeRecord(platform::Edition edition, const QString& name, bool physio, bool radio,
@@ -108,3 +110,5 @@ void WardDay::release(int number)
     std::move(slot + 1, FPatients.begin() + FCount, slot);
     --FCount;
 }
+
+} // namespace ward

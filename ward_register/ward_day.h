@@ -11,6 +11,8 @@
 #include <array>
 #include <memory>
 
+namespace ward {
+
 // The day in the ward register, apart from any window: at most 50 patients in
 // slots numbered from 1 in order of registration, the day's counters and its
 // income. A patient's number is its slot, so the numbers behind a patient who
@@ -67,3 +69,5 @@ private:
     int FDischarged = 0;
     double FIncome = 0.0;
 };
+
+} // namespace ward

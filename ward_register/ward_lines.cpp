@@ -6,6 +6,8 @@
 
 #include "platform/formats.h"
 
+namespace ward {
+
 namespace ward_lines {
 
 using namespace ward_texts;
@@ -33,3 +35,5 @@ QString daySummary(Edition edition, const QDate& today, const DayTotals& totals,
 }
 
 } // namespace ward_lines
+
+} // namespace ward

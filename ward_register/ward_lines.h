@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+namespace ward {
+
 class PatientRecord;
 
 // The texts the ward register writes: list lines, transfer-file lines and the
@@ -37,3 +39,5 @@ QString daySummary(platform::Edition edition, const QDate& today, const DayTotal
                    const platform::RegionalSettings& rs);
 
 } // namespace ward_lines
+
+} // namespace ward

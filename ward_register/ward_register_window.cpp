@@ -2,6 +2,8 @@
 #include "ward_register_window.h"
 
 #include "patient_list.h"
+#include "tquestion2.h"
+#include "tvraag2.h"
 #include "ward_lines.h"
 #include "ward_texts.h"
 
@@ -25,6 +27,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
+
+namespace ward {
 
 using namespace ward_texts;
 using platform::Anchor;
@@ -282,3 +286,5 @@ std::unique_ptr<platform::Window> makeWardRegisterWindow(platform::Edition editi
         return std::make_unique<TVRAAG2>();
     return std::make_unique<TQUESTION2>();
 }
+
+} // namespace ward

@@ -19,6 +19,8 @@ class QRadioButton;
 class QTabWidget;
 class QTextEdit;
 
+namespace ward {
+
 // The ward register's window: patients registered on one page and listed,
 // transferred or discharged on the other. The window reads its controls,
 // hands the work to the day (WardDay) and shows the result. Members and
@@ -80,20 +82,7 @@ private:
     WardDay FDay;
 };
 
-// Afrikaans edition
-class TVRAAG2 : public WardRegisterWindow
-{
-public:
-    TVRAAG2() : WardRegisterWindow(platform::Edition::Afrikaans) {}
-    void created() override { FormCreate(); }
-};
-
-// English edition
-class TQUESTION2 : public WardRegisterWindow
-{
-public:
-    TQUESTION2() : WardRegisterWindow(platform::Edition::English) {}
-};
-
 // The window of the given edition, as the program starts it.
 std::unique_ptr<platform::Window> makeWardRegisterWindow(platform::Edition edition);
+
+} // namespace ward

@@ -6,94 +6,91 @@
 #include <QRect>
 #include <QSize>
 
+namespace ward {
+
 // Everything in which the two editions of the ward register differ, side by
 // side, Afrikaans first: captions, messages, control names, file names and the
 // few geometry values the designer changed between them.
 namespace ward_texts {
 
-using platform::Bilingual;
+using platform::EditionText;
 using platform::Edition;
-
-template <class T>
-struct Pair
-{
-    T af;
-    T en;
-    const T& operator()(Edition edition) const { return platform::byEdition(edition, af, en); }
-};
+using platform::PerEdition;
 
 // Window
-inline constexpr Bilingual kCaption{"VRAAG 2 - {MEMORANDUM}", "QUESTION 2 - {your name}"};
-inline constexpr Pair<QSize> kClientSize{{585, 549}, {585, 589}};
-inline constexpr Bilingual kQuitItemName{"Verlaatprogram1", "mnuQuit"};
-inline constexpr Bilingual kQuitItem{"Verlaat program", "QUIT"};
+inline constexpr EditionText kCaption{"VRAAG 2 - {MEMORANDUM}", "QUESTION 2 - {your name}"};
+inline constexpr PerEdition<QSize> kClientSize{{585, 549}, {585, 589}};
+inline constexpr EditionText kQuitItemName{"Verlaatprogram1", "mnuQuit"};
+inline constexpr EditionText kQuitItem{"Verlaat program", "QUIT"};
 
 // Registration page; kPageSize is a page's client area in the designed window.
-inline constexpr Pair<QSize> kPageSize{{577, 515}, {577, 555}};
-inline constexpr Bilingual kRegistrationPageName{"tbsRegistrasie", "tbsRegistration"};
-inline constexpr Bilingual kRegistrationPage{"Registrasie", "Registration"};
-inline constexpr Bilingual kNameLabel{"Naam", "Name"};
-inline constexpr Bilingual kNameFieldName{"edtNaam", "edtName"};
-inline constexpr Bilingual kTreatmentBox{"Rehabilitasie ? ", "Rehabilitation ?"};
-inline constexpr Bilingual kPhysioName{"chkFisio", "chkPhysio"};
-inline constexpr Bilingual kPhysio{"Fisioterapie", "Physiotherapy"};
-inline constexpr Bilingual kRadioName{"chkRadio", "chkRadio"};
-inline constexpr Bilingual kRadio{"Radiografie", "Radiology"};
-inline constexpr Bilingual kSpecialistName{"chkSpes", "chkSpec"};
-inline constexpr Bilingual kSpecialist{"Spesialis", "Specialist"};
-inline constexpr Bilingual kRegisterName{"bmbRegistreer", "bmbRegister"};
-inline constexpr Bilingual kRegister{"&Registreer", "&Register"};
-inline constexpr Pair<QRect> kRegisterRect{{95, 260, 137, 41}, {95, 300, 137, 41}};
+inline constexpr PerEdition<QSize> kPageSize{{577, 515}, {577, 555}};
+inline constexpr EditionText kRegistrationPageName{"tbsRegistrasie", "tbsRegistration"};
+inline constexpr EditionText kRegistrationPage{"Registrasie", "Registration"};
+inline constexpr EditionText kNameLabel{"Naam", "Name"};
+inline constexpr EditionText kNameFieldName{"edtNaam", "edtName"};
+inline constexpr EditionText kTreatmentBox{"Rehabilitasie ? ", "Rehabilitation ?"};
+inline constexpr EditionText kPhysioName{"chkFisio", "chkPhysio"};
+inline constexpr EditionText kPhysio{"Fisioterapie", "Physiotherapy"};
+inline constexpr EditionText kRadioName{"chkRadio", "chkRadio"};
+inline constexpr EditionText kRadio{"Radiografie", "Radiology"};
+inline constexpr EditionText kSpecialistName{"chkSpes", "chkSpec"};
+inline constexpr EditionText kSpecialist{"Spesialis", "Specialist"};
+inline constexpr EditionText kRegisterName{"bmbRegistreer", "bmbRegister"};
+inline constexpr EditionText kRegister{"&Registreer", "&Register"};
+inline constexpr PerEdition<QRect> kRegisterRect{{95, 260, 137, 41}, {95, 300, 137, 41}};
 
 // Discharge page
-inline constexpr Bilingual kDischargePageName{"tbsOntslag", "tbsDischarge"};
-inline constexpr Bilingual kDischargePage{"Ontslag", "Discharge"};
-inline constexpr Bilingual kListName{"btnNaamlys", "btnReport"};
-inline constexpr Bilingual kList{"Naamlys", "List of Names"};
-inline constexpr Pair<QRect> kListRect{{3, 19, 105, 33}, {3, 16, 117, 33}};
-inline constexpr Bilingual kCountLabelName{"lblAantal", "lblCount"};
-inline constexpr Bilingual kCountUnknown{"Aantal = ? ", "Count = ?"};
-inline constexpr Bilingual kCountPrefix{"Aantal = ", "Count = "};
-inline constexpr Pair<QRect> kCountRect{{3, 69, 80, 19}, {3, 69, 72, 19}};
-inline constexpr Bilingual kRemoveBox{"Wie moet oorgeplaas / ontslaan word na die ?",
+inline constexpr EditionText kDischargePageName{"tbsOntslag", "tbsDischarge"};
+inline constexpr EditionText kDischargePage{"Ontslag", "Discharge"};
+inline constexpr EditionText kListName{"btnNaamlys", "btnReport"};
+inline constexpr EditionText kList{"Naamlys", "List of Names"};
+inline constexpr PerEdition<QRect> kListRect{{3, 19, 105, 33}, {3, 16, 117, 33}};
+inline constexpr EditionText kCountLabelName{"lblAantal", "lblCount"};
+inline constexpr EditionText kCountUnknown{"Aantal = ? ", "Count = ?"};
+inline constexpr EditionText kCountPrefix{"Aantal = ", "Count = "};
+inline constexpr PerEdition<QRect> kCountRect{{3, 69, 80, 19}, {3, 69, 72, 19}};
+inline constexpr EditionText kRemoveBox{"Wie moet oorgeplaas / ontslaan word na die ?",
                                       "Who is to be discharged / transferred to ..."};
-inline constexpr Pair<QRect> kNumberRect{{50, 25, 79, 24}, {50, 25, 40, 24}};
-inline constexpr Bilingual kRemoveName{"bmbVerwyder", "bmbRemove"};
-inline constexpr Bilingual kRemove{"Verwyder", "Discharge"};
-inline constexpr Bilingual kChoiceName{"rgpOntslaan", "rgpTransfer"};
-inline constexpr Bilingual kTransferItem{"Waakeenheid", "ICU"};
-inline constexpr Bilingual kDischargeItem{"Ontslaan", "Disharge"};
-inline constexpr Pair<QRect> kChoiceRect{{152, 13, 129, 73}, {152, 25, 129, 73}};
-inline constexpr Bilingual kReportName{"redNaamlys", "redReport"};
+inline constexpr PerEdition<QRect> kNumberRect{{50, 25, 79, 24}, {50, 25, 40, 24}};
+inline constexpr EditionText kRemoveName{"bmbVerwyder", "bmbRemove"};
+inline constexpr EditionText kRemove{"Verwyder", "Discharge"};
+inline constexpr EditionText kChoiceName{"rgpOntslaan", "rgpTransfer"};
+inline constexpr EditionText kTransferItem{"Waakeenheid", "ICU"};
+inline constexpr EditionText kDischargeItem{"Ontslaan", "Disharge"};
+inline constexpr PerEdition<QRect> kChoiceRect{{152, 13, 129, 73}, {152, 25, 129, 73}};
+inline constexpr EditionText kReportName{"redNaamlys", "redReport"};
 // What a screen reader says for the controls that carry no caption of their own.
-inline constexpr Bilingual kNumberAccessible{"Pasientnommer", "Patient number"};
-inline constexpr Bilingual kReportAccessible{"Pasientlys", "Patient list"};
-inline constexpr Bilingual kReportFont{"Courier New", "Arial"};
-inline constexpr Pair<int> kReportHeight{387, 427};
+inline constexpr EditionText kNumberAccessible{"Pasientnommer", "Patient number"};
+inline constexpr EditionText kReportAccessible{"Pasientlys", "Patient list"};
+inline constexpr EditionText kReportFont{"Courier New", "Arial"};
+inline constexpr PerEdition<int> kReportHeight{387, 427};
 
 // Register command
-inline constexpr Bilingual kTableFull{"Die maksimum aantal pasiente van 50 is bespreek.",
+inline constexpr EditionText kTableFull{"Die maksimum aantal pasiente van 50 is bespreek.",
                                       "Maximum of 50 patients per day."};
-inline constexpr Bilingual kNoTreatment{"Moetr vir tenminste EEN behandeling registreer!",
+inline constexpr EditionText kNoTreatment{"Moetr vir tenminste EEN behandeling registreer!",
                                         "Must register for at least one treatment!"};
-inline constexpr Bilingual kNoName{"Die naam van die pasient is nie ingevul nie.",
+inline constexpr EditionText kNoName{"Die naam van die pasient is nie ingevul nie.",
                                    "The name of the patient not filled in."};
 
 // List command
-inline constexpr Bilingual kListHeader{"Pasient\tBalans", "Patient\tBalance"};
-inline constexpr Bilingual kNoObject{"Geen objeck", "No object"};
+inline constexpr EditionText kListHeader{"Pasient\tBalans", "Patient\tBalance"};
+inline constexpr EditionText kNoObject{"Geen objeck", "No object"};
 
 // Remove command
-inline constexpr Bilingual kInvalidNumber{"Ongeldige toevoer: 1..", "Invalid Input: 1.."};
-inline constexpr Bilingual kTransferFile{"WaakEenheid.txt", "ICUWARD.txt"};
-inline constexpr Bilingual kTransferred{" is oorgeplaas na waakeenheid.", " is transfered to ICU."};
-inline constexpr Bilingual kDischarged{" is ontslaan.", " is discharged."};
+inline constexpr EditionText kInvalidNumber{"Ongeldige toevoer: 1..", "Invalid Input: 1.."};
+inline constexpr EditionText kTransferFile{"WaakEenheid.txt", "ICUWARD.txt"};
+inline constexpr EditionText kTransferred{" is oorgeplaas na waakeenheid.", " is transfered to ICU."};
+inline constexpr EditionText kDischarged{" is ontslaan.", " is discharged."};
 
 // Quit command
-inline constexpr Bilingual kDateLabel{"Datum: ", "Date: "};
-inline constexpr Bilingual kTodayLabel{"Pasiente vir die dag = ", "Number of patients = "};
-inline constexpr Bilingual kTransferredLabel{"Aantal oorgeplaas na waakeenheid = ", "Number of transfered to ICU = "};
-inline constexpr Bilingual kDischargedLabel{"Aantal ontslaan = ", "Number discharged = "};
-inline constexpr Bilingual kIncomeLabel{"Totale inkomste = ", "Total income = "};
+inline constexpr EditionText kDateLabel{"Datum: ", "Date: "};
+inline constexpr EditionText kTodayLabel{"Pasiente vir die dag = ", "Number of patients = "};
+inline constexpr EditionText kTransferredLabel{"Aantal oorgeplaas na waakeenheid = ", "Number of transfered to ICU = "};
+inline constexpr EditionText kDischargedLabel{"Aantal ontslaan = ", "Number discharged = "};
+inline constexpr EditionText kIncomeLabel{"Totale inkomste = ", "Total income = "};
 
 } // namespace ward_texts
+
+} // namespace ward

@@ -103,13 +103,15 @@ int main(int argc, char** argv)
     window->show();
     QApplication::processEvents();
     auto* button = window->findChild<QPushButton*>(QStringLiteral("Button%1").arg(command));
+    auto* grid = window->findChild<natal::ResultGrid*>(QStringLiteral("dbgResult"));
+    auto* result = window->findChild<natal::ResultModel*>(QStringLiteral("dsrQ1"));
 
     QElapsedTimer timer;
     timer.start();
     button->click();
-    window->grid()->viewport()->repaint();
+    grid->viewport()->repaint();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    readWhole(*window->result());
+    readWhole(*result);
     const double whole = double(timer.nsecsElapsed()) / 1e6;
 
     const QStringList errors = dialogs.errors();
@@ -117,6 +119,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "error: %s\n", qPrintable(errors.join(QStringLiteral("; "))));
         return 1;
     }
-    std::printf("%.1f %.1f %ld %d\n", ms, whole, peakKib(), window->result()->rowCount());
+    std::printf("%.1f %.1f %ld %d\n", ms, whole, peakKib(), result->rowCount());
     return 0;
 }

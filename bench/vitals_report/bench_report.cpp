@@ -9,8 +9,8 @@
 // Runs on the platform plugin it is given (QT_QPA_PLATFORM; offscreen when
 // unset), so under Xvfb with QT_QPA_PLATFORM=xcb it times the real window.
 
-#include "vitals_report/tquestion3.h"
-#include "vitals_report/tvraag_3.h"
+#include "tquestion3.h"
+#include "tvraag_3.h"
 
 #include "platform/regional_settings.h"
 #include "platform/text_file.h"
@@ -32,6 +32,10 @@
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+
+using vitals::TQUESTION3;
+using vitals::TVRAAG_3;
+using vitals::VitalsReportWindow;
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+using namespace ward;
 using platform::Edition;
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/app_error.h"
 #include "platform/application.h"
 #include "platform/regional_settings.h"
+#include "platform/testing/error_message.h"
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QCryptographicHash>
@@ -22,6 +23,8 @@ using natal::ConnectionString;
 using natal::DatabaseConnection;
 using natal::ResultModel;
 using natal::ResultQuery;
+
+using platform::testing::errorMessage;
 
 namespace {
 const QString kMoney = QStringLiteral("R2\u00A0080,00");
@@ -45,16 +48,6 @@ QByteArray digestOf(const QString& file)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::AppError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
 }
 
 QString connectionTo(const QString& file)
@@ -132,7 +125,7 @@ QString TestDatabase::change(const QModelIndex& cell, const QVariant& typed)
 {
     QString failure = QStringLiteral("(no error)");
     const auto connection = QObject::connect(FModel.get(), &ResultModel::failed, [&failure](std::exception_ptr error) {
-        failure = errorOf([error] { std::rethrow_exception(error); });
+        failure = errorMessage([error] { std::rethrow_exception(error); });
     });
     const bool stored = FModel->setData(cell, typed);
     QObject::disconnect(connection);
@@ -180,8 +173,8 @@ void TestDatabase::connectionString()
 
 void TestDatabase::connectionStringRefused()
 {
-    QVERIFY(errorOf([] { ConnectionString(QStringLiteral("Provider=SQLite;BABAINFO.mdb")); }).contains("no value"));
-    QVERIFY(errorOf([] { ConnectionString(QStringLiteral("Data Source=\"x.mdb")); }).contains("closing quote"));
+    QVERIFY(errorMessage([] { ConnectionString(QStringLiteral("Provider=SQLite;BABAINFO.mdb")); }).contains("no value"));
+    QVERIFY(errorMessage([] { ConnectionString(QStringLiteral("Data Source=\"x.mdb")); }).contains("closing quote"));
 }
 
 // None of these may leave a file behind: opening never creates a database.
@@ -217,7 +210,7 @@ void TestDatabase::openFailures()
     const QByteArray before = digestOf(file);
     DatabaseConnection db;
     db.setConnectionString(QString(connection).replace(QStringLiteral("%1"), file).replace(QStringLiteral("%2"), FDir->path()));
-    const QString error = errorOf([&db] { db.open(); });
+    const QString error = errorMessage([&db] { db.open(); });
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!db.isOpen());
     QCOMPARE(digestOf(file), before);
@@ -253,7 +246,7 @@ void TestDatabase::readOnlyFileAllowsReadsOnly()
     QVERIFY(FConnection->isReadOnly());
     select(QStringLiteral("SELECT * FROM Doctors"));
     QCOMPARE(FModel->rowCount(), 5);
-    const QString error = errorOf([this] { FQuery->execSql(QStringLiteral("UPDATE Doctors SET Tariff = 1")); });
+    const QString error = errorMessage([this] { FQuery->execSql(QStringLiteral("UPDATE Doctors SET Tariff = 1")); });
     QVERIFY2(error.contains("readonly"), qPrintable(error));
     select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors"));
     QVERIFY(change(FModel->index(0, 1), QStringLiteral("1")).contains("readonly"));
@@ -306,7 +299,7 @@ void TestDatabase::sqlFunctionErrors()
     QFETCH(QString, expression);
     QFETCH(QString, message);
     open(freshCopy());
-    QCOMPARE(errorOf([&] { select(QStringLiteral("SELECT ") + expression); }), message);
+    QCOMPARE(errorMessage([&] { select(QStringLiteral("SELECT ") + expression); }), message);
     QCOMPARE(FModel->columnCount(), 0);
 }
 
@@ -351,7 +344,7 @@ void TestDatabase::editRefusedForDuplicateRows()
     const QString error = change(FModel->index(0, 1), QStringLiteral("Wilma"));
     QVERIFY2(error.contains("more than one row"), qPrintable(error));
     QCOMPARE(FModel->index(0, 1).data().toString(), QStringLiteral("Wilfred"));
-    QVERIFY(errorOf([this] { FModel->deleteRow(0); }).contains("more than one row"));
+    QVERIFY(errorMessage([this] { FModel->deleteRow(0); }).contains("more than one row"));
     select(QStringLiteral("SELECT FirstName FROM Babies WHERE Surname = \"Pike\" AND FirstName = \"Wilfred\""));
     QCOMPARE(FModel->rowCount(), 2);
 }
@@ -387,7 +380,7 @@ void TestDatabase::computedResultsAreReadOnly()
     QVERIFY(!FModel->isEditable());
     const QString error = change(FModel->index(0, 0), QStringLiteral("Zoe"));
     QVERIFY2(error.contains("cannot be changed"), qPrintable(error));
-    QVERIFY(errorOf([this] { FModel->deleteRow(0); }).contains("cannot be changed"));
+    QVERIFY(errorMessage([this] { FModel->deleteRow(0); }).contains("cannot be changed"));
     FConnection->close();
     FQuery.reset();
 }
@@ -468,7 +461,7 @@ void TestDatabase::failureWhileReadingMoreRowsIsReported()
     open(file);
     QStringList failures;
     QObject::connect(FModel.get(), &ResultModel::failed, [&failures](std::exception_ptr error) {
-        failures << errorOf([error] { std::rethrow_exception(error); });
+        failures << errorMessage([error] { std::rethrow_exception(error); });
     });
     select(QStringLiteral("SELECT FirstName, Year(DOB) AS [y] FROM Babies WHERE Surname = \"Baby\""));
     QCOMPARE(FModel->rowCount(), ResultModel::kChunk);

@@ -28,6 +28,8 @@
 #include <sqlite3.h>
 
 using platform::Edition;
+// The editions' names of the same data, for statements the tests send themselves.
+using platform::EditionText;
 using platform::testing::ScriptedDialogs;
 
 Q_DECLARE_METATYPE(Edition)
@@ -60,13 +62,13 @@ QString besideProgram(Edition edition)
 }
 
 // One column of every row of a table, read by a connection of its own.
-QStringList readColumn(Edition edition, const char* sql)
+QStringList readColumn(Edition edition, const QString& sql)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(besideProgram(edition).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
     QStringList values;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW)
             values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     } else {
@@ -77,12 +79,12 @@ QStringList readColumn(Edition edition, const char* sql)
     return values;
 }
 
-void execOn(Edition edition, const char* sql)
+void execOn(Edition edition, const QString& sql)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(besideProgram(edition).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK)
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK)
         qFatal("%s", message);
     sqlite3_close(db);
 }
@@ -109,11 +111,6 @@ bool indicatorMarks(QHeaderView* indicator, int row)
     return false;
 }
 
-// The editions' names of the same data, for statements the tests send themselves.
-const char* pick(Edition edition, const char* af, const char* en)
-{
-    return edition == Edition::Afrikaans ? af : en;
-}
 } // namespace
 
 class TestQueryWindow : public QObject
@@ -152,12 +149,19 @@ private Q_SLOTS:
 
 private:
     void addEditions();
+    void addBothEditions();
     void createWindow(Edition edition);
     void click(const char* button);
     QStringList headers() const;
     QStringList column(int index) const;
-    int columns() const { return FWindow->result()->columnCount(); }
-    int rows() const { return FWindow->result()->rowCount(); }
+    // The window's parts, found as every test finds a control: by its name.
+    template <class T>
+    T* control(const char* name) const;
+    natal::ResultGrid* resultGrid() const { return control<natal::ResultGrid>("dbgResult"); }
+    natal::ResultModel* result() const { return control<natal::ResultModel>("dsrQ1"); }
+    QStatusBar* statusLine() const { return control<QStatusBar>("stbQ1"); }
+    int columns() const { return result()->columnCount(); }
+    int rows() const { return result()->rowCount(); }
 
     std::unique_ptr<natal::QueryWindow> FWindow;
 };
@@ -185,6 +189,15 @@ void TestQueryWindow::addEditions()
     QTest::addColumn<Edition>("edition");
 }
 
+// For a test that runs alike in both editions. The other tests' tables name
+// their own rows, some of which only one edition has.
+void TestQueryWindow::addBothEditions()
+{
+    addEditions();
+    QTest::newRow("af") << Edition::Afrikaans;
+    QTest::newRow("en") << Edition::English;
+}
+
 // As the program starts it: built, creation handler at the dispatch boundary, shown.
 void TestQueryWindow::createWindow(Edition edition)
 {
@@ -194,6 +207,15 @@ void TestQueryWindow::createWindow(Edition edition)
         FWindow = std::make_unique<natal::TQUESTION_1>();
     platform::dispatch([this] { FWindow->created(); });
     FWindow->show();
+}
+
+template <class T>
+T* TestQueryWindow::control(const char* name) const
+{
+    T* found = FWindow->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no control named %s", name);
+    return found;
 }
 
 void TestQueryWindow::click(const char* button)
@@ -206,7 +228,7 @@ void TestQueryWindow::click(const char* button)
 QStringList TestQueryWindow::headers() const
 {
     QStringList titles;
-    const QAbstractItemModel* model = FWindow->grid()->model();
+    const QAbstractItemModel* model = resultGrid()->model();
     for (int i = 0; i < model->columnCount(); ++i)
         titles << model->headerData(i, Qt::Horizontal).toString();
     return titles;
@@ -215,7 +237,7 @@ QStringList TestQueryWindow::headers() const
 QStringList TestQueryWindow::column(int index) const
 {
     QStringList values;
-    const QAbstractItemView* grid = FWindow->grid();
+    const QAbstractItemView* grid = resultGrid();
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         const QModelIndex cell = grid->model()->index(row, index);
         values << static_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(cell))->displayText(cell.data(), QLocale());
@@ -250,7 +272,7 @@ void TestQueryWindow::startsConnected()
     QFETCH(QStringList, captions);
     Dialogs dialogs;
     createWindow(edition);
-    QTEST(FWindow->statusLine()->currentMessage(), "status");
+    QTEST(statusLine()->currentMessage(), "status");
     QTEST(FWindow->connection().connectionString(), "connection");
     QVERIFY(FWindow->connection().isOpen());
     QTEST(FWindow->windowTitle(), "caption");
@@ -264,14 +286,14 @@ void TestQueryWindow::startsConnected()
     }
     QCOMPARE(FWindow->findChild<QPushButton*>("BitBtn1")->text(), QStringLiteral("&Close"));
     QCOMPARE(columns(), 0);
-    QTEST(FWindow->grid()->font().pixelSize() > 0 ? FWindow->grid()->font().pixelSize() : 11, "cellPixels");
-    QTEST(FWindow->grid()->horizontalHeader()->font().pixelSize(), "titlePixels");
-    const QFont statusFont = FWindow->statusLine()->font();
-    const QFont systemStatusFont = QApplication::font(FWindow->statusLine());
+    QTEST(resultGrid()->font().pixelSize() > 0 ? resultGrid()->font().pixelSize() : 11, "cellPixels");
+    QTEST(resultGrid()->horizontalHeader()->font().pixelSize(), "titlePixels");
+    const QFont statusFont = statusLine()->font();
+    const QFont systemStatusFont = QApplication::font(statusLine());
     QCOMPARE(statusFont.family(), systemStatusFont.family());
     QCOMPARE(statusFont.pointSizeF(), systemStatusFont.pointSizeF());
     QCOMPARE(statusFont.pixelSize(), systemStatusFont.pixelSize());
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(FWindow->grid());
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(resultGrid());
     QVERIFY(grid);
     QCOMPARE(grid->role(), QAccessible::Table);
     QCOMPARE(grid->text(QAccessible::Name), edition == Edition::Afrikaans ? "Resultaat" : "Result");
@@ -355,7 +377,7 @@ void TestQueryWindow::commands()
     QFETCH(bool, numbers);
     const QStringList inOrder = column(checked);
     for (int row = 0; row < rows(); ++row) {
-        const QModelIndex cell = FWindow->result()->index(row, checked);
+        const QModelIndex cell = result()->index(row, checked);
         QCOMPARE(bool(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight), numbers);
         QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), inOrder[row]); // a screen reader reads what is shown
     }
@@ -409,15 +431,13 @@ void TestQueryWindow::yearAnswers()
         QCOMPARE(columns(), 4);
         QCOMPARE(this->rows(), rows);
     }
-    QCOMPARE(readColumn(edition, pick(edition, "SELECT count(*) FROM Babas", "SELECT count(*) FROM Babies")),
+    QCOMPARE(readColumn(edition, EditionText{"SELECT count(*) FROM Babas", "SELECT count(*) FROM Babies"}(edition)),
              QStringList{"28"});
 }
 
 void TestQueryWindow::changesAreStored_data()
 {
-    addEditions();
-    QTest::newRow("af") << Edition::Afrikaans;
-    QTest::newRow("en") << Edition::English;
+    addBothEditions();
 }
 
 void TestQueryWindow::changesAreStored()
@@ -425,10 +445,10 @@ void TestQueryWindow::changesAreStored()
     QFETCH(Edition, edition);
     Dialogs dialogs;
     createWindow(edition);
-    const char* pikeSql = pick(edition, "SELECT Geb FROM Babas WHERE Voornaam = 'Wilfred'",
-                               "SELECT DOB FROM Babies WHERE FirstName = 'Wilfred'");
-    const char* holtSql = pick(edition, "SELECT Tarief FROM Dokters WHERE PraktykNom = 'HOL763'",
-                               "SELECT Tariff FROM Doctors WHERE PracNum = 'HOL763'");
+    const QString pikeSql = EditionText{"SELECT Geb FROM Babas WHERE Voornaam = 'Wilfred'",
+                               "SELECT DOB FROM Babies WHERE FirstName = 'Wilfred'"}(edition);
+    const QString holtSql = EditionText{"SELECT Tarief FROM Dokters WHERE PraktykNom = 'HOL763'",
+                               "SELECT Tariff FROM Doctors WHERE PracNum = 'HOL763'"}(edition);
     QCOMPARE(readColumn(edition, pikeSql), QStringList{"2007-06-06"});
     click("Button4");
     click("Button4");
@@ -440,8 +460,8 @@ void TestQueryWindow::changesAreStored()
     QCOMPARE(dialogs.errors(), QStringList());
     click("Button7");
     QCOMPARE(dialogs.errors(),
-             QStringList{pick(edition, "UNIQUE constraint failed: Dokters.PraktykNom.",
-                              "UNIQUE constraint failed: Doctors.PracNum.")});
+             (QStringList{EditionText{"UNIQUE constraint failed: Dokters.PraktykNom.",
+                                      "UNIQUE constraint failed: Doctors.PracNum."}(edition)}));
     QCOMPARE(columns(), 0);
     QCOMPARE(readColumn(edition, holtSql), QStringList{"550"});
     click("Button1");
@@ -480,7 +500,7 @@ void TestQueryWindow::notConnected()
     error.replace(QStringLiteral("%1"), file);
     Dialogs dialogs;
     createWindow(edition);
-    QTEST(FWindow->statusLine()->currentMessage(), "status");
+    QTEST(statusLine()->currentMessage(), "status");
     for (int i = 1; i <= 8; ++i)
         click(qPrintable(QStringLiteral("Button%1").arg(i)));
     QCOMPARE(dialogs.texts(Kind::Input).size(), 1);
@@ -506,9 +526,9 @@ void TestQueryWindow::failures_data()
         row("locked 1") << edition << "locked" << "Button1" << "database is locked.";
         row("locked 7") << edition << "locked" << "Button7" << "database is locked.";
         row("table missing") << edition << "table missing" << "Button5"
-                             << pick(edition, "no such table: Babas.", "no such table: Babies.");
+                             << EditionText{"no such table: Babas.", "no such table: Babies."}(edition);
         row("column missing") << edition << "column missing" << "Button1"
-                              << pick(edition, "no such column: Tarief.", "no such column: Tariff.");
+                              << EditionText{"no such column: Tarief.", "no such column: Tariff."}(edition);
         // Written by another program: no cost is made up from it.
         row("tariff is text 5") << edition << "tariff is text" << "Button5" << "'abc' is not a valid floating point value.";
         // Deleted while the program runs; put back, it is opened again.
@@ -530,18 +550,18 @@ void TestQueryWindow::failures()
     if (failure == u"read-only")
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     if (failure == u"table missing")
-        execOn(edition, pick(edition, "DROP TABLE Babas", "DROP TABLE Babies"));
+        execOn(edition, EditionText{"DROP TABLE Babas", "DROP TABLE Babies"}(edition));
     if (failure == u"tariff is text")
-        execOn(edition, pick(edition, "UPDATE Dokters SET Tarief = 'abc' WHERE PraktykNom = 'SMI907'",
-                             "UPDATE Doctors SET Tariff = 'abc' WHERE PracNum = 'SMI907'"));
+        execOn(edition, EditionText{"UPDATE Dokters SET Tarief = 'abc' WHERE PraktykNom = 'SMI907'",
+                             "UPDATE Doctors SET Tariff = 'abc' WHERE PracNum = 'SMI907'"}(edition));
     if (failure == u"column missing")
-        execOn(edition, pick(edition, "ALTER TABLE Dokters DROP COLUMN Tarief", "ALTER TABLE Doctors DROP COLUMN Tariff"));
+        execOn(edition, EditionText{"ALTER TABLE Dokters DROP COLUMN Tarief", "ALTER TABLE Doctors DROP COLUMN Tariff"}(edition));
     // A command that the failure leaves working, run before and after.
     const char* working = failure == u"table missing" ? "Button1" : "Button8";
     const int workingRows = failure == u"table missing" ? 5 : 4;
     Dialogs dialogs;
     createWindow(edition);
-    QCOMPARE(FWindow->statusLine()->currentMessage(),
+    QCOMPARE(statusLine()->currentMessage(),
              edition == Edition::Afrikaans ? "Databasis is gekoppel." : "Database is connected.");
     click(working);
     QCOMPARE(rows(), workingRows);
@@ -602,7 +622,7 @@ void TestQueryWindow::editingTheGrid()
     Dialogs dialogs;
     createWindow(edition);
     click("Button1");
-    natal::ResultGrid* grid = FWindow->grid();
+    natal::ResultGrid* grid = resultGrid();
     grid->setCurrentIndex(grid->model()->index(4, 1)); // ABRAHAMS J's tariff
     QTest::keyClick(grid, Qt::Key_F2);
     auto* editor = grid->findChild<QLineEdit*>();
@@ -619,8 +639,8 @@ void TestQueryWindow::editingTheGrid()
         QVERIFY(!FWindow->isVisible());
     }
     QCOMPARE(dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error});
-    QTEST(readColumn(edition, pick(edition, "SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
-                                   "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'")).join(u','),
+    QTEST(readColumn(edition, EditionText{"SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
+                                   "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"}(edition)).join(u','),
           "stored");
     if (ending != u"Enter")
         return;
@@ -637,7 +657,7 @@ void TestQueryWindow::editingTheGrid()
 
 void TestQueryWindow::deletingARow_data()
 {
-    changesAreStored_data();
+    addBothEditions();
 }
 
 void TestQueryWindow::deletingARow()
@@ -645,9 +665,9 @@ void TestQueryWindow::deletingARow()
     QFETCH(Edition, edition);
     Dialogs dialogs;
     createWindow(edition);
-    const char* countSql = pick(edition, "SELECT count(*) FROM Dokters", "SELECT count(*) FROM Doctors");
+    const QString countSql = EditionText{"SELECT count(*) FROM Dokters", "SELECT count(*) FROM Doctors"}(edition);
     click("Button7");
-    natal::ResultGrid* grid = FWindow->grid();
+    natal::ResultGrid* grid = resultGrid();
     grid->setCurrentIndex(grid->model()->index(1, 0)); // HOLT K
     dialogs.confirmAnswers.enqueue(false);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
@@ -656,8 +676,8 @@ void TestQueryWindow::deletingARow()
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(dialogs.texts(Kind::Confirm), (QStringList{"Delete record?", "Delete record?"}));
     QCOMPARE(readColumn(edition, countSql), QStringList{"5"});
-    QCOMPARE(readColumn(edition, pick(edition, "SELECT count(*) FROM Dokters WHERE PraktykNom = 'HOL763'",
-                                      "SELECT count(*) FROM Doctors WHERE PracNum = 'HOL763'")),
+    QCOMPARE(readColumn(edition, EditionText{"SELECT count(*) FROM Dokters WHERE PraktykNom = 'HOL763'",
+                                      "SELECT count(*) FROM Doctors WHERE PracNum = 'HOL763'"}(edition)),
              QStringList{"0"});
     QCOMPARE(rows(), 5);
 
@@ -670,7 +690,7 @@ void TestQueryWindow::deletingARow()
 
 void TestQueryWindow::resultStandsOnFirstRow_data()
 {
-    changesAreStored_data();
+    addBothEditions();
 }
 
 // A fresh result stands on its first row: the indicator marks it (and then
@@ -682,7 +702,7 @@ void TestQueryWindow::resultStandsOnFirstRow()
     Dialogs dialogs;
     createWindow(edition);
     click("Button7");
-    natal::ResultGrid* grid = FWindow->grid();
+    natal::ResultGrid* grid = resultGrid();
     QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
     QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
     QVERIFY(indicatorMarks(grid->verticalHeader(), 0));
@@ -707,7 +727,7 @@ void TestQueryWindow::resultStandsOnFirstRow()
 
 void TestQueryWindow::gridKeyboard_data()
 {
-    changesAreStored_data();
+    addBothEditions();
 }
 
 // Tab moves between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, from a
@@ -721,7 +741,7 @@ void TestQueryWindow::gridKeyboard()
     FWindow->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
     click("Button1");
-    natal::ResultGrid* grid = FWindow->grid();
+    natal::ResultGrid* grid = resultGrid();
     const QAbstractItemModel* model = grid->model();
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Tab);
@@ -743,8 +763,8 @@ void TestQueryWindow::gridKeyboard()
     editor->setText(QStringLiteral("499,95"));
     QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
-    QCOMPARE(readColumn(edition, pick(edition, "SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
-                                      "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'")),
+    QCOMPARE(readColumn(edition, EditionText{"SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
+                                      "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"}(edition)),
              QStringList{"499.95"});
 
     grid->setFocus();
@@ -782,28 +802,28 @@ void TestQueryWindow::largeResultOnScreen()
 {
     QFETCH(Edition, edition);
     QFETCH(bool, ctrlEnd);
-    execOn(edition, pick(edition,
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO "
+    execOn(edition, EditionText{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO "
                          "Babas SELECT 'Ruiter', 'Ru' || i, '2010-01-01', 3.1, 'M', 1, 'NEL405', 1001 FROM n",
                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO "
-                         "Babies SELECT 'Ruiter', 'Ru' || i, '2010-01-01', 3.1, 'M', 1, 'NEL405', 1001 FROM n"));
+                         "Babies SELECT 'Ruiter', 'Ru' || i, '2010-01-01', 3.1, 'M', 1, 'NEL405', 1001 FROM n"}(edition));
     Dialogs dialogs;
     createWindow(edition);
     click("Button8");
-    natal::ResultGrid* grid = FWindow->grid();
+    natal::ResultGrid* grid = resultGrid();
     QCOMPARE(rows(), natal::ResultModel::kChunk);
     if (ctrlEnd) {
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(grid->currentIndex().row(), 3003);
     }
-    QTRY_COMPARE(FWindow->result()->rowState(), natal::ResultModel::RowCount::Complete);
+    QTRY_COMPARE(result()->rowState(), natal::ResultModel::RowCount::Complete);
     QCOMPARE(rows(), 3004);
     QCOMPARE(column(1).last(), QStringLiteral("Ru3000"));
     sqlite3* other = nullptr;
     QCOMPARE(sqlite3_open(besideProgram(edition).toUtf8().constData(), &other), SQLITE_OK);
-    const int rc = sqlite3_exec(other, pick(edition, "UPDATE Dokters SET Tarief = Tarief", "UPDATE Doctors SET Tariff = Tariff"),
-                                nullptr, nullptr, nullptr);
+    const QByteArray touch =
+        EditionText{"UPDATE Dokters SET Tarief = Tarief", "UPDATE Doctors SET Tariff = Tariff"}(edition).toUtf8();
+    const int rc = sqlite3_exec(other, touch.constData(), nullptr, nullptr, nullptr);
     const QString message = QString::fromUtf8(sqlite3_errmsg(other));
     sqlite3_close(other);
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
@@ -812,7 +832,7 @@ void TestQueryWindow::largeResultOnScreen()
 
 void TestQueryWindow::layoutOnResize_data()
 {
-    changesAreStored_data();
+    addBothEditions();
 }
 
 void TestQueryWindow::layoutOnResize()
@@ -822,13 +842,13 @@ void TestQueryWindow::layoutOnResize()
     createWindow(edition);
     auto* panel = FWindow->findChild<QWidget*>("Panel1");
     auto* close = FWindow->findChild<QPushButton*>("BitBtn1");
-    QCOMPARE(FWindow->grid()->geometry(), QRect(177, 0, 552, 374));
+    QCOMPARE(resultGrid()->geometry(), QRect(177, 0, 552, 374));
     FWindow->resize(FWindow->size() + QSize(200, 100));
     QApplication::processEvents();
     QCOMPARE(panel->geometry(), QRect(0, 0, 177, 474));
     QCOMPARE(panel->height() - close->geometry().bottom() - 1, 7);
-    QCOMPARE(FWindow->grid()->geometry(), QRect(177, 0, 752, 474));
-    QCOMPARE(FWindow->statusLine()->geometry(), QRect(0, 474, 929, 32));
+    QCOMPARE(resultGrid()->geometry(), QRect(177, 0, 752, 474));
+    QCOMPARE(statusLine()->geometry(), QRect(0, 474, 929, 32));
     // No smaller than designed: the Close button stays below the last command.
     FWindow->resize(300, 200);
     QApplication::processEvents();
@@ -838,7 +858,7 @@ void TestQueryWindow::layoutOnResize()
 
 void TestQueryWindow::closingClosesTheConnection_data()
 {
-    changesAreStored_data();
+    addBothEditions();
 }
 
 void TestQueryWindow::closingClosesTheConnection()

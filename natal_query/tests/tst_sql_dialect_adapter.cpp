@@ -3,20 +3,19 @@
 #include "query_catalogue.h"
 #include "sql_dialect_adapter.h"
 
-#include "platform/app_error.h"
+#include "platform/testing/error_message.h"
 
 #include <QTest>
 
 using natal::SqlDialectAdapter;
 using platform::Edition;
+using platform::testing::errorMessage;
 
 class TestSqlDialectAdapter : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void catalogueStatements_data();
-    void catalogueStatements();
     void dialect_data();
     void dialect();
     void refused_data();
@@ -73,7 +72,8 @@ const Expected kCatalogue[] = {
 } // namespace
 
 // Every statement of both editions, as the buttons send them.
-void TestSqlDialectAdapter::catalogueStatements_data()
+// The catalogue's own statements, then the dialect's rules one by one.
+void TestSqlDialectAdapter::dialect_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("expected");
@@ -85,19 +85,6 @@ void TestSqlDialectAdapter::catalogueStatements_data()
             + QByteArray::number(row.command) + (row.change ? " change" : " select");
         QTest::newRow(name.constData()) << statement << QString::fromUtf8(row.sqlite);
     }
-}
-
-void TestSqlDialectAdapter::catalogueStatements()
-{
-    QFETCH(QString, statement);
-    QFETCH(QString, expected);
-    QCOMPARE(SqlDialectAdapter::toSqlite(statement), expected);
-}
-
-void TestSqlDialectAdapter::dialect_data()
-{
-    QTest::addColumn<QString>("statement");
-    QTest::addColumn<QString>("expected");
     QTest::newRow("keywords in any case") << "select a from t order by a asc"
                                           << R"(SELECT "a" FROM "t" ORDER BY "a" ASC)";
     QTest::newRow("top without order") << "SELECT TOP 3 * FROM t" << R"(SELECT * FROM "t" LIMIT 3)";
@@ -173,24 +160,16 @@ void TestSqlDialectAdapter::refused_data()
 void TestSqlDialectAdapter::refused()
 {
     QFETCH(QString, statement);
-    try {
-        const QString sql = SqlDialectAdapter::toSqlite(statement);
-        QFAIL(qPrintable(QStringLiteral("passed on as: ") + sql));
-    } catch (const platform::AppError& error) {
-        QVERIFY2(error.message().startsWith(QStringLiteral("SQL statement not understood: ")),
-                 qPrintable(error.message()));
-    }
+    QString sql;
+    const QString message = errorMessage([&] { sql = SqlDialectAdapter::toSqlite(statement); });
+    QVERIFY2(message.startsWith(QStringLiteral("SQL statement not understood: ")),
+             qPrintable(message.isEmpty() ? QStringLiteral("passed on as: ") + sql : message));
 }
 
 void TestSqlDialectAdapter::refusalNamesThePlace()
 {
-    try {
-        SqlDialectAdapter::toSqlite(QStringLiteral("SELECT a FROM t WHERE d = #2008/13/01#"));
-        QFAIL("no error");
-    } catch (const platform::AppError& error) {
-        QCOMPARE(error.message(),
-                 QStringLiteral("SQL statement not understood: date value that is not year/month/day at position 27"));
-    }
+    QCOMPARE(errorMessage([] { SqlDialectAdapter::toSqlite(QStringLiteral("SELECT a FROM t WHERE d = #2008/13/01#")); }),
+             QStringLiteral("SQL statement not understood: date value that is not year/month/day at position 27"));
 }
 
 QTEST_APPLESS_MAIN(TestSqlDialectAdapter)

@@ -19,6 +19,13 @@ using platform::testing::ScriptedDialogsScope;
 
 namespace {
 
+// An error of a kind that only these tests raise.
+class ProbeError : public AppError
+{
+public:
+    ProbeError(QString kind, QString message) : AppError(std::move(kind), std::move(message)) {}
+};
+
 struct Record : Counted<Record>
 {
     char payload[40] = {};
@@ -38,7 +45,7 @@ public:
     {
         createdBeforeShown = !isVisible();
         if (FFailInCreated)
-            throw AppError(QStringLiteral("AppError"), QStringLiteral("creation failed"));
+            throw ProbeError(QStringLiteral("AppError"), QStringLiteral("creation failed"));
     }
 
     void buttonClick()
@@ -153,7 +160,7 @@ private Q_SLOTS:
         char name[] = "probe";
         char* argv[] = {name, nullptr};
         const int code = Application::run(argc, argv, []() -> std::unique_ptr<Window> {
-            throw AppError(QStringLiteral("PrinterError"), QStringLiteral("There is no default printer currently selected"));
+            throw ProbeError(QStringLiteral("PrinterError"), QStringLiteral("There is no default printer currently selected"));
         });
         QCOMPARE(code, 1);
         QCOMPARE(dialogs.shown.size(), 1);

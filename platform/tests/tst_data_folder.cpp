@@ -2,6 +2,7 @@
 #include "platform/app_error.h"
 #include "platform/application.h"
 #include "platform/data_folder.h"
+#include "platform/testing/error_message.h"
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 
 using namespace platform;
 using platform::testing::ScriptedDialogsScope;
+
+using platform::testing::errorMessage;
 
 namespace {
 
@@ -42,12 +45,7 @@ QStringList entries(const QString& folder)
 
 QString failureOf(const QString& folder, const QString& samples)
 {
-    try {
-        DataFolder::prepare(folder, samples);
-    } catch (const AppError& error) {
-        return error.message();
-    }
-    return {};
+    return errorMessage([&] { DataFolder::prepare(folder, samples); });
 }
 
 } // namespace

@@ -1,28 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app_error.h"
 #include "platform/formats.h"
+#include "platform/testing/error_message.h"
 
 #include <QTest>
 
 #include <limits>
 
 using namespace platform;
+using platform::testing::errorMessage;
 
 namespace {
 
 RegionalSettings locale(const char* name)
 {
     return RegionalSettings::fromLocale(QLocale(QString::fromLatin1(name)));
-}
-
-QString convertError(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ConvertError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 } // namespace
@@ -150,7 +142,7 @@ private Q_SLOTS:
         if (valid)
             QCOMPARE(toInteger(text), value);
         else
-            QCOMPARE(convertError([&] { toInteger(text); }),
+            QCOMPARE(errorMessage<ConvertError>([&] { toInteger(text); }),
                      QStringLiteral("'%1' is not a valid integer value").arg(text));
     }
 
@@ -184,7 +176,7 @@ private Q_SLOTS:
         if (valid)
             QCOMPARE(toFloat(text, rs), value);
         else
-            QCOMPARE(convertError([&] { toFloat(text, rs); }),
+            QCOMPARE(errorMessage<ConvertError>([&] { toFloat(text, rs); }),
                      QStringLiteral("'%1' is not a valid floating point value").arg(text));
     }
 
@@ -194,9 +186,9 @@ private Q_SLOTS:
         const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(QStringLiteral("en_US")));
         const QString huge(10 * 1024 * 1024, u'x');
         const QString shown = QString(99, u'x') + QChar(0x2026);
-        QCOMPARE(convertError([&] { toFloat(huge, rs); }), u'\'' + shown + QStringLiteral("' is not a valid floating point value"));
-        QCOMPARE(convertError([&] { toTime(huge, rs); }), u'\'' + shown + QStringLiteral("' is not a valid time"));
-        QCOMPARE(convertError([&] { toInteger(huge); }), u'\'' + shown + QStringLiteral("' is not a valid integer value"));
+        QCOMPARE(errorMessage<ConvertError>([&] { toFloat(huge, rs); }), u'\'' + shown + QStringLiteral("' is not a valid floating point value"));
+        QCOMPARE(errorMessage<ConvertError>([&] { toTime(huge, rs); }), u'\'' + shown + QStringLiteral("' is not a valid time"));
+        QCOMPARE(errorMessage<ConvertError>([&] { toInteger(huge); }), u'\'' + shown + QStringLiteral("' is not a valid integer value"));
         QCOMPARE(shortened(QString(100, u'y'), 100), QString(100, u'y'));
         // A character outside the basic plane is kept whole or left out whole.
         const QString astral = QString(98, u'z') + QString::fromUcs4(U"\U0001F600") + u'z';
@@ -242,7 +234,7 @@ private Q_SLOTS:
         if (milliseconds >= 0)
             QCOMPARE(qRound64(toTime(text, rs) * 86400000.0), qint64(milliseconds));
         else
-            QCOMPARE(convertError([&] { toTime(text, rs); }), QStringLiteral("'%1' is not a valid time").arg(text));
+            QCOMPARE(errorMessage<ConvertError>([&] { toTime(text, rs); }), QStringLiteral("'%1' is not a valid time").arg(text));
     }
 
     void currentSettingsCanBePinned()

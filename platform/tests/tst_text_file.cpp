@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app_error.h"
 #include "platform/text_file.h"
+#include "platform/testing/error_message.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 using namespace platform;
+using platform::testing::errorMessage;
 
 namespace {
 
@@ -37,16 +39,6 @@ QStringList readAllLines(const QString& path)
         lines.append(line);
     reader.close();
     return lines;
-}
-
-QString ioMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const InOutError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 } // namespace
@@ -150,32 +142,6 @@ private Q_SLOTS:
         QCOMPARE(found, expected);
     }
 
-    void encodesToTheCodePage_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ascii") << QStringLiteral("Ann Lee") << QByteArray("Ann Lee");
-        QTest::newRow("latin letters") << u"Zoë Müller"_qs << QByteArray("Zo\xeb M\xfcller");
-        QTest::newRow("code page punctuation") << u"€ – ‘x’"_qs << QByteArray("\x80 \x96 \x91x\x92");
-        QTest::newRow("outside the code page") << u"Łukasz 山"_qs << QByteArray("?ukasz ?");
-        QTest::newRow("surrogate pair is one character") << u"a😀b"_qs << QByteArray("a?b");
-    }
-
-    void encodesToTheCodePage()
-    {
-        QFETCH(QString, text);
-        QFETCH(QByteArray, bytes);
-        QCOMPARE(cp1252::encode(text), bytes);
-    }
-
-    void everyByteRoundTrips()
-    {
-        QByteArray all;
-        for (int b = 0; b < 256; ++b)
-            all.append(char(b));
-        QCOMPARE(cp1252::encode(cp1252::decode(all)), all);
-    }
-
     void writesCrLfAndAppends()
     {
         const QString path = FDir.filePath("out.txt");
@@ -221,7 +187,7 @@ private Q_SLOTS:
         const QString path = FDir.filePath("refused.txt");
         writeBytes(path, "before\r\n");
         TextFileWriter writer(path, TextFileWriter::Mode::Append);
-        QCOMPARE(ioMessage([&] { writer.writeLine(line); }), QStringLiteral("I/O error 87"));
+        QCOMPARE(errorMessage<InOutError>([&] { writer.writeLine(line); }), QStringLiteral("I/O error 87"));
         writer.writeLine(QStringLiteral("after"));
         writer.close();
         QCOMPARE(readBytes(path), QByteArray("before\r\nafter\r\n"));
@@ -230,9 +196,9 @@ private Q_SLOTS:
         // writer takes no line that would vanish with it.
         const QString fresh = FDir.filePath("fresh.txt");
         TextFileWriter maker(fresh, TextFileWriter::Mode::AppendOrCreate);
-        QCOMPARE(ioMessage([&] { maker.writeLine(line); }), QStringLiteral("I/O error 87"));
+        QCOMPARE(errorMessage<InOutError>([&] { maker.writeLine(line); }), QStringLiteral("I/O error 87"));
         QVERIFY(!QFile::exists(fresh));
-        QVERIFY(!ioMessage([&] { maker.writeLine(QStringLiteral("after")); }).isEmpty());
+        QVERIFY(!errorMessage<InOutError>([&] { maker.writeLine(QStringLiteral("after")); }).isEmpty());
         QVERIFY(!QFile::exists(fresh));
     }
 
@@ -243,15 +209,15 @@ private Q_SLOTS:
         const QString folder = FDir.filePath("folder");
         QVERIFY(QDir().mkdir(folder));
 
-        QCOMPARE(ioMessage([&] { TextFileReader r(missing); }), QStringLiteral("File not found"));
-        QCOMPARE(ioMessage([&] { TextFileWriter w(missing, TextFileWriter::Mode::Append); }),
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(missing); }), QStringLiteral("File not found"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(missing, TextFileWriter::Mode::Append); }),
                  QStringLiteral("File not found"));
         QVERIFY(!QFile::exists(missing)); // appending never creates
-        QCOMPARE(ioMessage([&] { TextFileReader r(inMissingFolder); }), QStringLiteral("Invalid filename"));
-        QCOMPARE(ioMessage([&] { TextFileWriter w(inMissingFolder, TextFileWriter::Mode::Create); }),
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(inMissingFolder); }), QStringLiteral("Invalid filename"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(inMissingFolder, TextFileWriter::Mode::Create); }),
                  QStringLiteral("Invalid filename"));
-        QCOMPARE(ioMessage([&] { TextFileReader r(folder); }), QStringLiteral("File access denied"));
-        QCOMPARE(ioMessage([&] { TextFileWriter w(folder, TextFileWriter::Mode::Append); }),
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(folder); }), QStringLiteral("File access denied"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(folder, TextFileWriter::Mode::Append); }),
                  QStringLiteral("File access denied"));
         QVERIFY(!fileExists(folder));
     }
@@ -262,8 +228,8 @@ private Q_SLOTS:
     {
         const QString pipe = FDir.filePath("pipe.txt");
         QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-        QCOMPARE(ioMessage([&] { TextFileReader r(pipe); }), QStringLiteral("File access denied"));
-        QCOMPARE(ioMessage([&] { TextFileReader r(QStringLiteral("/dev/zero")); }), QStringLiteral("File access denied"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(pipe); }), QStringLiteral("File access denied"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(QStringLiteral("/dev/zero")); }), QStringLiteral("File access denied"));
     }
 
     void readOnlyFolderRefusesCreation()
@@ -273,7 +239,7 @@ private Q_SLOTS:
         const QString folder = FDir.filePath("locked");
         QVERIFY(QDir().mkdir(folder));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        QCOMPARE(ioMessage([&] { TextFileWriter w(folder + "/x.txt", TextFileWriter::Mode::Create); }),
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(folder + "/x.txt", TextFileWriter::Mode::Create); }),
                  QStringLiteral("File access denied"));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -287,7 +253,7 @@ private Q_SLOTS:
         rlimit tight = old;
         tight.rlim_cur = 16; // room for five more bytes: the next line fits only in part
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-        const QString message = ioMessage([&] {
+        const QString message = errorMessage<InOutError>([&] {
             TextFileWriter writer(path, TextFileWriter::Mode::Append);
             writer.writeLine(QStringLiteral("a line too long for the disk"));
             writer.close();
@@ -322,7 +288,7 @@ private Q_SLOTS:
         const qsizetype existing = before == "<missing>" ? 0 : before.size();
         rlimit old {};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        const QString message = ioMessage([&] {
+        const QString message = errorMessage<InOutError>([&] {
             TextFileWriter writer(path, TextFileWriter::Mode::AppendOrCreate);
             if (linesFirst > 0)
                 writer.writeLine(QStringLiteral("one"));
@@ -336,28 +302,6 @@ private Q_SLOTS:
         QCOMPARE(message, QStringLiteral("I/O error 112"));
         QCOMPARE(readBytes(path), after);
         QCOMPARE(QDir(FDir.path()).entryList(QDir::Files).contains(QStringLiteral("ward.txt")), after != "<missing>");
-    }
-
-    void systemErrorsMapToThePlatformsCodes_data()
-    {
-        QTest::addColumn<int>("posixErrno");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("ENOENT") << ENOENT << "File not found";
-        QTest::newRow("ENOTDIR") << ENOTDIR << "Invalid filename";
-        QTest::newRow("EMFILE") << EMFILE << "Too many open files";
-        QTest::newRow("EACCES") << EACCES << "File access denied";
-        QTest::newRow("EPERM") << EPERM << "File access denied";
-        QTest::newRow("ENOSPC") << ENOSPC << "I/O error 112";
-        QTest::newRow("EDQUOT") << EDQUOT << "I/O error 112";
-        QTest::newRow("EBUSY is a sharing violation") << EBUSY << "I/O error 32";
-        QTest::newRow("EROFS") << EROFS << "I/O error 19";
-    }
-
-    void systemErrorsMapToThePlatformsCodes()
-    {
-        QFETCH(int, posixErrno);
-        QFETCH(QString, message);
-        QCOMPARE(InOutError::messageFor(platformErrorCode(posixErrno)), message);
     }
 
 private:

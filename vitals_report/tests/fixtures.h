@@ -3,7 +3,7 @@
 
 // Small data files as the ward keeps them: Windows-1252, CR LF line ends.
 
-#include "../../platform/text_file.h"
+#include "platform/cp1252.h"
 
 #include <QByteArray>
 #include <QFile>

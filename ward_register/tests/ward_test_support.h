@@ -27,7 +27,7 @@ public:
     // A window of its own, built as the program builds it.
     explicit Ward(const EditionFacts& facts)
         : f(facts)
-        , FOwned(makeWardRegisterWindow(facts.edition))
+        , FOwned(ward::makeWardRegisterWindow(facts.edition))
         , FWindow(FOwned.get())
     {
         platform::Application::setTitle(QString::fromLatin1(facts.title));

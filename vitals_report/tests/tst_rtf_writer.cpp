@@ -5,7 +5,7 @@
 #include "fixtures.h"
 #include "read_back.h"
 
-#include "../rtf_writer.h"
+#include "rtf_writer.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -94,4 +94,4 @@ void TestRtfWriter::failingDevice()
 }
 
 QTEST_MAIN(TestRtfWriter)
-#include "test_rtf_writer.moc"
+#include "tst_rtf_writer.moc"

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+using namespace ward;
 using platform::Edition;
 using Kind = platform::testing::ScriptedDialogs::Kind;
 
@@ -104,4 +105,4 @@ private:
 };
 
 QTEST_MAIN(TestWardRegisterRun)
-#include "test_ward_register_run.moc"
+#include "tst_ward_register_run.moc"

@@ -18,6 +18,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 
+using namespace ward;
 using platform::Edition;
 using platform::RegionalSettings;
 using Registration = WardDay::Registration;
@@ -411,4 +412,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestWardDay)
-#include "test_ward_day.moc"
+#include "tst_ward_day.moc"

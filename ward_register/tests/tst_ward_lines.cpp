@@ -17,6 +17,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
+using namespace ward;
 using platform::Edition;
 using platform::RegionalSettings;
 
@@ -34,11 +35,18 @@ class TestWardLines : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test runs once for each edition.
+    void initTestCase_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        for (const EditionFacts* f : {&kAfrikaans, &kEnglish})
+            QTest::newRow(f->tag) << f->edition;
+    }
+
     void cleanup() { QCOMPARE(platform::LiveObjects::total(), 0); }
 
     void daySummary_data()
     {
-        QTest::addColumn<Edition>("edition");
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<ward_lines::DayTotals>("totals");
@@ -46,27 +54,23 @@ private Q_SLOTS:
         const ward_lines::DayTotals busy{3, 1, 2, 1949.0};
         const ward_lines::DayTotals none{};
         const ward_lines::DayTotals large{51, 20, 25, 1234567.5};
-        addBothEditions("af_ZA, busy day in March", [&](QTestData& row, const EditionFacts&) {
-            row << kAfrikaansSouthAfrica << QDate(2026, 3, 5) << busy
-                << QStringList{"05 Mrt. 2026", "3", "1", "2", u"R1\u00a0949,00"_qs};
-        });
-        addBothEditions("af_ZA, quit at once on the last day of the year", [&](QTestData& row, const EditionFacts&) {
-            row << kAfrikaansSouthAfrica << QDate(2025, 12, 31) << none
-                << QStringList{"31 Des. 2025", "0", "0", "0", "R0,00"};
-        });
-        addBothEditions("en_US, busy day in May", [&](QTestData& row, const EditionFacts&) {
-            row << kEnglishUnitedStates << QDate(2026, 5, 1) << busy
-                << QStringList{"01 May 2026", "3", "1", "2", "$1,949.00"};
-        });
-        addBothEditions("en_US, a large income", [&](QTestData& row, const EditionFacts&) {
-            row << kEnglishUnitedStates << QDate(2026, 1, 9) << large
-                << QStringList{"09 Jan 2026", "51", "20", "25", "$1,234,567.50"};
-        });
+        QTest::newRow("af_ZA, busy day in March")
+            << kAfrikaansSouthAfrica << QDate(2026, 3, 5) << busy
+            << QStringList{"05 Mrt. 2026", "3", "1", "2", u"R1\u00a0949,00"_qs};
+        QTest::newRow("af_ZA, quit at once on the last day of the year")
+            << kAfrikaansSouthAfrica << QDate(2025, 12, 31) << none
+            << QStringList{"31 Des. 2025", "0", "0", "0", "R0,00"};
+        QTest::newRow("en_US, busy day in May")
+            << kEnglishUnitedStates << QDate(2026, 5, 1) << busy
+            << QStringList{"01 May 2026", "3", "1", "2", "$1,949.00"};
+        QTest::newRow("en_US, a large income")
+            << kEnglishUnitedStates << QDate(2026, 1, 9) << large
+            << QStringList{"09 Jan 2026", "51", "20", "25", "$1,234,567.50"};
     }
 
     void daySummary()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         QFETCH(QLocale, locale);
         QFETCH(QDate, date);
         QFETCH(ward_lines::DayTotals, totals);
@@ -83,29 +87,16 @@ private Q_SLOTS:
                  items.join(QStringLiteral("\r\r")));
     }
 
-    void listLineOfAnEmptySlot_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        QTest::addColumn<QString>("line");
-        editionRow(kAfrikaans, "slot 7") << QStringLiteral("7Geen objeck");
-        editionRow(kEnglish, "slot 7") << QStringLiteral("7No object");
-    }
-
     void listLineOfAnEmptySlot()
     {
-        QFETCH(Edition, edition);
-        QTEST(ward_lines::listLine(edition, 7, nullptr, RegionalSettings::fromLocale(kAfrikaansSouthAfrica)), "line");
-    }
-
-    void patientList_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        addBothEditions("list", [](QTestData&, const EditionFacts&) {});
+        QFETCH_GLOBAL(Edition, edition);
+        QCOMPARE(ward_lines::listLine(edition, 7, nullptr, RegionalSettings::fromLocale(kAfrikaansSouthAfrica)),
+                 QStringLiteral("7") + QString::fromLatin1(factsOf(edition).noObject));
     }
 
     void patientList()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         const EditionFacts& f = factsOf(edition);
         const RegionalSettings rs = RegionalSettings::fromLocale(kAfrikaansSouthAfrica);
         const QString header = QString::fromLatin1(f.header);
@@ -146,4 +137,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestWardLines)
-#include "test_ward_lines.moc"
+#include "tst_ward_lines.moc"

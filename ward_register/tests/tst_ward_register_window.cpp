@@ -25,12 +25,16 @@
 
 #include <memory>
 
+using namespace ward;
 using platform::Edition;
 using platform::RegionalSettings;
 using Dialogs = platform::testing::ScriptedDialogsScope;
 using Kind = platform::testing::ScriptedDialogs::Kind;
 
 namespace {
+
+// Which of an edition's texts a row expects.
+using FactText = const char* EditionFacts::*;
 
 void pinRegionalSettings(const QLocale& locale)
 {
@@ -68,6 +72,14 @@ private:
     }
 
 private Q_SLOTS:
+    // Every test runs once for each edition.
+    void initTestCase_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        for (const EditionFacts* f : {&kAfrikaans, &kEnglish})
+            QTest::newRow(f->tag) << f->edition;
+    }
+
     void initTestCase()
     {
         FStartFolder = QDir::currentPath();
@@ -95,15 +107,9 @@ private Q_SLOTS:
         QCOMPARE(platform::LiveObjects::total(), 0);
     }
 
-    void layout_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        addBothEditions("controls", [](QTestData&, const EditionFacts&) {});
-    }
-
     void layout()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         Ward ward(factsOf(edition));
         const EditionFacts& f = ward.f;
         platform::Window* window = ward.window();
@@ -195,17 +201,11 @@ private Q_SLOTS:
                choices[0]});
     }
 
-    void keepsItsDesignedSize_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        addBothEditions("shrunk", [](QTestData&, const EditionFacts&) {});
-    }
-
     // Made smaller than designed, the list view would cover the discharge
     // controls: the window stops at its designed size, and grows from it.
     void keepsItsDesignedSize()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         Ward ward(factsOf(edition));
         const EditionFacts& f = ward.f;
         platform::Window* window = ward.window();
@@ -227,27 +227,24 @@ private Q_SLOTS:
 
     void registerRefusals_data()
     {
-        QTest::addColumn<Edition>("edition");
         QTest::addColumn<int>("registered");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("treatment");
-        QTest::addColumn<QString>("refusal");
-        for (const EditionFacts* f : {&kAfrikaans, &kEnglish}) {
-            editionRow(*f, "table full") << 50 << "Anna" << true << QString::fromLatin1(f->tableFull);
-            editionRow(*f, "no treatment") << 0 << "" << false << QString::fromLatin1(f->noTreatment);
-            editionRow(*f, "no name") << 3 << "" << true << QString::fromLatin1(f->noName);
-        }
+        QTest::addColumn<FactText>("refusal");
+        QTest::newRow("table full") << 50 << "Anna" << true << &EditionFacts::tableFull;
+        QTest::newRow("no treatment") << 0 << "" << false << &EditionFacts::noTreatment;
+        QTest::newRow("no name") << 3 << "" << true << &EditionFacts::noName;
     }
 
     // Which check refuses first is the day's rule; the window shows its
     // message in a plain box under the application title and keeps the fields.
     void registerRefusals()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         QFETCH(int, registered);
         QFETCH(QString, name);
         QFETCH(bool, treatment);
-        QFETCH(QString, refusal);
+        QFETCH(FactText, refusal);
         Ward ward(factsOf(edition));
         ward.registerNumbered(registered);
         const QString before = ward.list();
@@ -258,24 +255,18 @@ private Q_SLOTS:
         QCOMPARE(dialogs().shown.size(), 1);
         QCOMPARE(int(dialogs().shown[0].kind), int(Kind::Message));
         QCOMPARE(dialogs().shown[0].caption, QString::fromLatin1(ward.f.title));
-        QCOMPARE(dialogs().shown[0].text, refusal);
+        QCOMPARE(dialogs().shown[0].text, QString::fromLatin1(ward.f.*refusal));
         QCOMPARE(ward.nameField()->text(), name);
         QCOMPARE(ward.child<QCheckBox>(ward.f.physio)->isChecked(), treatment);
         QCOMPARE(ward.list(), before);
         QCOMPARE(platform::LiveObjects::total(), registered);
     }
 
-    void listText_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        addBothEditions("list", [](QTestData&, const EditionFacts&) {});
-    }
-
     // The list button fills the view and the count label; registering does
     // neither. The view's font lays the text after the tab out at the stop.
     void listText()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         Ward ward(factsOf(edition));
         const QString header = QString::fromLatin1(ward.f.header);
         const QString countPrefix = QString::fromLatin1(ward.f.countPrefix);
@@ -304,15 +295,9 @@ private Q_SLOTS:
         }
     }
 
-    void numberKeyFilter_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        addBothEditions("keys", [](QTestData&, const EditionFacts&) {});
-    }
-
     void numberKeyFilter()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         Ward ward(factsOf(edition));
         ward.window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(ward.window()));
@@ -340,15 +325,9 @@ private Q_SLOTS:
         QCOMPARE(number->text(), QStringLiteral("1 7"));
     }
 
-    void enterRegistersOnTheRegistrationPage_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        addBothEditions("enter", [](QTestData&, const EditionFacts&) {});
-    }
-
     void enterRegistersOnTheRegistrationPage()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         Ward ward(factsOf(edition));
         auto* pages = ward.child<QTabWidget>("pcVr2");
         ward.window()->show();
@@ -377,17 +356,11 @@ private Q_SLOTS:
                               QStringLiteral("3. Anna\tR  423,00"), QString()}));
     }
 
-    void enterPressesTheFocusedButton_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        addBothEditions("enter", [](QTestData&, const EditionFacts&) {});
-    }
-
     // A clerk who tabs to a button of the discharge page and presses Enter
     // expects it to act, as Space does.
     void enterPressesTheFocusedButton()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         Ward ward(factsOf(edition));
         const EditionFacts& f = ward.f;
         ward.registerNumbered(2);
@@ -414,7 +387,6 @@ private Q_SLOTS:
 
     void removeRefused_data()
     {
-        QTest::addColumn<Edition>("edition");
         QTest::addColumn<int>("registered");
         QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("conversionError");
@@ -437,14 +409,13 @@ private Q_SLOTS:
         };
         for (const auto& c : cases)
             for (bool transfer : {true, false})
-                for (const EditionFacts* f : {&kAfrikaans, &kEnglish})
-                    QTest::addRow("%s: %s, %s", f->tag, c.what, transfer ? "transfer" : "discharge")
-                        << f->edition << c.registered << QString::fromLatin1(c.number) << c.conversionError;
+                QTest::addRow("%s, %s", c.what, transfer ? "transfer" : "discharge")
+                    << c.registered << QString::fromLatin1(c.number) << c.conversionError;
     }
 
     void removeRefused()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         QFETCH(int, registered);
         QFETCH(QString, number);
         QFETCH(bool, conversionError);
@@ -472,18 +443,16 @@ private Q_SLOTS:
 
     void removeRenumbers_data()
     {
-        QTest::addColumn<Edition>("edition");
         QTest::addColumn<bool>("transfer");
         for (const char* way : {"transfer", "discharge"})
-            for (const EditionFacts* f : {&kAfrikaans, &kEnglish})
-                QTest::addRow("%s: %s number 2 of 3", f->tag, way) << f->edition << (way[0] == 't');
+            QTest::addRow("%s number 2 of 3", way) << (way[0] == 't');
     }
 
     // The remove button routes the choice to the day, confirms in an
     // information box and then lists the rest under their new numbers.
     void removeRenumbers()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         QFETCH(bool, transfer);
         Ward ward(factsOf(edition));
         const EditionFacts& f = ward.f;
@@ -504,17 +473,11 @@ private Q_SLOTS:
         QCOMPARE(readBytes(file), transfer ? QByteArray("Ben\tR  423,00\r\n") : QByteArray("<missing>"));
     }
 
-    void pastedNameInTheTransferFile_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        addBothEditions("cell with CR LF and tab", [](QTestData&, const EditionFacts&) {});
-    }
-
     // A spreadsheet cell pasted into the name field: one line in the file,
     // one tab before the amount, and the same name in the list and the box.
     void pastedNameInTheTransferFile()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         Ward ward(factsOf(edition));
         const EditionFacts& f = ward.f;
         QGuiApplication::clipboard()->setText(QStringLiteral("Anna\tSmit\r\n"));
@@ -530,18 +493,12 @@ private Q_SLOTS:
         QCOMPARE(readBytes(QString::fromLatin1(f.transferFile)), QByteArray("Anna Smit  \tR  325,00\r\n"));
     }
 
-    void transferFailureLosesNothing_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        addBothEditions("directory of that name", [](QTestData&, const EditionFacts&) {});
-    }
-
     // The day keeps everything on a failed transfer (its own tests try every
     // cause); the window shows the error report and nothing else, and leaves
     // the list and the count as they were.
     void transferFailureLosesNothing()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         const EditionFacts& f = factsOf(edition);
         const QString file = QString::fromLatin1(f.transferFile);
         QVERIFY(QDir().mkdir(file));
@@ -567,17 +524,16 @@ private Q_SLOTS:
 
     void daySummary_data()
     {
-        QTest::addColumn<Edition>("edition");
         QTest::addColumn<bool>("busyDay");
-        addBothEditions("busy day", [](QTestData& row, const EditionFacts&) { row << true; });
-        addBothEditions("quit at once", [](QTestData& row, const EditionFacts&) { row << false; });
+        QTest::newRow("busy day") << true;
+        QTest::newRow("quit at once") << false;
     }
 
     // The quit command shows the day's totals (the summary's text has its own
     // tests on fixed dates), releases every record and closes the window.
     void daySummary()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         QFETCH(bool, busyDay);
         Ward ward(factsOf(edition));
         const EditionFacts& f = ward.f;
@@ -611,18 +567,10 @@ private Q_SLOTS:
         QVERIFY(!ward.window()->isVisible());
     }
 
-    void leakReport_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        QTest::addColumn<QString>("className");
-        editionRow(kAfrikaans, "records") << QStringLiteral("TPasient");
-        editionRow(kEnglish, "records") << QStringLiteral("TPatient");
-    }
-
     void leakReport()
     {
-        QFETCH(Edition, edition);
-        QFETCH(QString, className);
+        QFETCH_GLOBAL(Edition, edition);
+        const QString className = QString::fromLatin1(factsOf(edition).recordClass);
         // An ordinary close, by the close box or Alt+F4, releases the records
         // with the window: the report at exit has nothing to say.
         {
@@ -660,4 +608,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestWardRegisterWindow)
-#include "test_ward_register_window.moc"
+#include "tst_ward_register_window.moc"

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "edition_facts.h"
+
 #include "patient_record.h"
 
 #include "platform/edition.h"
@@ -7,6 +9,7 @@
 #include <QtTest>
 #include <memory>
 
+using namespace ward;
 using platform::Edition;
 
 namespace {
@@ -18,14 +21,6 @@ std::unique_ptr<PatientRecord> make(Edition edition, const QString& name, bool p
     return std::make_unique<TPatient>(name, physio, radio, specialist);
 }
 
-void addEditionRows(const char* what, const std::function<void(QTestData&)>& fill)
-{
-    for (const auto& [edition, tag] : {std::pair{Edition::Afrikaans, "TPasient"}, std::pair{Edition::English, "TPatient"}}) {
-        QTestData& row = QTest::addRow("%s: %s", tag, what) << edition;
-        fill(row);
-    }
-}
-
 } // namespace
 
 class TestPatientRecord : public QObject
@@ -33,9 +28,16 @@ class TestPatientRecord : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void feeRule_data()
+    // Every test runs once for each edition.
+    void initTestCase_data()
     {
         QTest::addColumn<Edition>("edition");
+        for (const EditionFacts* f : {&kAfrikaans, &kEnglish})
+            QTest::newRow(f->recordClass) << f->edition;
+    }
+
+    void feeRule_data()
+    {
         QTest::addColumn<bool>("physio");
         QTest::addColumn<bool>("radio");
         QTest::addColumn<bool>("specialist");
@@ -52,12 +54,12 @@ private Q_SLOTS:
             {"radio+specialist", false, true, true, 1299.0}, {"all three", true, true, true, 1624.0},
         };
         for (const auto& c : cases)
-            addEditionRows(c.what, [&](QTestData& row) { row << c.physio << c.radio << c.specialist << c.balance; });
+            QTest::newRow(c.what) << c.physio << c.radio << c.specialist << c.balance;
     }
 
     void feeRule()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         QFETCH(bool, physio);
         QFETCH(bool, radio);
         QFETCH(bool, specialist);
@@ -68,7 +70,6 @@ private Q_SLOTS:
 
     void name_data()
     {
-        QTest::addColumn<Edition>("edition");
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("stored");
         const QString thirty = QStringLiteral("Abcdefghij").repeated(3);
@@ -99,12 +100,12 @@ private Q_SLOTS:
              QStringLiteral("x").repeated(29) + u' '},
         };
         for (const auto& c : cases)
-            addEditionRows(c.what, [&](QTestData& row) { row << c.given << c.stored; });
+            QTest::newRow(c.what) << c.given << c.stored;
     }
 
     void name()
     {
-        QFETCH(Edition, edition);
+        QFETCH_GLOBAL(Edition, edition);
         QFETCH(QString, given);
         QFETCH(QString, stored);
         const QString name = make(edition, given, true, false, false)->GetName();
@@ -113,18 +114,10 @@ private Q_SLOTS:
             QVERIFY2(c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode(), 16)));
     }
 
-    void recordsAreCountedByTheirEditionsClass_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        QTest::addColumn<QString>("className");
-        QTest::newRow("Afrikaans") << Edition::Afrikaans << QStringLiteral("TPasient x 2");
-        QTest::newRow("English") << Edition::English << QStringLiteral("TPatient x 2");
-    }
-
     void recordsAreCountedByTheirEditionsClass()
     {
-        QFETCH(Edition, edition);
-        QFETCH(QString, className);
+        QFETCH_GLOBAL(Edition, edition);
+        const QString className = QString::fromLatin1(factsOf(edition).recordClass) + QStringLiteral(" x 2");
         QCOMPARE(platform::LiveObjects::total(), 0);
         {
             auto first = make(edition, QStringLiteral("Anna"), true, true, false);
@@ -143,4 +136,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestPatientRecord)
-#include "test_patient_record.moc"
+#include "tst_patient_record.moc"

@@ -6,13 +6,13 @@
 #include "fixtures.h"
 #include "read_back.h"
 
-#include "../demo_samples.h"
-#include "../tquestion3.h"
-#include "../tvraag_3.h"
+#include "demo_samples.h"
+#include "tquestion3.h"
+#include "tvraag_3.h"
 
-#include "../../platform/qt_dialog_host.h"
-#include "../../platform/regional_settings.h"
-#include "../../platform/testing/scripted_dialogs.h"
+#include "platform/qt_dialog_host.h"
+#include "platform/regional_settings.h"
+#include "platform/testing/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,6 +43,9 @@
 #include <unistd.h>
 
 using platform::Edition;
+using vitals::TQUESTION3;
+using vitals::TVRAAG_3;
+using vitals::VitalsReportWindow;
 using platform::testing::ScriptedDialogs;
 using platform::testing::ScriptedDialogsScope;
 using namespace vitals::testing;
@@ -55,20 +58,50 @@ struct EditionTexts
     Edition edition;
     QString caption, numberField, reportButton, reportView, viewFont;
     QString account, baby, birth, title, headers, units, invalid, printedTitle;
+    // What a screen reader calls the number field and the report view.
+    QString fieldName, viewName;
 };
 
-const EditionTexts kAfrikaans{Edition::Afrikaans, "VRAAG 3 - {MEMORANDUM}", "edtNommer", "bmbVerslag", "redVerslag",
-                              "Courier New", "REKENING NOMMER: ", "BABA: ", "Geboortedatum: ", "TYD\t\tLESINGS",
-                              "   \tTEMP\tHART\tSUURSTOF", QString::fromUtf8("   \t°C\tbpm\tppm"),
-                              "Die pasiente nommer is ongeldig.", "Verslag"};
-const EditionTexts kEnglish{Edition::English, "QUESTION 3 - {MEMORANDUM}", "edtNumber", "bmbReport", "redReport",
-                            "Tahoma", "Account number: ", "BABY: ", "Date of Birth: ", "TIME\t\tMEASUREMENTS",
-                            "   \tTEMP\tHEART\tOXYGEN", QString::fromUtf8("   \t°C\tbpm\tppm"),
-                            "The account number is invalid!", "Report"};
+const EditionTexts kAfrikaans{
+    .edition = Edition::Afrikaans,
+    .caption = "VRAAG 3 - {MEMORANDUM}",
+    .numberField = "edtNommer",
+    .reportButton = "bmbVerslag",
+    .reportView = "redVerslag",
+    .viewFont = "Courier New",
+    .account = "REKENING NOMMER: ",
+    .baby = "BABA: ",
+    .birth = "Geboortedatum: ",
+    .title = "TYD\t\tLESINGS",
+    .headers = "   \tTEMP\tHART\tSUURSTOF",
+    .units = QString::fromUtf8("   \t°C\tbpm\tppm"),
+    .invalid = "Die pasiente nommer is ongeldig.",
+    .printedTitle = "Verslag",
+    .fieldName = "Pasient",
+    .viewName = "Verslag",
+};
+const EditionTexts kEnglish{
+    .edition = Edition::English,
+    .caption = "QUESTION 3 - {MEMORANDUM}",
+    .numberField = "edtNumber",
+    .reportButton = "bmbReport",
+    .reportView = "redReport",
+    .viewFont = "Tahoma",
+    .account = "Account number: ",
+    .baby = "BABY: ",
+    .birth = "Date of Birth: ",
+    .title = "TIME\t\tMEASUREMENTS",
+    .headers = "   \tTEMP\tHEART\tOXYGEN",
+    .units = QString::fromUtf8("   \t°C\tbpm\tppm"),
+    .invalid = "The account number is invalid!",
+    .printedTitle = "Report",
+    .fieldName = "Baby",
+    .viewName = "Report",
+};
 
-const EditionTexts& textsOf(int edition)
+const EditionTexts& textsOf(Edition edition)
 {
-    return edition == int(Edition::Afrikaans) ? kAfrikaans : kEnglish;
+    return edition == Edition::Afrikaans ? kAfrikaans : kEnglish;
 }
 
 const QByteArray kInfo = lines({"AB12,Jan,van der Merwe,2024/03/15,Maria van der Merwe,Saal 3",
@@ -336,14 +369,11 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-void addEditionsWith(const char* column, const QStringList& values)
+void addColumnOf(const char* column, const QStringList& values)
 {
-    QTest::addColumn<int>("edition");
     QTest::addColumn<QString>(column);
-    for (int edition : {int(Edition::Afrikaans), int(Edition::English)})
-        for (const QString& value : values)
-            QTest::addRow("%s: %s", edition == int(Edition::Afrikaans) ? "af" : "en", qPrintable(value))
-                << edition << value;
+    for (const QString& value : values)
+        QTest::newRow(qPrintable(value)) << value;
 }
 
 } // namespace
@@ -353,62 +383,51 @@ class TestVitalsWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<VitalsReportWindow> openWindow(int edition);
-    QPlainTextEdit* view(VitalsReportWindow& window, int edition);
-    void showReport(VitalsReportWindow& window, int edition, const QString& entry);
-    void addEditions();
+    std::unique_ptr<VitalsReportWindow> openWindow(Edition edition);
+    QPlainTextEdit* view(VitalsReportWindow& window, Edition edition);
+    void showReport(VitalsReportWindow& window, Edition edition, const QString& entry);
 
     std::unique_ptr<QTemporaryDir> FDir;
     QString FStartFolder;
 
 private Q_SLOTS:
+    void initTestCase_data();
     void init();
     void cleanup();
 
-    void layout_data();
     void layout();
     void report_data();
     void report();
-    void boldRunsAndTabStops_data();
     void boldRunsAndTabStops();
-    void newReportReplacesTheOld_data();
     void newReportReplacesTheOld();
     void save_data();
     void save();
     void saveAsksBeforeReplacing_data();
     void saveAsksBeforeReplacing();
-    void saveKeepsTheWorkingFolder_data();
     void saveKeepsTheWorkingFolder();
     void saveFailure_data();
     void saveFailure();
     void saveFailsLoudly_data();
     void saveFailsLoudly();
-    void saveUnderFileSizeLimit_data();
     void saveUnderFileSizeLimit();
-    void saveThroughALink_data();
     void saveThroughALink();
-    void saveInPlaceWhereTheFolderIsClosed_data();
     void saveInPlaceWhereTheFolderIsClosed();
     void print_data();
     void print();
     void printToFileFails_data();
     void printToFileFails();
-    void printDialogOffersThePdfPrinter_data();
     void printDialogOffersThePdfPrinter();
     void demoSamplesReadUnderRegionalSettings_data();
     void demoSamplesReadUnderRegionalSettings();
-    void boldIsVisiblyBold_data();
     void boldIsVisiblyBold();
-    void focusAndNamesAtStart_data();
     void focusAndNamesAtStart();
-    void printWithoutPrinter_data();
     void printWithoutPrinter();
 };
 
-std::unique_ptr<VitalsReportWindow> TestVitalsWindow::openWindow(int edition)
+std::unique_ptr<VitalsReportWindow> TestVitalsWindow::openWindow(Edition edition)
 {
     std::unique_ptr<VitalsReportWindow> window;
-    if (edition == int(Edition::Afrikaans))
+    if (edition == Edition::Afrikaans)
         window = std::make_unique<TVRAAG_3>();
     else
         window = std::make_unique<TQUESTION3>();
@@ -417,12 +436,12 @@ std::unique_ptr<VitalsReportWindow> TestVitalsWindow::openWindow(int edition)
     return window;
 }
 
-QPlainTextEdit* TestVitalsWindow::view(VitalsReportWindow& window, int edition)
+QPlainTextEdit* TestVitalsWindow::view(VitalsReportWindow& window, Edition edition)
 {
     return window.findChild<QPlainTextEdit*>(textsOf(edition).reportView);
 }
 
-void TestVitalsWindow::showReport(VitalsReportWindow& window, int edition, const QString& entry)
+void TestVitalsWindow::showReport(VitalsReportWindow& window, Edition edition, const QString& entry)
 {
     const EditionTexts& t = textsOf(edition);
     auto* field = window.findChild<QLineEdit*>(t.numberField);
@@ -434,11 +453,12 @@ void TestVitalsWindow::showReport(VitalsReportWindow& window, int edition, const
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void TestVitalsWindow::addEditions()
+// Every test runs once for each edition.
+void TestVitalsWindow::initTestCase_data()
 {
-    QTest::addColumn<int>("edition");
-    QTest::newRow("af") << int(Edition::Afrikaans);
-    QTest::newRow("en") << int(Edition::English);
+    QTest::addColumn<Edition>("edition");
+    QTest::newRow("af") << Edition::Afrikaans;
+    QTest::newRow("en") << Edition::English;
 }
 
 void TestVitalsWindow::init()
@@ -456,14 +476,9 @@ void TestVitalsWindow::cleanup()
     FDir.reset();
 }
 
-void TestVitalsWindow::layout_data()
-{
-    addEditions();
-}
-
 void TestVitalsWindow::layout()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     const EditionTexts& t = textsOf(edition);
     auto window = openWindow(edition);
     QCOMPARE(window->windowTitle(), t.caption);
@@ -492,17 +507,15 @@ void TestVitalsWindow::layout()
 
 void TestVitalsWindow::report_data()
 {
-    QTest::addColumn<int>("edition");
     QTest::addColumn<int>("index");
     const QList<ReportCase> cases = reportCases();
-    for (int edition : {int(Edition::Afrikaans), int(Edition::English)})
-        for (int i = 0; i < cases.size(); ++i)
-            QTest::addRow("%s: %s", edition == int(Edition::Afrikaans) ? "af" : "en", cases[i].name) << edition << i;
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << i;
 }
 
 void TestVitalsWindow::report()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QFETCH(int, index);
     const ReportCase& c = reportCases().at(index);
     const EditionTexts& t = textsOf(edition);
@@ -547,14 +560,9 @@ void TestVitalsWindow::report()
     }
 }
 
-void TestVitalsWindow::boldRunsAndTabStops_data()
-{
-    addEditions();
-}
-
 void TestVitalsWindow::boldRunsAndTabStops()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5", "09:00,AB12,H,120"})));
     ScriptedDialogsScope dialogs;
@@ -582,14 +590,9 @@ void TestVitalsWindow::boldRunsAndTabStops()
     }
 }
 
-void TestVitalsWindow::newReportReplacesTheOld_data()
-{
-    addEditions();
-}
-
 void TestVitalsWindow::newReportReplacesTheOld()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5", "09:00,CD34,H,120"})));
     ScriptedDialogsScope dialogs;
@@ -605,19 +608,15 @@ void TestVitalsWindow::newReportReplacesTheOld()
 
 void TestVitalsWindow::save_data()
 {
-    QTest::addColumn<int>("edition");
     QTest::addColumn<QString>("fileName");
-    for (int edition : {int(Edition::Afrikaans), int(Edition::English)}) {
-        const char* e = edition == int(Edition::Afrikaans) ? "af" : "en";
-        QTest::addRow("%s: .txt", e) << edition << "report.txt";
-        QTest::addRow("%s: .rtf", e) << edition << "report.rtf";
-        QTest::addRow("%s: no extension", e) << edition << "report";
-    }
+    QTest::newRow(".txt") << "report.txt";
+    QTest::newRow(".rtf") << "report.rtf";
+    QTest::newRow("no extension") << "report";
 }
 
 void TestVitalsWindow::save()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QFETCH(QString, fileName);
     const EditionTexts& t = textsOf(edition);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
@@ -676,17 +675,14 @@ void TestVitalsWindow::save()
 
 void TestVitalsWindow::saveAsksBeforeReplacing_data()
 {
-    QTest::addColumn<int>("edition");
     QTest::addColumn<bool>("answer");
-    QTest::newRow("af: No keeps the file") << int(Edition::Afrikaans) << false;
-    QTest::newRow("af: Yes replaces it") << int(Edition::Afrikaans) << true;
-    QTest::newRow("en: No keeps the file") << int(Edition::English) << false;
-    QTest::newRow("en: Yes replaces it") << int(Edition::English) << true;
+    QTest::newRow("No keeps the file") << false;
+    QTest::newRow("Yes replaces it") << true;
 }
 
 void TestVitalsWindow::saveAsksBeforeReplacing()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QFETCH(bool, answer);
     const QByteArray readings = lines({"08:00,AB12,T,36.5"});
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
@@ -724,14 +720,9 @@ void TestVitalsWindow::saveAsksBeforeReplacing()
     QCOMPARE(QDir(FDir->path()).entryList(QDir::Files), before);
 }
 
-void TestVitalsWindow::saveKeepsTheWorkingFolder_data()
-{
-    addEditions();
-}
-
 void TestVitalsWindow::saveKeepsTheWorkingFolder()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
     // Another ward's files in the folder the report is saved to.
@@ -753,21 +744,17 @@ void TestVitalsWindow::saveKeepsTheWorkingFolder()
 
 void TestVitalsWindow::saveFailure_data()
 {
-    QTest::addColumn<int>("edition");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("reason");
-    for (int edition : {int(Edition::Afrikaans), int(Edition::English)}) {
-        const char* e = edition == int(Edition::Afrikaans) ? "af" : "en";
-        QTest::addRow("%s: missing folder", e) << edition << "missing/report.txt" << "No such file or directory.";
-        QTest::addRow("%s: a folder's name", e) << edition << "folder" << "A folder has that name.";
-        QTest::addRow("%s: a read-only file", e) << edition << "read-only.txt" << "Permission denied.";
-        QTest::addRow("%s: a pipe's name", e) << edition << "pipe.txt" << "A device or pipe has that name.";
-    }
+    QTest::newRow("missing folder") << "missing/report.txt" << "No such file or directory.";
+    QTest::newRow("a folder's name") << "folder" << "A folder has that name.";
+    QTest::newRow("a read-only file") << "read-only.txt" << "Permission denied.";
+    QTest::newRow("a pipe's name") << "pipe.txt" << "A device or pipe has that name.";
 }
 
 void TestVitalsWindow::saveFailure()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QFETCH(QString, fileName);
     QFETCH(QString, reason);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
@@ -809,20 +796,16 @@ void TestVitalsWindow::saveFailure()
 
 void TestVitalsWindow::print_data()
 {
-    QTest::addColumn<int>("edition");
     QTest::addColumn<int>("readings");
     QTest::addColumn<int>("minimumPages");
-    for (int edition : {int(Edition::Afrikaans), int(Edition::English)}) {
-        const char* e = edition == int(Edition::Afrikaans) ? "af" : "en";
-        QTest::addRow("%s: empty view", e) << edition << -1 << 1;
-        QTest::addRow("%s: one page", e) << edition << 3 << 1;
-        QTest::addRow("%s: several pages", e) << edition << 150 << 3;
-    }
+    QTest::newRow("empty view") << -1 << 1;
+    QTest::newRow("one page") << 3 << 1;
+    QTest::newRow("several pages") << 150 << 3;
 }
 
 void TestVitalsWindow::print()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QFETCH(int, readings);
     QFETCH(int, minimumPages);
     const EditionTexts& t = textsOf(edition);
@@ -850,7 +833,7 @@ void TestVitalsWindow::print()
     QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
     QCOMPARE(nameInDialog, t.printedTitle);
 
-    if (edition == int(Edition::Afrikaans)) {
+    if (edition == Edition::Afrikaans) {
         QCOMPARE(dialogs.lastPrint.copies, std::optional<int>(1));
         QVERIFY(dialogs.lastPrint.pageRangeEnabled);
         QCOMPARE(dialogs.lastPrint.minPage, 0);
@@ -879,14 +862,9 @@ void TestVitalsWindow::print()
         QVERIFY2(text.contains(QString::number(100 + i)), qPrintable(QString::number(100 + i)));
 }
 
-void TestVitalsWindow::printWithoutPrinter_data()
-{
-    addEditions();
-}
-
 void TestVitalsWindow::printWithoutPrinter()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     ScriptedDialogsScope dialogs;
     // The window opens with no printer on the machine.
     auto window = openWindow(edition);
@@ -910,12 +888,12 @@ void TestVitalsWindow::printWithoutPrinter()
 
 void TestVitalsWindow::saveFailsLoudly_data()
 {
-    addEditionsWith("target", {"over a saved report", "a new file"});
+    addColumnOf("target", {"over a saved report", "a new file"});
 }
 
 void TestVitalsWindow::saveFailsLoudly()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QFETCH(QString, target);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5", "09:00,AB12,H,120"})));
@@ -949,17 +927,12 @@ void TestVitalsWindow::saveFailsLoudly()
     QVERIFY(readBytes(path).startsWith("{\\rtf1"));
 }
 
-void TestVitalsWindow::saveUnderFileSizeLimit_data()
-{
-    addEditions();
-}
-
 // A process started the programs' way, under a file-size limit smaller than
 // the report: the save is refused with a message, the older report is kept,
 // and the program lives on.
 void TestVitalsWindow::saveUnderFileSizeLimit()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5", "09:00,AB12,H,120"})));
     const QString path = FDir->filePath(QStringLiteral("report.txt"));
@@ -982,7 +955,7 @@ void TestVitalsWindow::saveUnderFileSizeLimit()
         char* argv[] = {name, nullptr};
         platform::Application::run(argc, argv, [edition, number]() -> std::unique_ptr<platform::Window> {
             std::unique_ptr<VitalsReportWindow> window;
-            if (edition == int(Edition::Afrikaans))
+            if (edition == Edition::Afrikaans)
                 window = std::make_unique<TVRAAG_3>();
             else
                 window = std::make_unique<TQUESTION3>();
@@ -1003,15 +976,10 @@ void TestVitalsWindow::saveUnderFileSizeLimit()
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
-void TestVitalsWindow::saveThroughALink_data()
-{
-    addEditions();
-}
-
 // A report saved over a link lands in the file the link names; the link stays.
 void TestVitalsWindow::saveThroughALink()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
     QVERIFY(QDir().mkdir(QStringLiteral("reports")));
@@ -1028,16 +996,11 @@ void TestVitalsWindow::saveThroughALink()
     QVERIFY(readBytes(QStringLiteral("reports/latest.txt")).startsWith("{\\rtf1"));
 }
 
-void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed_data()
-{
-    addEditions();
-}
-
 // A folder that takes no new file, holding a report its user may write: the
 // report is written in place and keeps its owner and permission bits.
 void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
     QVERIFY(QDir().mkdir(QStringLiteral("closed")));
@@ -1081,12 +1044,12 @@ void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed()
 
 void TestVitalsWindow::printToFileFails_data()
 {
-    addEditionsWith("target", {"a missing folder", "a full disk"});
+    addColumnOf("target", {"a missing folder", "a full disk"});
 }
 
 void TestVitalsWindow::printToFileFails()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QFETCH(QString, target);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
@@ -1123,16 +1086,11 @@ void TestVitalsWindow::printToFileFails()
         QVERIFY(!QFileInfo::exists(pdf));
 }
 
-void TestVitalsWindow::printDialogOffersThePdfPrinter_data()
-{
-    addEditions();
-}
-
 // Where no printer is installed the PDF printer is the only one: both
 // editions' dialogs must list it.
 void TestVitalsWindow::printDialogOffersThePdfPrinter()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     auto window = openWindow(edition);
     QPrinter printer(QPrinter::HighResolution);
     std::unique_ptr<QPrintDialog> dialog(platform::QtDialogHost::buildPrint(printer, window->dlgPrint));
@@ -1148,14 +1106,14 @@ void TestVitalsWindow::printDialogOffersThePdfPrinter()
 
 void TestVitalsWindow::demoSamplesReadUnderRegionalSettings_data()
 {
-    addEditionsWith("locale", {"af_ZA", "en_ZA", "en_US"});
+    addColumnOf("locale", {"af_ZA", "en_ZA", "en_US"});
 }
 
 // The demo's samples as laid for the user's settings give the report, with
 // the regional separators, under a decimal comma too.
 void TestVitalsWindow::demoSamplesReadUnderRegionalSettings()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     QFETCH(QString, locale);
     const platform::RegionalSettings rs = platform::RegionalSettings::fromLocale(QLocale(locale));
     pinSettings(QLocale(locale));
@@ -1174,16 +1132,11 @@ void TestVitalsWindow::demoSamplesReadUnderRegionalSettings()
     QCOMPARE(shown.count(u'\n'), 3 + 4 + 15); // header, headings, AB12's fifteen readings
 }
 
-void TestVitalsWindow::boldIsVisiblyBold_data()
-{
-    addEditions();
-}
-
 // The report's headings and readings are bold: drawn in the view's face as
 // the program loads it, a bold line must carry clearly more ink than a plain one.
 void TestVitalsWindow::boldIsVisiblyBold()
 {
-    QFETCH(int, edition);
+    QFETCH_GLOBAL(Edition, edition);
     platform::Application::loadDesignedFonts();
     auto window = openWindow(edition);
     const auto ink = [&](bool bold) {
@@ -1208,20 +1161,9 @@ void TestVitalsWindow::boldIsVisiblyBold()
     QVERIFY2(bold * 10 >= plain * 13, qPrintable(QStringLiteral("%1 against %2").arg(bold).arg(plain)));
 }
 
-void TestVitalsWindow::focusAndNamesAtStart_data()
-{
-    QTest::addColumn<int>("edition");
-    QTest::addColumn<QString>("fieldName");
-    QTest::addColumn<QString>("viewName");
-    QTest::newRow("af") << int(Edition::Afrikaans) << "Pasient" << "Verslag";
-    QTest::newRow("en") << int(Edition::English) << "Baby" << "Report";
-}
-
 void TestVitalsWindow::focusAndNamesAtStart()
 {
-    QFETCH(int, edition);
-    QFETCH(QString, fieldName);
-    QFETCH(QString, viewName);
+    QFETCH_GLOBAL(Edition, edition);
     const EditionTexts& t = textsOf(edition);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
@@ -1231,8 +1173,8 @@ void TestVitalsWindow::focusAndNamesAtStart()
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto* field = window->findChild<QLineEdit*>(t.numberField);
     QCOMPARE(QApplication::focusWidget(), field);
-    QCOMPARE(field->accessibleName(), fieldName);
-    QCOMPARE(view(*window, edition)->accessibleName(), viewName);
+    QCOMPARE(field->accessibleName(), t.fieldName);
+    QCOMPARE(view(*window, edition)->accessibleName(), t.viewName);
 
     // Keyboard only: the number typed where the window starts, Tab to the
     // report button, Space presses it.
@@ -1249,4 +1191,4 @@ void TestVitalsWindow::focusAndNamesAtStart()
 }
 
 QTEST_MAIN(TestVitalsWindow)
-#include "test_vitals_window.moc"
+#include "tst_vitals_window.moc"

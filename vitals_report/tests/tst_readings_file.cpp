@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One line of the readings file taken apart under the regional settings.
 
-#include "../readings_file.h"
+#include "readings_file.h"
 
-#include "../../platform/app_error.h"
-#include "../../platform/regional_settings.h"
+#include "platform/app_error.h"
+#include "platform/regional_settings.h"
 
 #include <QTest>
 #include <cmath>
@@ -74,4 +74,4 @@ void TestReadingsFile::parseLine()
 }
 
 QTEST_APPLESS_MAIN(TestReadingsFile)
-#include "test_readings_file.moc"
+#include "tst_readings_file.moc"

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/app_error.h"
+
+namespace vitals {
+
+// A report file that cannot be made: "Cannot create file \"%s\". %s" with the
+// full path and the reason.
+class FileCreateError : public platform::AppError
+{
+public:
+    FileCreateError(const QString& fileName, const QString& reason);
+};
+
+// A report file that was made but could not be written whole (a full disk, a
+// file-size limit).
+class StreamError : public platform::AppError
+{
+public:
+    StreamError();
+};
+
+// No printer to print on, or a printer that failed.
+class PrinterError : public platform::AppError
+{
+public:
+    explicit PrinterError(QString message);
+};
+
+} // namespace vitals

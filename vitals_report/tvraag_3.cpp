@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tvraag_3.h"
+
+namespace vitals {
+
+TVRAAG_3::TVRAAG_3()
+    : VitalsReportWindow(platform::Edition::Afrikaans)
+{
+    setObjectName(QStringLiteral("VRAAG_3"));
+}
+
+} // namespace vitals
