@@ -31,15 +31,16 @@ sqlite3_stmt* statement()
 // The year and month of a whole date, or nothing.
 std::optional<QDate> wholeDate(const QByteArray& text)
 {
-    static const QRegularExpression shape(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?\\z"));
+    static const QRegularExpression shape(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?\\z"));
     const QRegularExpressionMatch match = shape.match(QString::fromLatin1(text));
     if (!match.hasMatch())
         return std::nullopt;
     const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
     if (!date.isValid())
         return std::nullopt;
-    if (match.hasCaptured(4) && !QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt()).isValid())
+    if (match.hasCaptured(4)
+        && !QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt()).isValid())
         return std::nullopt;
     return date;
 }
@@ -59,10 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray value = in.rest();
     sqlite3_stmt* stmt = statement();
     switch (kind) {
-    case 0: sqlite3_bind_text(stmt, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT); break;
-    case 1: sqlite3_bind_blob(stmt, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT); break;
-    case 2: sqlite3_bind_double(stmt, 1, value.toDouble()); break;
-    default: sqlite3_bind_null(stmt, 1); break;
+    case 0:
+        sqlite3_bind_text(stmt, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        break;
+    case 1:
+        sqlite3_bind_blob(stmt, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        break;
+    case 2:
+        sqlite3_bind_double(stmt, 1, value.toDouble());
+        break;
+    default:
+        sqlite3_bind_null(stmt, 1);
+        break;
     }
     // What SQLite hands the function as text, for a number too.
     QByteArray asText;

@@ -111,13 +111,19 @@ void checkReadings(const QString& path, const QString& number, const platform::R
 
 const platform::RegionalSettings& settingsFor(std::uint8_t choice)
 {
-    static const platform::RegionalSettings point = platform::RegionalSettings::fromLocale(QLocale(QLocale::English, QLocale::SouthAfrica));
-    static const platform::RegionalSettings comma = platform::RegionalSettings::fromLocale(QLocale(QLocale::Afrikaans, QLocale::SouthAfrica));
-    static const platform::RegionalSettings blank = platform::RegionalSettings::fromLocale(QLocale(QLocale::French, QLocale::Canada));
+    static const platform::RegionalSettings point = platform::RegionalSettings::fromLocale(
+        QLocale(QLocale::English, QLocale::SouthAfrica));
+    static const platform::RegionalSettings comma = platform::RegionalSettings::fromLocale(
+        QLocale(QLocale::Afrikaans, QLocale::SouthAfrica));
+    static const platform::RegionalSettings blank = platform::RegionalSettings::fromLocale(
+        QLocale(QLocale::French, QLocale::Canada));
     switch (choice % 3) {
-    case 0: return point;
-    case 1: return comma;
-    default: return blank;
+    case 0:
+        return point;
+    case 1:
+        return comma;
+    default:
+        return blank;
     }
 }
 

@@ -30,7 +30,8 @@ const QList<Region>& regions()
 {
     static const QList<Region> all = [] {
         QList<Region> list;
-        for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
             list.append({locale.name(), RegionalSettings::fromLocale(locale)});
         return list;
     }();
@@ -78,9 +79,8 @@ void checkCurrency(const Region& region, double value, int precision, int decima
     FUZZ_CHECK(money.contains(rs.currencySymbol), "the currency text lacks its symbol", where(region, money));
     QString amount = money;
     amount.remove(rs.currencySymbol);
-    amount.removeIf([&](QChar c) {
-        return c == rs.thousandSeparator || c == u' ' || c == u'(' || c == u')' || c == u'-';
-    });
+    amount.removeIf(
+        [&](QChar c) { return c == rs.thousandSeparator || c == u' ' || c == u'(' || c == u')' || c == u'-'; });
     FUZZ_CHECK(amount == fixed, "the currency text holds another amount", where(region, money) + u' ' + fixed);
 }
 
@@ -112,8 +112,8 @@ void checkTimes(const Region& region, fuzz::Input& in)
     const QString written = platform::formatTimeHhMm(minuteOfDay / 1440.0, rs);
     double back = -1;
     QString message;
-    FUZZ_CHECK(converts([&] { back = platform::toTime(written, rs); }, message),
-               "a formatted time is not read back", where(region, written) + u' ' + message);
+    FUZZ_CHECK(converts([&] { back = platform::toTime(written, rs); }, message), "a formatted time is not read back",
+               where(region, written) + u' ' + message);
     FUZZ_CHECK(platform::formatTimeHhMm(back, rs) == written, "a time read back formats differently",
                where(region, written));
 
@@ -126,7 +126,8 @@ void checkTimes(const Region& region, fuzz::Input& in)
         return;
     if (form & 2)
         marker = marker.toLower();
-    const QString clock = QString::number(hour12) + rs.timeSeparator + QString::number(minuteOfDay % 60).rightJustified(2, u'0');
+    const QString clock = QString::number(hour12) + rs.timeSeparator
+        + QString::number(minuteOfDay % 60).rightJustified(2, u'0');
     const QString text = (form & 4) ? marker + u' ' + clock : clock + u' ' + marker;
     FUZZ_CHECK(converts([&] { back = platform::toTime(text, rs); }, message), "a time with its marker is refused",
                where(region, text) + u' ' + message);

@@ -22,7 +22,10 @@ struct GroupState
 class Parser
 {
 public:
-    explicit Parser(const QByteArray& rtf) : FRtf(rtf) {}
+    explicit Parser(const QByteArray& rtf)
+        : FRtf(rtf)
+    {
+    }
 
     QList<RtfReader::Paragraph> run()
     {
@@ -147,7 +150,8 @@ private:
             FState.fallback = number;
         } else if (word == "pard") {
             FOpen = true;
-        } else if (firstInGroup && (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info")) {
+        } else if (firstInGroup
+                   && (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info")) {
             FState.skipped = true;
         }
         // Every other word sets a property that does not change the text.

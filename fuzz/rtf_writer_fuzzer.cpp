@@ -83,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t kind = in.byte();
         format.setFontWeight((kind & 1) ? QFont::Bold : QFont::Normal);
         const QByteArray bytes = in.bytes(24);
-        const QString text = (kind & 2) ? QString::fromLatin1(bytes)
-                                        : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        const QString text = (kind & 2)
+            ? QString::fromLatin1(bytes)
+            : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
         if (kind & 4)
             cursor.insertBlock();
         cursor.insertText(text, format);

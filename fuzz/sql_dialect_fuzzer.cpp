@@ -26,7 +26,8 @@ sqlite3* database()
             fuzz::fail("cannot open the database");
         for (const char* source : {HOSPITAL_SQL_DIR "/babiesinfo.sql", HOSPITAL_SQL_DIR "/babainfo.sql"}) {
             QFile file(QString::fromUtf8(source));
-            if (!file.open(QIODevice::ReadOnly) || sqlite3_exec(handle, file.readAll().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            if (!file.open(QIODevice::ReadOnly)
+                || sqlite3_exec(handle, file.readAll().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
                 fuzz::fail("cannot build the tables", QString::fromUtf8(sqlite3_errmsg(handle)));
         }
         return handle;
@@ -65,14 +66,15 @@ void checkHandedOn(const QString& statement, const QString& sql)
     const int rc = sqlite3_prepare16_v2(database(), sql.utf16(), int(sql.size() * 2), &prepared, &tail);
     if (rc == SQLITE_OK) {
         const auto* end = reinterpret_cast<const char16_t*>(sql.utf16()) + sql.size();
-        const QString rest = QString::fromUtf16(static_cast<const char16_t*>(tail), end - static_cast<const char16_t*>(tail));
+        const QString rest = QString::fromUtf16(static_cast<const char16_t*>(tail),
+                                                end - static_cast<const char16_t*>(tail));
         FUZZ_CHECK(rest.trimmed().isEmpty(), "more than one statement is handed on", where);
         sqlite3_finalize(prepared);
         return;
     }
     const QString message = QString::fromUtf8(sqlite3_errmsg(database()));
-    FUZZ_CHECK(!message.startsWith(QStringLiteral("unrecognized token")),
-               "SQLite cannot read what is handed on", where + u'\n' + message);
+    FUZZ_CHECK(!message.startsWith(QStringLiteral("unrecognized token")), "SQLite cannot read what is handed on",
+               where + u'\n' + message);
 }
 
 } // namespace

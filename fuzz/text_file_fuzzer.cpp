@@ -98,7 +98,8 @@ void checkReading(fuzz::Input& in)
 QString lineFrom(fuzz::Input& in)
 {
     const QByteArray bytes = in.bytes(40);
-    return in.flag() ? QString::fromLatin1(bytes) : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    return in.flag() ? QString::fromLatin1(bytes)
+                     : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
 }
 
 void checkWriting(fuzz::Input& in)

@@ -95,7 +95,8 @@ QString DatabaseConnection::checkedFile() const
     // SQLite takes an empty file for a new database and would write its
     // first statement's tables into it; a database is never empty.
     if (info.size() == 0)
-        raise(QStringLiteral("Database file \"%1\" is empty: it is not a database").arg(QDir::toNativeSeparators(file)));
+        raise(
+            QStringLiteral("Database file \"%1\" is empty: it is not a database").arg(QDir::toNativeSeparators(file)));
     return file;
 }
 

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    return platform::Application::run(argc, argv, [] { return std::make_unique<natal::TQUESTION_1>(); },
-                                     platform::StartOptions{.windowIcon = QStringLiteral(":/icons/natal_query.svg")});
+    return platform::Application::run(
+        argc, argv, [] { return std::make_unique<natal::TQUESTION_1>(); },
+        platform::StartOptions{.windowIcon = QStringLiteral(":/icons/natal_query.svg")});
 }

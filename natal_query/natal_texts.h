@@ -22,7 +22,7 @@ struct CommandTexts
 
 struct GridFonts
 {
-    int cellPixels;  // 0: the window's font
+    int cellPixels; // 0: the window's font
     int titlePixels;
 };
 

@@ -94,9 +94,8 @@ void QueryWindow::connectSignals()
 {
     using Handler = void (QueryWindow::*)();
     static constexpr std::array<Handler, QueryCatalogue::kCommands> handlers = {
-        &QueryWindow::Button1Click, &QueryWindow::Button2Click, &QueryWindow::Button3Click,
-        &QueryWindow::Button4Click, &QueryWindow::Button5Click, &QueryWindow::Button6Click,
-        &QueryWindow::Button7Click, &QueryWindow::Button8Click};
+        &QueryWindow::Button1Click, &QueryWindow::Button2Click, &QueryWindow::Button3Click, &QueryWindow::Button4Click,
+        &QueryWindow::Button5Click, &QueryWindow::Button6Click, &QueryWindow::Button7Click, &QueryWindow::Button8Click};
     for (std::size_t i = 0; i < handlers.size(); ++i)
         platform::onEvent(FButtons[i], &QPushButton::clicked, this, handlers[i]);
     // The grid reads and writes outside the commands; what fails there is

@@ -219,7 +219,8 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return accessibleText(column, value);
     case Qt::TextAlignmentRole:
-        if (column.kind != ResultColumn::Kind::Text || isNumber(value) || (column.origin.isEmpty() && isAmountText(value)))
+        if (column.kind != ResultColumn::Kind::Text || isNumber(value)
+            || (column.origin.isEmpty() && isAmountText(value)))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:

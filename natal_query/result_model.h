@@ -48,8 +48,7 @@ public:
     enum class RowCount { Partial, Complete };
 
     // `settings` are the live regional settings numbers and money follow.
-    ResultModel(DatabaseConnection& connection, const platform::RegionalSettings& settings,
-                QObject* parent = nullptr);
+    ResultModel(DatabaseConnection& connection, const platform::RegionalSettings& settings, QObject* parent = nullptr);
     ~ResultModel() override;
 
     // Takes a prepared row-returning statement that has not been stepped,
@@ -101,8 +100,8 @@ private:
     const platform::RegionalSettings& FSettings;
     std::unique_ptr<PreparedStatement> FStatement; // null once every row has been read
     std::unique_ptr<RowStore> FRows;
-    int FShown = 0; // rows the views have been told of
-    QTimer FReader; // reads the next slice when the window is idle
+    int FShown = 0;           // rows the views have been told of
+    QTimer FReader;           // reads the next slice when the window is idle
     QElapsedTimer FShowClock; // since the views last heard of new rows
     QList<ResultColumn> FColumns;
     QString FTable; // the one table of an editable result

@@ -46,9 +46,9 @@ private:
     int FCount = 0;
     QByteArray FOpenBlock; // the block being filled, still in memory
     std::unique_ptr<QTemporaryFile> FFile;
-    QList<qint64> FBlockEnds; // where each full block ends in the file
+    QList<qint64> FBlockEnds;           // where each full block ends in the file
     QHash<int, QVariantList> FReplaced; // stored index -> values after an edit
-    QList<int> FRemoved; // stored indexes, ascending
+    QList<int> FRemoved;                // stored indexes, ascending
     // A few unpacked blocks, the one used last at the back.
     mutable QList<std::pair<int, QList<QVariantList>>> FUnpacked;
     mutable bool FOpenBlockGrew = false;

@@ -61,8 +61,7 @@ QVariantList RowWriter::update(const QVariantList& readValues, int column, const
     QVariantList stored;
     for (int i = 0; i < FColumns.size(); ++i)
         stored << query.value(i);
-    while (query.next()) {
-    }
+    while (query.next()) {}
     return stored;
 }
 
@@ -94,7 +93,8 @@ int RowWriter::countMatches(const QVariantList& readValues)
 void RowWriter::refuse(const QVariantList& readValues, const QString& action)
 {
     if (countMatches(readValues) == 0)
-        throw DatabaseError(QStringLiteral("The row was not %1: it has been changed or deleted since it was read").arg(action));
+        throw DatabaseError(
+            QStringLiteral("The row was not %1: it has been changed or deleted since it was read").arg(action));
     throw DatabaseError(QStringLiteral("The row was not %1: more than one row holds the same values").arg(action));
 }
 

@@ -4,34 +4,35 @@
 #include "database_error.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 
 namespace natal {
 
 namespace {
 const QSet<QString>& keywords()
 {
-    static const QSet<QString> words = {
-        "SELECT", "DISTINCT", "ALL", "FROM", "WHERE", "AND", "OR", "NOT", "ORDER", "BY", "ASC", "DESC",
-        "AS", "LIKE", "INSERT", "INTO", "VALUES", "UPDATE", "SET", "DELETE", "IN", "IS", "NULL",
-        "BETWEEN", "GROUP", "HAVING", "JOIN", "INNER", "LEFT", "RIGHT", "OUTER", "ON", "UNION", "EXISTS"};
+    static const QSet<QString> words = {"SELECT", "DISTINCT", "ALL",     "FROM",   "WHERE",  "AND",    "OR",
+                                        "NOT",    "ORDER",    "BY",      "ASC",    "DESC",   "AS",     "LIKE",
+                                        "INSERT", "INTO",     "VALUES",  "UPDATE", "SET",    "DELETE", "IN",
+                                        "IS",     "NULL",     "BETWEEN", "GROUP",  "HAVING", "JOIN",   "INNER",
+                                        "LEFT",   "RIGHT",    "OUTER",   "ON",     "UNION",  "EXISTS"};
     return words;
 }
 
 // Words of the hospital's dialect that SQLite has no counterpart for.
 const QSet<QString>& unsupportedWords()
 {
-    static const QSet<QString> words = {"DISTINCTROW", "TRANSFORM", "PIVOT", "MOD", "PERCENT", "PARAMETERS",
-                                        "TOP", "WITH", "OWNERACCESS", "EQV", "IMP", "XOR"};
+    static const QSet<QString> words = {"DISTINCTROW", "TRANSFORM", "PIVOT",       "MOD", "PERCENT", "PARAMETERS",
+                                        "TOP",         "WITH",      "OWNERACCESS", "EQV", "IMP",     "XOR"};
     return words;
 }
 
 // The dialect's function names and what they are called on the connection.
 const QHash<QString, QString>& functions()
 {
-    static const QHash<QString, QString> names = {{"COUNT", "COUNT"}, {"SUM", "SUM"},     {"AVG", "AVG"},
-                                                  {"MIN", "MIN"},     {"MAX", "MAX"},     {"YEAR", "Year"},
+    static const QHash<QString, QString> names = {{"COUNT", "COUNT"}, {"SUM", "SUM"},      {"AVG", "AVG"},
+                                                  {"MIN", "MIN"},     {"MAX", "MAX"},      {"YEAR", "Year"},
                                                   {"MONTH", "Month"}, {"FORMAT", "Format"}};
     return names;
 }
@@ -111,7 +112,8 @@ void SqlDialectAdapter::takeTop()
     if (!wordIs(top, "TOP"))
         return;
     const bool whole = top + 1 < FTokens.size() && FTokens[top + 1].kind == SqlToken::Kind::Number
-        && std::all_of(FTokens[top + 1].text.cbegin(), FTokens[top + 1].text.cend(), [](QChar c) { return c.isDigit(); });
+        && std::all_of(FTokens[top + 1].text.cbegin(), FTokens[top + 1].text.cend(),
+                       [](QChar c) { return c.isDigit(); });
     if (!whole)
         fail(QStringLiteral("TOP without a whole row count"), FTokens[top]);
     FLimit = FTokens[top + 1].text;
@@ -159,7 +161,9 @@ QString SqlDialectAdapter::render(qsizetype index) const
 // which refuses such text. A name with its table before it is left as it is.
 QString SqlDialectAdapter::operand(qsizetype index, const QString& name) const
 {
-    const auto at = [this](qsizetype i) -> const SqlToken* { return i >= 0 && i < FTokens.size() ? &FTokens[i] : nullptr; };
+    const auto at = [this](qsizetype i) -> const SqlToken* {
+        return i >= 0 && i < FTokens.size() ? &FTokens[i] : nullptr;
+    };
     const SqlToken* before = at(index - 1);
     const SqlToken* after = at(index + 1);
     if ((before && before->text == u'.') || (after && after->text == u'.'))
@@ -216,9 +220,7 @@ bool SqlDialectAdapter::wordIs(qsizetype index, const char* word) const
 
 void SqlDialectAdapter::fail(const QString& what, const SqlToken& token) const
 {
-    throw SqlError(QStringLiteral("SQL statement not understood: %1 at position %2")
-                                                             .arg(what)
-                                                             .arg(token.position + 1));
+    throw SqlError(QStringLiteral("SQL statement not understood: %1 at position %2").arg(what).arg(token.position + 1));
 }
 
 } // namespace natal

@@ -92,9 +92,8 @@ void numericFunction(sqlite3_context* context, int, sqlite3_value** argv)
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const QByteArray message = QStringLiteral("'%1' is not a valid floating point value")
-                                   .arg(QString::fromUtf8(text ? text : ""))
-                                   .toUtf8();
+    const QByteArray message =
+        QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromUtf8(text ? text : "")).toUtf8();
     sqlite3_result_error(context, message.constData(), int(message.size()));
 }
 

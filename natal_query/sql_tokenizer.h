@@ -9,7 +9,7 @@ namespace natal {
 struct SqlToken
 {
     enum class Kind {
-        Word,      // a keyword or a bare name
+        Word, // a keyword or a bare name
         Number,
         Text,      // a text value; `text` holds it without its quotes
         Date,      // #yyyy/mm/dd#; `text` holds yyyy-mm-dd

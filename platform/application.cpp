@@ -20,8 +20,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 #include <optional>
+#include <unistd.h>
 
 namespace platform {
 

@@ -99,7 +99,8 @@ int makePath(const QString& path)
         if (end < encoded.size() && encoded[end] != '/')
             continue;
         const QByteArray step = encoded.left(end);
-        struct stat status {};
+        struct stat status
+        {};
         if (::stat(step.constData(), &status) == 0) {
             if (!S_ISDIR(status.st_mode))
                 return ENOTDIR;
@@ -120,7 +121,8 @@ void createWithSamples(const QString& folder, const QString& samples)
     const QFileInfo info(folder);
     if (const int error = makePath(info.absolutePath()))
         raise(DataFolder::cannotCreateText(folder, systemReason(error)));
-    QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral("-XXXXXX"));
+    QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                             + QStringLiteral("-XXXXXX"));
     if (!::mkdtemp(temporary.data()))
         raise(DataFolder::cannotCreateText(folder, systemReason(errno)));
     const QString made = QFile::decodeName(temporary);

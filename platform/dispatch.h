@@ -18,9 +18,8 @@ void dispatch(const std::function<void()>& handler);
 template <class Sender, class Signal, class Receiver>
 QMetaObject::Connection onEvent(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)())
 {
-    return QObject::connect(sender, signal, receiver, [receiver, handler]() {
-        dispatch([receiver, handler] { (receiver->*handler)(); });
-    });
+    return QObject::connect(sender, signal, receiver,
+                            [receiver, handler]() { dispatch([receiver, handler] { (receiver->*handler)(); }); });
 }
 
 } // namespace platform

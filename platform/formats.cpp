@@ -148,22 +148,38 @@ QString currencyPositive(const QString& amount, const QString& symbol, int form)
 QString currencyNegative(const QString& a, const QString& s, int form)
 {
     switch (form) {
-    case 0: return u'(' + s + a + u')';
-    case 2: return s + u'-' + a;
-    case 3: return s + a + u'-';
-    case 4: return u'(' + a + s + u')';
-    case 5: return u'-' + a + s;
-    case 6: return a + u'-' + s;
-    case 7: return a + s + u'-';
-    case 8: return u'-' + a + u' ' + s;
-    case 9: return u'-' + s + u' ' + a;
-    case 10: return a + u' ' + s + u'-';
-    case 11: return s + u' ' + a + u'-';
-    case 12: return s + u' ' + u'-' + a;
-    case 13: return a + u'-' + u' ' + s;
-    case 14: return u'(' + s + u' ' + a + u')';
-    case 15: return u'(' + a + u' ' + s + u')';
-    default: return u'-' + s + a;
+    case 0:
+        return u'(' + s + a + u')';
+    case 2:
+        return s + u'-' + a;
+    case 3:
+        return s + a + u'-';
+    case 4:
+        return u'(' + a + s + u')';
+    case 5:
+        return u'-' + a + s;
+    case 6:
+        return a + u'-' + s;
+    case 7:
+        return a + s + u'-';
+    case 8:
+        return u'-' + a + u' ' + s;
+    case 9:
+        return u'-' + s + u' ' + a;
+    case 10:
+        return a + u' ' + s + u'-';
+    case 11:
+        return s + u' ' + a + u'-';
+    case 12:
+        return s + u' ' + u'-' + a;
+    case 13:
+        return a + u'-' + u' ' + s;
+    case 14:
+        return u'(' + s + u' ' + a + u')';
+    case 15:
+        return u'(' + a + u' ' + s + u')';
+    default:
+        return u'-' + s + a;
     }
 }
 
@@ -327,7 +343,11 @@ namespace {
 class TimeScanner
 {
 public:
-    TimeScanner(const QString& text, const RegionalSettings& rs) : FText(text), FRs(rs) {}
+    TimeScanner(const QString& text, const RegionalSettings& rs)
+        : FText(text)
+        , FRs(rs)
+    {
+    }
 
     double scan()
     {

@@ -3,8 +3,8 @@
 
 #include <QMap>
 #include <QMutex>
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <map>
 #include <memory>
 #include <typeindex>
@@ -83,7 +83,8 @@ QString LiveObjects::report()
             bySize[tally.size].append(QStringLiteral("%1 x %2").arg(tally.name).arg(tally.live));
     if (bySize.isEmpty())
         return {};
-    QString text = QStringLiteral("An unexpected memory leak has occurred. The unexpected small block leaks are:\r\n\r\n");
+    QString text = QStringLiteral(
+        "An unexpected memory leak has occurred. The unexpected small block leaks are:\r\n\r\n");
     for (auto it = bySize.cbegin(); it != bySize.cend(); ++it)
         text += QStringLiteral("%1 bytes: %2\r\n").arg(it.key()).arg(it.value().join(QStringLiteral(", ")));
     return text;

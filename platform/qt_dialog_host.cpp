@@ -62,7 +62,7 @@ private:
         if (!isVisible() || width() >= wanted)
             return;
         const int height = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wanted)
-                                                                      : this->height();
+                                                                     : this->height();
         setFixedSize(wanted, std::max(height, minimumSizeHint().height()));
     }
 };

@@ -45,10 +45,10 @@ int positiveFormat(const QString& shape)
 int negativeFormat(const QString& shape)
 {
     // The platform's sixteen negative forms, in its numbering.
-    static const std::array<const char16_t*, 16> forms = {
-        u"(\u00A41)", u"-\u00A41", u"\u00A4-1", u"\u00A41-", u"(1\u00A4)", u"-1\u00A4",
-        u"1-\u00A4", u"1\u00A4-", u"-1 \u00A4", u"-\u00A4 1", u"1 \u00A4-", u"\u00A4 1-",
-        u"\u00A4 -1", u"1- \u00A4", u"(\u00A4 1)", u"(1 \u00A4)"};
+    static const std::array<const char16_t*, 16> forms = {u"(\u00A41)", u"-\u00A41",  u"\u00A4-1",   u"\u00A41-",
+                                                          u"(1\u00A4)", u"-1\u00A4",  u"1-\u00A4",   u"1\u00A4-",
+                                                          u"-1 \u00A4", u"-\u00A4 1", u"1 \u00A4-",  u"\u00A4 1-",
+                                                          u"\u00A4 -1", u"1- \u00A4", u"(\u00A4 1)", u"(1 \u00A4)"};
     for (std::size_t i = 0; i < forms.size(); ++i)
         if (shape == QString::fromUtf16(forms[i]))
             return int(i);

@@ -42,7 +42,8 @@ int openOrRaise(const QString& fileName, int flags)
     const int fd = ::open(QFile::encodeName(fileName).constData(), flags | O_CLOEXEC, 0666);
     if (fd < 0)
         raise(errno, fileName);
-    struct stat info {};
+    struct stat info
+    {};
     // A folder is not a text file; the desktop platform refused it as access denied.
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
@@ -59,7 +60,8 @@ int openOrRaise(const QString& fileName, int flags)
 int openForReading(const QString& fileName)
 {
     const QByteArray path = QFile::encodeName(fileName);
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
         raise(EACCES);
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -84,7 +86,8 @@ void ignoreFileSizeSignal()
 
 bool fileExists(const QString& fileName)
 {
-    struct stat info {};
+    struct stat info
+    {};
     return ::stat(QFile::encodeName(fileName).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
@@ -285,8 +288,8 @@ TextFileWriter::TextFileWriter(const QString& fileName, Mode mode)
     }
     if (FFd < 0) {
         const int flags = mode == Mode::Create ? O_WRONLY | O_CREAT | O_TRUNC
-                          : mode == Mode::Append ? O_WRONLY | O_APPEND
-                                                 : O_WRONLY | O_APPEND | O_CREAT;
+            : mode == Mode::Append             ? O_WRONLY | O_APPEND
+                                               : O_WRONLY | O_APPEND | O_CREAT;
         FFd = openOrRaise(fileName, flags);
     }
     FOpenedLength = std::max<off_t>(::lseek(FFd, 0, SEEK_END), 0);
@@ -305,8 +308,10 @@ void TextFileWriter::removeIfMadeHereAndEmpty()
 {
     if (FMadeHere.isEmpty())
         return;
-    struct stat held {};
-    struct stat named {};
+    struct stat held
+    {};
+    struct stat named
+    {};
     if (::fstat(FFd, &held) == 0 && ::stat(FMadeHere.constData(), &named) == 0 && held.st_dev == named.st_dev
         && held.st_ino == named.st_ino && named.st_size == 0 && ::unlink(FMadeHere.constData()) == 0) {
         // Nothing written later may vanish into the removed file.

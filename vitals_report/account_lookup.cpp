@@ -7,9 +7,18 @@
 namespace vitals {
 
 namespace {
-bool isAz(char16_t c) { return c >= u'a' && c <= u'z'; }
-bool isUpperAz(char16_t c) { return c >= u'A' && c <= u'Z'; }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isAz(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+bool isUpperAz(char16_t c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 } // namespace
 
 QString AccountLookup::upperAz(QString text)

@@ -39,8 +39,8 @@ void drawSheet(QPainter& p)
 
 void drawArrow(QPainter& p)
 {
-    const QPolygon arrow({QPoint(7, 8), QPoint(11, 8), QPoint(11, 6), QPoint(15, 10), QPoint(11, 14), QPoint(11, 12),
-                          QPoint(7, 12)});
+    const QPolygon arrow(
+        {QPoint(7, 8), QPoint(11, 8), QPoint(11, 6), QPoint(15, 10), QPoint(11, 14), QPoint(11, 12), QPoint(7, 12)});
     p.setPen(kMaroon);
     p.setBrush(kRed);
     p.drawPolygon(arrow);

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    return platform::Application::run(argc, argv, [] { return std::make_unique<vitals::TVRAAG_3>(); },
-                                     platform::StartOptions{.windowIcon = QStringLiteral(":/icons/vitals_report.svg")});
+    return platform::Application::run(
+        argc, argv, [] { return std::make_unique<vitals::TVRAAG_3>(); },
+        platform::StartOptions{.windowIcon = QStringLiteral(":/icons/vitals_report.svg")});
 }

@@ -62,7 +62,8 @@ void ReportBuilder::addReadings(QList<Reading> readings)
     insert(QStringLiteral("\n"), QTextCharFormat()); // the empty line before the headings stays plain
 
     const VitalsTexts& texts = VitalsTexts::table();
-    QString text = texts.title(FEdition) + u'\n' + texts.columnHeaders(FEdition) + u'\n' + texts.units(FEdition) + u'\n';
+    QString text = texts.title(FEdition) + u'\n' + texts.columnHeaders(FEdition) + u'\n' + texts.units(FEdition)
+        + u'\n';
     text.reserve(text.size() + readings.size() * 16);
     for (const Reading& reading : std::as_const(readings)) {
         text += readingLine(reading, FSettings);

@@ -41,7 +41,11 @@ const char* const kSpecialReason = "A device or pipe has that name";
 class OpenFile
 {
 public:
-    OpenFile(int fd, QByteArray removeOnFailure = {}) : FFd(fd), FTemporary(std::move(removeOnFailure)) {}
+    OpenFile(int fd, QByteArray removeOnFailure = {})
+        : FFd(fd)
+        , FTemporary(std::move(removeOnFailure))
+    {
+    }
     ~OpenFile()
     {
         if (FFd >= 0)
@@ -101,9 +105,11 @@ void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes)
 {
     // Through a link to the file it names, so the link stays a link.
     const QFileInfo link(fileName);
-    const QString target = link.isSymLink() && !link.canonicalFilePath().isEmpty() ? link.canonicalFilePath() : fileName;
+    const QString target = link.isSymLink() && !link.canonicalFilePath().isEmpty() ? link.canonicalFilePath()
+                                                                                   : fileName;
     const QByteArray path = QFile::encodeName(target);
-    struct stat old {};
+    struct stat old
+    {};
     const bool exists = ::stat(path.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         cannotCreate(fileName, QString::fromLatin1(kFolderReason));
@@ -115,8 +121,7 @@ void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes)
         cannotCreate(fileName, errno);
 
     const QFileInfo info(target);
-    QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName())
-        + ".XXXXXX";
+    QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;

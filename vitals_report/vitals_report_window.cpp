@@ -11,9 +11,9 @@
 #include "vitals_texts.h"
 
 #include "platform/anchor_layout.h"
-#include "platform/named.h"
 #include "platform/buttons.h"
 #include "platform/dispatch.h"
+#include "platform/named.h"
 #include "platform/regional_settings.h"
 
 #include <QDir>
@@ -98,7 +98,8 @@ void VitalsReportWindow::setupPatientGroup()
     const VitalsTexts& texts = VitalsTexts::table();
     GroupBox1 = named(new QGroupBox(texts.patientGroupCaption(FEdition), Panel2), QStringLiteral("GroupBox1"));
     edtNumber = named(new QLineEdit(GroupBox1), texts.numberFieldName(FEdition));
-    bmbReport = named(new QPushButton(texts.reportButtonCaption(FEdition), GroupBox1), texts.reportButtonName(FEdition));
+    bmbReport = named(new QPushButton(texts.reportButtonCaption(FEdition), GroupBox1),
+                      texts.reportButtonName(FEdition));
     auto* layout = new AnchorLayout(GroupBox1, QSize(185, 81));
     // The group's caption is the field's only label; a screen reader says it.
     edtNumber->setAccessibleName(GroupBox1->title().remove(u':').trimmed());

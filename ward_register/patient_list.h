@@ -20,8 +20,7 @@ inline constexpr double kTabStopPixels = 100.0 * 96.0 / 72.0;
 // Replaces the document's content with the day's list: the header and one
 // line per patient (ward_lines::listLine), each a paragraph with the one tab
 // stop, all bold, and an empty paragraph after the last line.
-void fill(QTextDocument& document, platform::Edition edition, const WardDay& day,
-          const platform::RegionalSettings& rs);
+void fill(QTextDocument& document, platform::Edition edition, const WardDay& day, const platform::RegionalSettings& rs);
 
 } // namespace patient_list
 

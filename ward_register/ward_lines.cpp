@@ -27,11 +27,11 @@ QString listLine(Edition edition, int number, const PatientRecord* patient, cons
 QString daySummary(Edition edition, const QDate& today, const DayTotals& totals, const platform::RegionalSettings& rs)
 {
     const QString separator = QStringLiteral("\r\r");
-    return kDateLabel(edition) + platform::formatDateDdMmmYyyy(today, rs) + separator
-        + kTodayLabel(edition) + QString::number(totals.patientsToday) + separator
-        + kTransferredLabel(edition) + QString::number(totals.transferred) + separator
-        + kDischargedLabel(edition) + QString::number(totals.discharged) + separator
-        + kIncomeLabel(edition) + platform::formatCurrency(totals.income, 8, 2, rs);
+    return kDateLabel(edition) + platform::formatDateDdMmmYyyy(today, rs) + separator + kTodayLabel(edition)
+        + QString::number(totals.patientsToday) + separator + kTransferredLabel(edition)
+        + QString::number(totals.transferred) + separator + kDischargedLabel(edition)
+        + QString::number(totals.discharged) + separator + kIncomeLabel(edition)
+        + platform::formatCurrency(totals.income, 8, 2, rs);
 }
 
 } // namespace ward_lines

@@ -8,11 +8,11 @@
 #include "ward_texts.h"
 
 #include "platform/anchor_layout.h"
-#include "platform/named.h"
 #include "platform/buttons.h"
 #include "platform/dialogs.h"
 #include "platform/dispatch.h"
 #include "platform/formats.h"
+#include "platform/named.h"
 #include "platform/regional_settings.h"
 
 #include <QAction>
@@ -118,8 +118,7 @@ QWidget* WardRegisterWindow::setupRegistrationPage()
     chkSpec = named(new QCheckBox(kSpecialist(FEdition), box), kSpecialistName(FEdition));
     boxLayout->place(chkSpec, QRect(24, 96, 147, 25));
 
-    bmbRegister = named(platform::makeOkButton(tbsRegistration, kRegister(FEdition), pcVr2),
-                        kRegisterName(FEdition));
+    bmbRegister = named(platform::makeOkButton(tbsRegistration, kRegister(FEdition), pcVr2), kRegisterName(FEdition));
     layout->place(bmbRegister, kRegisterRect(FEdition), platform::Anchors(Anchor::Right) | Anchor::Bottom);
     return tbsRegistration;
 }
@@ -222,8 +221,8 @@ bool WardRegisterWindow::eventFilter(QObject* watched, QEvent* event)
 
 void WardRegisterWindow::bmbRegisterClick()
 {
-    switch (FDay.registerPatient(edtName->text(), chkPhysio->isChecked(), chkRadio->isChecked(),
-                                 chkSpec->isChecked())) {
+    switch (
+        FDay.registerPatient(edtName->text(), chkPhysio->isChecked(), chkRadio->isChecked(), chkSpec->isChecked())) {
     case WardDay::Registration::Registered:
         break;
     case WardDay::Registration::TableFull:
@@ -268,8 +267,8 @@ void WardRegisterWindow::bmbRemoveClick()
 
 void WardRegisterWindow::mnuQuitClick()
 {
-    platform::showInformation(ward_lines::daySummary(FEdition, QDate::currentDate(), FDay.totals(),
-                                                     platform::RegionalSettings::current()));
+    platform::showInformation(
+        ward_lines::daySummary(FEdition, QDate::currentDate(), FDay.totals(), platform::RegionalSettings::current()));
     FDay.releaseAll();
     close();
 }

@@ -13,8 +13,8 @@ namespace ward {
 // few geometry values the designer changed between them.
 namespace ward_texts {
 
-using platform::EditionText;
 using platform::Edition;
+using platform::EditionText;
 using platform::PerEdition;
 
 // Window
@@ -51,7 +51,7 @@ inline constexpr EditionText kCountUnknown{"Aantal = ? ", "Count = ?"};
 inline constexpr EditionText kCountPrefix{"Aantal = ", "Count = "};
 inline constexpr PerEdition<QRect> kCountRect{{3, 69, 80, 19}, {3, 69, 72, 19}};
 inline constexpr EditionText kRemoveBox{"Wie moet oorgeplaas / ontslaan word na die ?",
-                                      "Who is to be discharged / transferred to ..."};
+                                        "Who is to be discharged / transferred to ..."};
 inline constexpr PerEdition<QRect> kNumberRect{{50, 25, 79, 24}, {50, 25, 40, 24}};
 inline constexpr EditionText kRemoveName{"bmbVerwyder", "bmbRemove"};
 inline constexpr EditionText kRemove{"Verwyder", "Discharge"};
@@ -68,11 +68,11 @@ inline constexpr PerEdition<int> kReportHeight{387, 427};
 
 // Register command
 inline constexpr EditionText kTableFull{"Die maksimum aantal pasiente van 50 is bespreek.",
-                                      "Maximum of 50 patients per day."};
+                                        "Maximum of 50 patients per day."};
 inline constexpr EditionText kNoTreatment{"Moetr vir tenminste EEN behandeling registreer!",
-                                        "Must register for at least one treatment!"};
+                                          "Must register for at least one treatment!"};
 inline constexpr EditionText kNoName{"Die naam van die pasient is nie ingevul nie.",
-                                   "The name of the patient not filled in."};
+                                     "The name of the patient not filled in."};
 
 // List command
 inline constexpr EditionText kListHeader{"Pasient\tBalans", "Patient\tBalance"};

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 2;
     const platform::Edition edition = qstrcmp(argv[1], "af") == 0 ? platform::Edition::Afrikaans
-                                                                   : platform::Edition::English;
+                                                                  : platform::Edition::English;
     const int command = QByteArray(argv[2]).toInt();
     if (argc > 3 && qstrcmp(argv[3], "--sql") == 0)
         return printStatements(edition, command);

@@ -13,8 +13,8 @@
 #include "tvraag_3.h"
 
 #include "platform/regional_settings.h"
-#include "platform/text_file.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/text_file.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -22,12 +22,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextDocument>
-#include <QPlainTextEdit>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -41,7 +41,7 @@ namespace {
 
 long peakKilobytes()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -84,8 +84,7 @@ double timeLineReader()
     timer.start();
     platform::TextFileReader file(QStringLiteral("ICU.txt"));
     QByteArray line;
-    while (file.readRawLine(line)) {
-    }
+    while (file.readRawLine(line)) {}
     file.close();
     return timer.nsecsElapsed() / 1e6;
 }
@@ -139,7 +138,8 @@ void timeStrangeFiles(platform::testing::ScriptedDialogs& dialogs)
         QByteArray readings;
     } cases[] = {
         {"10 MB surname", "AB12,Jan," + tenMegabytes + ",2024/01/02,\r\n", "08:00,AB12,T,36.5\r\n"},
-        {"10 MB bad value", "AB12,Jan,Botha,2024/01/02,\r\n", "08:00,AB12,T,36.5\r\n09:00,AB12,H," + tenMegabytes + "\r\n"},
+        {"10 MB bad value", "AB12,Jan,Botha,2024/01/02,\r\n",
+         "08:00,AB12,T,36.5\r\n09:00,AB12,H," + tenMegabytes + "\r\n"},
     };
     for (const auto& c : cases) {
         writeFile(QStringLiteral("INFO.TXT"), c.info);

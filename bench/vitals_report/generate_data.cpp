@@ -45,7 +45,9 @@ bool writeReadings(const std::string& folder, int readings, int accounts)
         const int account = int(random() % unsigned(accounts));
         const int seconds = int(random() % 86400);
         const char type = types[i % 3];
-        const double value = type == 'T' ? 35.5 + (random() % 300) / 100.0 : type == 'H' ? 100 + random() % 80 : 88 + random() % 12;
+        const double value = type == 'T' ? 35.5 + (random() % 300) / 100.0
+            : type == 'H'                ? 100 + random() % 80
+                                         : 88 + random() % 12;
         std::fprintf(out, "%02d:%02d:%02d,%s,%c,%.2f\r\n", seconds / 3600, seconds / 60 % 60, seconds % 60,
                      accountNumber(account).c_str(), type, value);
     }

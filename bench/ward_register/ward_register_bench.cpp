@@ -20,13 +20,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
-#include <malloc.h>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -222,8 +222,7 @@ int startChild(int& argc, char** argv, const QString& kind)
     }
     const Edition edition = kind == u"af" ? Edition::Afrikaans : Edition::English;
     return platform::Application::run(
-        argc, argv, [edition] { return makeWardRegisterWindow(edition); },
-        platform::StartOptions{.reportLeaks = true});
+        argc, argv, [edition] { return makeWardRegisterWindow(edition); }, platform::StartOptions{.reportLeaks = true});
 }
 
 // One child's start-to-shown time in ms and its resident memory in kB; false
@@ -234,8 +233,7 @@ bool measureStart(const QString& self, const char* kind, double& ms, double& rss
     QElapsedTimer timer;
     timer.start();
     child.start(self, {QStringLiteral("--start"), QString::fromLatin1(kind)});
-    while (!child.canReadLine() && child.waitForReadyRead(10000)) {
-    }
+    while (!child.canReadLine() && child.waitForReadyRead(10000)) {}
     ms = double(timer.nsecsElapsed()) / 1e6;
     const QByteArray line = child.readLine().trimmed();
     child.waitForFinished();

@@ -152,15 +152,22 @@ void TestDatabase::connectionString_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("provider");
     QTest::addColumn<QString>("dataSource");
-    QTest::newRow("as configured") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABAINFO.mdb;Persist Security Info=False"
-                                   << "Microsoft.Jet.OLEDB.4.0" << "BABAINFO.mdb";
+    QTest::newRow("as configured")
+        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABAINFO.mdb;Persist Security Info=False"
+        << "Microsoft.Jet.OLEDB.4.0"
+        << "BABAINFO.mdb";
     QTest::newRow("keys in any case, blanks around") << " provider = SQLite ; DATA SOURCE = /data/x.mdb ;"
-                                                     << "SQLite" << "/data/x.mdb";
-    QTest::newRow("quoted value with semicolon") << "Provider=SQLite;Data Source=\"a;b.mdb\"" << "SQLite"
+                                                     << "SQLite"
+                                                     << "/data/x.mdb";
+    QTest::newRow("quoted value with semicolon") << "Provider=SQLite;Data Source=\"a;b.mdb\""
+                                                 << "SQLite"
                                                  << "a;b.mdb";
-    QTest::newRow("apostrophe inside a value") << "Data Source=O'Brien.mdb;Provider=SQLite" << "SQLite"
+    QTest::newRow("apostrophe inside a value") << "Data Source=O'Brien.mdb;Provider=SQLite"
+                                               << "SQLite"
                                                << "O'Brien.mdb";
-    QTest::newRow("no data source") << "Provider=Microsoft.Jet.OLEDB.4.0" << "Microsoft.Jet.OLEDB.4.0" << "";
+    QTest::newRow("no data source") << "Provider=Microsoft.Jet.OLEDB.4.0"
+                                    << "Microsoft.Jet.OLEDB.4.0"
+                                    << "";
 }
 
 void TestDatabase::connectionString()
@@ -173,7 +180,8 @@ void TestDatabase::connectionString()
 
 void TestDatabase::connectionStringRefused()
 {
-    QVERIFY(errorMessage([] { ConnectionString(QStringLiteral("Provider=SQLite;BABAINFO.mdb")); }).contains("no value"));
+    QVERIFY(
+        errorMessage([] { ConnectionString(QStringLiteral("Provider=SQLite;BABAINFO.mdb")); }).contains("no value"));
     QVERIFY(errorMessage([] { ConnectionString(QStringLiteral("Data Source=\"x.mdb")); }).contains("closing quote"));
 }
 
@@ -184,16 +192,23 @@ void TestDatabase::openFailures_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << "-" << connectionTo("%1") << "not found";
-    QTest::newRow("not a database") << "Baby names, weights and dates\n" << connectionTo("%1")
-                                    << "file is not a database";
+    QTest::newRow("not a database") << "Baby names, weights and dates\n"
+                                    << connectionTo("%1") << "file is not a database";
     QTest::newRow("folder, not a file") << "-" << connectionTo("%2") << "not found";
-    QTest::newRow("other provider") << "" << "Provider=Other.Engine;Data Source=%1" << "Provider \"Other.Engine\"";
-    QTest::newRow("engine's own name as provider") << "SQLite format 3" << "Provider=SQLite;Data Source=%1"
+    QTest::newRow("other provider") << ""
+                                    << "Provider=Other.Engine;Data Source=%1"
+                                    << "Provider \"Other.Engine\"";
+    QTest::newRow("engine's own name as provider") << "SQLite format 3"
+                                                   << "Provider=SQLite;Data Source=%1"
                                                    << "Provider \"SQLite\" cannot be found";
     // SQLite would take an empty file for a new database and write into it.
     QTest::newRow("empty file") << "" << connectionTo("%1") << "is empty: it is not a database";
-    QTest::newRow("no data source") << "" << "Provider=Microsoft.Jet.OLEDB.4.0" << "no data source";
-    QTest::newRow("no connection string") << "" << "" << "no connection string";
+    QTest::newRow("no data source") << ""
+                                    << "Provider=Microsoft.Jet.OLEDB.4.0"
+                                    << "no data source";
+    QTest::newRow("no connection string") << ""
+                                          << ""
+                                          << "no connection string";
 }
 
 void TestDatabase::openFailures()
@@ -209,7 +224,8 @@ void TestDatabase::openFailures()
     }
     const QByteArray before = digestOf(file);
     DatabaseConnection db;
-    db.setConnectionString(QString(connection).replace(QStringLiteral("%1"), file).replace(QStringLiteral("%2"), FDir->path()));
+    db.setConnectionString(
+        QString(connection).replace(QStringLiteral("%1"), file).replace(QStringLiteral("%2"), FDir->path()));
     const QString error = errorMessage([&db] { db.open(); });
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!db.isOpen());
@@ -258,17 +274,26 @@ void TestDatabase::sqlFunctions_data()
 {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("year") << "Year(\"2008-01-05\")" << "2008";
-    QTest::newRow("month") << "Month(\"2008-01-05\")" << "1";
-    QTest::newRow("month of a date with a time") << "Month(\"2008-12-31 23:59\")" << "12";
-    QTest::newRow("year of a date with seconds after a T") << "Year(\"2008-12-31T23:59:59.5\")" << "2008";
-    QTest::newRow("year of null is null") << "Year(NULL) IS NULL" << "1";
-    QTest::newRow("stored date") << "Year(#2007/06/16#) * 100 + Month(#2007/06/16#)" << "200706";
+    QTest::newRow("year") << "Year(\"2008-01-05\")"
+                          << "2008";
+    QTest::newRow("month") << "Month(\"2008-01-05\")"
+                           << "1";
+    QTest::newRow("month of a date with a time") << "Month(\"2008-12-31 23:59\")"
+                                                 << "12";
+    QTest::newRow("year of a date with seconds after a T") << "Year(\"2008-12-31T23:59:59.5\")"
+                                                           << "2008";
+    QTest::newRow("year of null is null") << "Year(NULL) IS NULL"
+                                          << "1";
+    QTest::newRow("stored date") << "Year(#2007/06/16#) * 100 + Month(#2007/06/16#)"
+                                 << "200706";
     QTest::newRow("currency") << "Format(2080, \"Currency\")" << kMoney;
-    QTest::newRow("currency rounds half up") << "Format(0.125, \"Currency\")" << "R0,13";
-    QTest::newRow("negative currency") << "Format(-1234.5, \"Currency\")" << "(R1\u00A0234,50)";
+    QTest::newRow("currency rounds half up") << "Format(0.125, \"Currency\")"
+                                             << "R0,13";
+    QTest::newRow("negative currency") << "Format(-1234.5, \"Currency\")"
+                                       << "(R1\u00A0234,50)";
     QTest::newRow("currency of text holding a number") << "Format(\"2080\", \"Currency\")" << kMoney;
-    QTest::newRow("currency of null is null") << "Format(NULL, \"Currency\") IS NULL" << "1";
+    QTest::newRow("currency of null is null") << "Format(NULL, \"Currency\") IS NULL"
+                                              << "1";
 }
 
 void TestDatabase::sqlFunctions()
@@ -283,15 +308,18 @@ void TestDatabase::sqlFunctionErrors_data()
 {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("message");
-    QTest::newRow("year of text") << "Year(\"soon\")" << "Year: the value is not a date";
-    QTest::newRow("month of a number") << "Month(5)" << "Month: the value is not a date";
-    QTest::newRow("year of a date with a byte after it") << QString::fromUtf8("Year(\"5535-03-24\u00d0\")")
-                                                        << "Year: the value is not a date";
+    QTest::newRow("year of text") << "Year(\"soon\")"
+                                  << "Year: the value is not a date";
+    QTest::newRow("month of a number") << "Month(5)"
+                                       << "Month: the value is not a date";
+    QTest::newRow("year of a date with a byte after it")
+        << QString::fromUtf8("Year(\"5535-03-24\u00d0\")") << "Year: the value is not a date";
     QTest::newRow("month of a date with text after it") << "Month(\"2008-03-24 and more\")"
-                                                       << "Month: the value is not a date";
+                                                        << "Month: the value is not a date";
     QTest::newRow("month of a date with a time past midnight") << "Month(\"2008-03-24 24:00\")"
-                                                              << "Month: the value is not a date";
-    QTest::newRow("currency of text") << "Format(\"five\", \"Currency\")" << "Format: the value is not a number";
+                                                               << "Month: the value is not a date";
+    QTest::newRow("currency of text") << "Format(\"five\", \"Currency\")"
+                                      << "Format: the value is not a number";
 }
 
 void TestDatabase::sqlFunctionErrors()
@@ -410,8 +438,9 @@ void TestDatabase::largeResultIsReadInChunks()
 {
     QFETCH(bool, toEndAtOnce);
     const QString file = freshCopy();
-    execOn(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                 "INSERT INTO Babies SELECT 'Baby', 'No' || i, '2010-01-01', i / 4.0, 'F', i, 'NEL405', 1001 FROM n");
+    execOn(file,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+           "INSERT INTO Babies SELECT 'Baby', 'No' || i, '2010-01-01', i / 4.0, 'F', i, 'NEL405', 1001 FROM n");
     open(file);
     select(QStringLiteral("SELECT FirstName, Weight, DaysInHosp FROM Babies WHERE Surname = \"Baby\""));
     QCOMPARE(FModel->rowCount(), ResultModel::kChunk);
@@ -438,7 +467,7 @@ void TestDatabase::largeResultIsReadInChunks()
 void TestDatabase::failureWhileReadingMoreRowsIsReported_data()
 {
     QTest::addColumn<QString>("tempPath"); // where the rows beyond the first block go (none is made in /proc)
-    QTest::addColumn<int>("rows"); // read before the failure
+    QTest::addColumn<int>("rows");         // read before the failure
     QTest::addColumn<QString>("message");
     QTest::newRow("a row that cannot be read") << "" << 1299 << "Year: the value is not a date";
     QTest::newRow("no room for the rows") << "/proc" << 1024 << "Cannot keep the rows of the result";
@@ -455,9 +484,10 @@ void TestDatabase::failureWhileReadingMoreRowsIsReported()
     if (!tempPath.isEmpty())
         qputenv("TMPDIR", tempPath.toLocal8Bit());
     const QString file = freshCopy();
-    execOn(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1400) "
-                 "INSERT INTO Babies SELECT 'Baby', 'No' || i, CASE i WHEN 1300 THEN 'soon' ELSE '2010-01-01' END,"
-                 " 3.1, 'F', 1, 'NEL405', 1001 FROM n");
+    execOn(file,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1400) "
+           "INSERT INTO Babies SELECT 'Baby', 'No' || i, CASE i WHEN 1300 THEN 'soon' ELSE '2010-01-01' END,"
+           " 3.1, 'F', 1, 'NEL405', 1001 FROM n");
     open(file);
     QStringList failures;
     QObject::connect(FModel.get(), &ResultModel::failed, [&failures](std::exception_ptr error) {
@@ -478,12 +508,17 @@ void TestDatabase::storedValuesAsShown_data()
 {
     QTest::addColumn<QString>("stored"); // SQL for Tariff of 'NEL M'
     QTest::addColumn<QString>("shown");
-    QTest::newRow("money") << "520" << "R520,00";
-    QTest::newRow("money with cents") << "505.5" << "R505,50";
+    QTest::newRow("money") << "520"
+                           << "R520,00";
+    QTest::newRow("money with cents") << "505.5"
+                                      << "R505,50";
     // Written by another program: shown as stored, never as an amount of 0,00.
-    QTest::newRow("text in a money column") << "'abc'" << "abc";
-    QTest::newRow("empty text in a money column") << "''" << "";
-    QTest::newRow("null") << "NULL" << "";
+    QTest::newRow("text in a money column") << "'abc'"
+                                            << "abc";
+    QTest::newRow("empty text in a money column") << "''"
+                                                  << "";
+    QTest::newRow("null") << "NULL"
+                          << "";
 }
 
 void TestDatabase::storedValuesAsShown()

@@ -17,11 +17,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
-#include <QPixmap>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <functional>
@@ -240,7 +240,8 @@ QStringList TestQueryWindow::column(int index) const
     const QAbstractItemView* grid = resultGrid();
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         const QModelIndex cell = grid->model()->index(row, index);
-        values << static_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(cell))->displayText(cell.data(), QLocale());
+        values
+            << static_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(cell))->displayText(cell.data(), QLocale());
     }
     return values;
 }
@@ -254,13 +255,15 @@ void TestQueryWindow::startsConnected_data()
     QTest::addColumn<int>("cellPixels");
     QTest::addColumn<int>("titlePixels");
     QTest::addColumn<QString>("connection");
-    QTest::newRow("af") << Edition::Afrikaans << "Databasis is gekoppel." << "VRAAG 1 - {MEMORANDUM}"
-                        << QStringList{"Dokters ?", "Baba's < 3.5 kg", "Seuns in Jan 2008", "Wilfred Pike",
-                                       "Frost rekening", "Jongste meisies", "Nuwe pediater...", "Wie is Ru?"}
+    QTest::newRow("af") << Edition::Afrikaans << "Databasis is gekoppel."
+                        << "VRAAG 1 - {MEMORANDUM}"
+                        << QStringList{"Dokters ?",      "Baba's < 3.5 kg", "Seuns in Jan 2008", "Wilfred Pike",
+                                       "Frost rekening", "Jongste meisies", "Nuwe pediater...",  "Wie is Ru?"}
                         << 16 << 19
                         << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABAINFO.mdb;Persist Security Info=False";
-    QTest::newRow("en") << Edition::English << "Database is connected." << "QUESTION 1 - {MEMORANDUM}"
-                        << QStringList{"Doctors", "Less than 3.5kg", "Boys in Jan 2008", "Wilfred Pike ?",
+    QTest::newRow("en") << Edition::English << "Database is connected."
+                        << "QUESTION 1 - {MEMORANDUM}"
+                        << QStringList{"Doctors",       "Less than 3.5kg",  "Boys in Jan 2008",  "Wilfred Pike ?",
                                        "Frost account", "Youngest 5 girls", "New paediatrician", "Who is Ru?"}
                         << 11 << 11
                         << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABIESINFO.mdb;Persist Security Info=False";
@@ -312,32 +315,33 @@ void TestQueryWindow::commands_data()
     const Edition af = Edition::Afrikaans;
     const Edition en = Edition::English;
     const QStringList doctorsZA{"VAN DER MERWE P", "SMITH R", "NEL M", "MOKOENA T", "ABRAHAMS J"};
-    QTest::newRow("af 1 doctors") << af << "Button1" << QStringList{"Dokter", "Tarief"} << 0 << doctorsZA << true << false;
-    QTest::newRow("en 1 doctors") << en << "Button1" << QStringList{"Doctor", "Tariff"} << 0 << doctorsZA << true << false;
+    QTest::newRow("af 1 doctors") << af << "Button1" << QStringList{"Dokter", "Tarief"} << 0 << doctorsZA << true
+                                  << false;
+    QTest::newRow("en 1 doctors") << en << "Button1" << QStringList{"Doctor", "Tariff"} << 0 << doctorsZA << true
+                                  << false;
     QTest::newRow("af 1 tariffs") << af << "Button1" << QStringList{"Dokter", "Tarief"} << 1
                                   << QStringList{"R610,00", "R505,50", "R520,00", "R450,00", "R480,00"} << true << true;
-    const QStringList light2008{"Emma", "Anri", "Thandi", "Sipho", "Kavya", "Lerato", "Ruan", "Ruth", "Nadia", "Zanele"};
+    const QStringList light2008{"Emma",   "Anri", "Thandi", "Sipho", "Kavya",
+                                "Lerato", "Ruan", "Ruth",   "Nadia", "Zanele"};
     QTest::newRow("af 2 light babies") << af << "Button2" << QStringList{"Van", "Voornaam", "Geb", "Gewig"} << 1
                                        << light2008 << false << false;
-    QTest::newRow("en 2 light babies") << en << "Button2" << QStringList{"Surname", "FirstName", "DOB", "Weight"}
-                                       << 1 << light2008 << false << false;
+    QTest::newRow("en 2 light babies") << en << "Button2" << QStringList{"Surname", "FirstName", "DOB", "Weight"} << 1
+                                       << light2008 << false << false;
     QTest::newRow("af 3 boys") << af << "Button3" << QStringList{"Seuns gebore in Jan 2008"} << 0 << QStringList{"4"}
                                << true << true;
     QTest::newRow("en 3 boys") << en << "Button3" << QStringList{"Boys born in Jan 2008"} << 0 << QStringList{"4"}
                                << true << true;
-    QTest::newRow("af 4 pike") << af << "Button4"
-                               << QStringList{"Van", "Voornaam", "Geb", "Gewig", "Geslag", "DaeInHosp", "DokterID",
-                                              "RekNom"}
+    QTest::newRow("af 4 pike") << af << "Button4" << QStringList{"Van",    "Voornaam",  "Geb",      "Gewig",
+                                                                 "Geslag", "DaeInHosp", "DokterID", "RekNom"}
                                << 2 << QStringList{"2007/06/16"} << true << true;
-    QTest::newRow("en 4 pike") << en << "Button4"
-                               << QStringList{"Surname", "FirstName", "DOB", "Weight", "Gender", "DaysInHosp",
-                                              "DoctorID", "AccNom"}
+    QTest::newRow("en 4 pike") << en << "Button4" << QStringList{"Surname", "FirstName",  "DOB",      "Weight",
+                                                                 "Gender",  "DaysInHosp", "DoctorID", "AccNom"}
                                << 2 << QStringList{"2007/06/16"} << true << true;
     const QStringList frostCosts{QStringLiteral("R2\u00A0080,00"), QStringLiteral("R1\u00A0516,50")};
     QTest::newRow("af 5 frost") << af << "Button5" << QStringList{"Voornaam", "Geb", "Dokter", "Koste per kind"} << 3
                                 << frostCosts << false << true;
-    QTest::newRow("en 5 frost") << en << "Button5" << QStringList{"FirstName", "DOB", "Doctor", "Cost per Child"}
-                                << 3 << frostCosts << false << true;
+    QTest::newRow("en 5 frost") << en << "Button5" << QStringList{"FirstName", "DOB", "Doctor", "Cost per Child"} << 3
+                                << frostCosts << false << true;
     QTest::newRow("af 6 earliest girls") << af << "Button6"
                                          << QStringList{"Van", "Voornaam", "Geboortedatum", "Woonbuurt"} << 1
                                          << QStringList{"Elize", "Priya", "Anri", "Kavya", "Thandi"} << true << false;
@@ -347,8 +351,8 @@ void TestQueryWindow::commands_data()
     const QStringList doctorsAZ{"ABRAHAMS J", "HOLT K", "MOKOENA T", "NEL M", "SMITH R", "VAN DER MERWE P"};
     QTest::newRow("af 7 new doctor") << af << "Button7" << QStringList{"PraktykNom", "Dokter", "Tarief"} << 1
                                      << doctorsAZ << true << false;
-    QTest::newRow("en 7 new doctor") << en << "Button7" << QStringList{"PracNum", "Doctor", "Tariff"} << 1
-                                     << doctorsAZ << true << false;
+    QTest::newRow("en 7 new doctor") << en << "Button7" << QStringList{"PracNum", "Doctor", "Tariff"} << 1 << doctorsAZ
+                                     << true << false;
     const QStringList ru{"Ruben", "Ru", "Ruan", "Rudolph"};
     QTest::newRow("af 8 ru") << af << "Button8" << QStringList{"Van", "Voornaam"} << 1 << ru << false << false;
     QTest::newRow("en 8 ru") << en << "Button8" << QStringList{"Surname", "FirstName"} << 1 << ru << false << false;
@@ -392,7 +396,9 @@ void TestQueryWindow::yearAnswers_data()
     QTest::addColumn<QString>("error");
     for (Edition edition : {Edition::Afrikaans, Edition::English}) {
         const char* ed = edition == Edition::Afrikaans ? "af " : "en ";
-        auto row = [ed](const char* name) -> QTestData& { return QTest::newRow(qPrintable(QString::fromLatin1(ed) + name)); };
+        auto row = [ed](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromLatin1(ed) + name));
+        };
         row("cancel") << edition << std::optional<QString>() << 10 << "";
         row("2008") << edition << std::optional<QString>("2008") << 10 << "";
         row("blanks around") << edition << std::optional<QString>(" 2008 ") << 10 << "";
@@ -446,9 +452,9 @@ void TestQueryWindow::changesAreStored()
     Dialogs dialogs;
     createWindow(edition);
     const QString pikeSql = EditionText{"SELECT Geb FROM Babas WHERE Voornaam = 'Wilfred'",
-                               "SELECT DOB FROM Babies WHERE FirstName = 'Wilfred'"}(edition);
+                                        "SELECT DOB FROM Babies WHERE FirstName = 'Wilfred'"}(edition);
     const QString holtSql = EditionText{"SELECT Tarief FROM Dokters WHERE PraktykNom = 'HOL763'",
-                               "SELECT Tariff FROM Doctors WHERE PracNum = 'HOL763'"}(edition);
+                                        "SELECT Tariff FROM Doctors WHERE PracNum = 'HOL763'"}(edition);
     QCOMPARE(readColumn(edition, pikeSql), QStringList{"2007-06-06"});
     click("Button4");
     click("Button4");
@@ -521,19 +527,34 @@ void TestQueryWindow::failures_data()
     for (Edition edition : {Edition::Afrikaans, Edition::English}) {
         const QString ed = edition == Edition::Afrikaans ? "af " : "en ";
         auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(ed + name)); };
-        row("read-only 4") << edition << "read-only" << "Button4" << "attempt to write a readonly database.";
-        row("read-only 7") << edition << "read-only" << "Button7" << "attempt to write a readonly database.";
-        row("locked 1") << edition << "locked" << "Button1" << "database is locked.";
-        row("locked 7") << edition << "locked" << "Button7" << "database is locked.";
-        row("table missing") << edition << "table missing" << "Button5"
-                             << EditionText{"no such table: Babas.", "no such table: Babies."}(edition);
-        row("column missing") << edition << "column missing" << "Button1"
+        row("read-only 4") << edition << "read-only"
+                           << "Button4"
+                           << "attempt to write a readonly database.";
+        row("read-only 7") << edition << "read-only"
+                           << "Button7"
+                           << "attempt to write a readonly database.";
+        row("locked 1") << edition << "locked"
+                        << "Button1"
+                        << "database is locked.";
+        row("locked 7") << edition << "locked"
+                        << "Button7"
+                        << "database is locked.";
+        row("table missing") << edition << "table missing"
+                             << "Button5" << EditionText{"no such table: Babas.", "no such table: Babies."}(edition);
+        row("column missing") << edition << "column missing"
+                              << "Button1"
                               << EditionText{"no such column: Tarief.", "no such column: Tariff."}(edition);
         // Written by another program: no cost is made up from it.
-        row("tariff is text 5") << edition << "tariff is text" << "Button5" << "'abc' is not a valid floating point value.";
+        row("tariff is text 5") << edition << "tariff is text"
+                                << "Button5"
+                                << "'abc' is not a valid floating point value.";
         // Deleted while the program runs; put back, it is opened again.
-        row("deleted 7") << edition << "deleted" << "Button7" << "Database file \"%1\" not found.";
-        row("deleted 1") << edition << "deleted" << "Button1" << "Database file \"%1\" not found.";
+        row("deleted 7") << edition << "deleted"
+                         << "Button7"
+                         << "Database file \"%1\" not found.";
+        row("deleted 1") << edition << "deleted"
+                         << "Button1"
+                         << "Database file \"%1\" not found.";
     }
 }
 
@@ -552,10 +573,13 @@ void TestQueryWindow::failures()
     if (failure == u"table missing")
         execOn(edition, EditionText{"DROP TABLE Babas", "DROP TABLE Babies"}(edition));
     if (failure == u"tariff is text")
-        execOn(edition, EditionText{"UPDATE Dokters SET Tarief = 'abc' WHERE PraktykNom = 'SMI907'",
-                             "UPDATE Doctors SET Tariff = 'abc' WHERE PracNum = 'SMI907'"}(edition));
+        execOn(edition,
+               EditionText{"UPDATE Dokters SET Tarief = 'abc' WHERE PraktykNom = 'SMI907'",
+                           "UPDATE Doctors SET Tariff = 'abc' WHERE PracNum = 'SMI907'"}(edition));
     if (failure == u"column missing")
-        execOn(edition, EditionText{"ALTER TABLE Dokters DROP COLUMN Tarief", "ALTER TABLE Doctors DROP COLUMN Tariff"}(edition));
+        execOn(
+            edition,
+            EditionText{"ALTER TABLE Dokters DROP COLUMN Tarief", "ALTER TABLE Doctors DROP COLUMN Tariff"}(edition));
     // A command that the failure leaves working, run before and after.
     const char* working = failure == u"table missing" ? "Button1" : "Button8";
     const int workingRows = failure == u"table missing" ? 5 : 4;
@@ -601,12 +625,25 @@ void TestQueryWindow::editingTheGrid_data()
     for (Edition edition : {Edition::Afrikaans, Edition::English}) {
         const QString ed = edition == Edition::Afrikaans ? "af " : "en ";
         auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(ed + name)); };
-        row("Enter") << edition << "Enter" << "499,95" << "499.95" << "";
+        row("Enter") << edition << "Enter"
+                     << "499,95"
+                     << "499.95"
+                     << "";
         // Still in its editor when the result is replaced or the window closes.
-        row("next command") << edition << "next command" << "499,95" << "499.95" << "";
-        row("window closed") << edition << "window closed" << "499,95" << "499.95" << "";
-        row("refused, next command") << edition << "next command" << "six" << "480" << notANumber;
-        row("refused, window closed") << edition << "window closed" << "six" << "480" << notANumber;
+        row("next command") << edition << "next command"
+                            << "499,95"
+                            << "499.95"
+                            << "";
+        row("window closed") << edition << "window closed"
+                             << "499,95"
+                             << "499.95"
+                             << "";
+        row("refused, next command") << edition << "next command"
+                                     << "six"
+                                     << "480" << notANumber;
+        row("refused, window closed") << edition << "window closed"
+                                      << "six"
+                                      << "480" << notANumber;
     }
 }
 
@@ -639,8 +676,10 @@ void TestQueryWindow::editingTheGrid()
         QVERIFY(!FWindow->isVisible());
     }
     QCOMPARE(dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error});
-    QTEST(readColumn(edition, EditionText{"SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
-                                   "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"}(edition)).join(u','),
+    QTEST(readColumn(edition,
+                     EditionText{"SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
+                                 "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"}(edition))
+              .join(u','),
           "stored");
     if (ending != u"Enter")
         return;
@@ -676,8 +715,9 @@ void TestQueryWindow::deletingARow()
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(dialogs.texts(Kind::Confirm), (QStringList{"Delete record?", "Delete record?"}));
     QCOMPARE(readColumn(edition, countSql), QStringList{"5"});
-    QCOMPARE(readColumn(edition, EditionText{"SELECT count(*) FROM Dokters WHERE PraktykNom = 'HOL763'",
-                                      "SELECT count(*) FROM Doctors WHERE PracNum = 'HOL763'"}(edition)),
+    QCOMPARE(readColumn(edition,
+                        EditionText{"SELECT count(*) FROM Dokters WHERE PraktykNom = 'HOL763'",
+                                    "SELECT count(*) FROM Doctors WHERE PracNum = 'HOL763'"}(edition)),
              QStringList{"0"});
     QCOMPARE(rows(), 5);
 
@@ -763,8 +803,9 @@ void TestQueryWindow::gridKeyboard()
     editor->setText(QStringLiteral("499,95"));
     QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
-    QCOMPARE(readColumn(edition, EditionText{"SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
-                                      "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"}(edition)),
+    QCOMPARE(readColumn(edition,
+                        EditionText{"SELECT Tarief FROM Dokters WHERE Dokter = 'ABRAHAMS J'",
+                                    "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"}(edition)),
              QStringList{"499.95"});
 
     grid->setFocus();
@@ -802,10 +843,11 @@ void TestQueryWindow::largeResultOnScreen()
 {
     QFETCH(Edition, edition);
     QFETCH(bool, ctrlEnd);
-    execOn(edition, EditionText{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO "
-                         "Babas SELECT 'Ruiter', 'Ru' || i, '2010-01-01', 3.1, 'M', 1, 'NEL405', 1001 FROM n",
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO "
-                         "Babies SELECT 'Ruiter', 'Ru' || i, '2010-01-01', 3.1, 'M', 1, 'NEL405', 1001 FROM n"}(edition));
+    execOn(edition,
+           EditionText{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO "
+                       "Babas SELECT 'Ruiter', 'Ru' || i, '2010-01-01', 3.1, 'M', 1, 'NEL405', 1001 FROM n",
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO "
+                       "Babies SELECT 'Ruiter', 'Ru' || i, '2010-01-01', 3.1, 'M', 1, 'NEL405', 1001 FROM n"}(edition));
     Dialogs dialogs;
     createWindow(edition);
     click("Button8");

@@ -57,8 +57,7 @@ const Expected kCatalogue[] = {
      R"(SELECT COUNT(*) AS "Boys born in Jan 2008" FROM "Babies" WHERE ((Year("DOB") = 2008) AND (Month("DOB") = 1)) AND ("Gender" = 'M'))"},
     {Edition::English, 4, true,
      R"(UPDATE "Babies" SET "DOB" = '2007-06-16' WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))"},
-    {Edition::English, 4, false,
-     R"(SELECT * FROM "Babies" WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))"},
+    {Edition::English, 4, false, R"(SELECT * FROM "Babies" WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))"},
     {Edition::English, 5, false,
      R"(SELECT "FirstName", "DOB", "Doctor", Format(Numeric("DaysInHosp") * Numeric("Tariff"), 'Currency') AS "Cost per Child" FROM "Babies", "Doctors" WHERE ("Surname" = 'Frost') AND ("DoctorID" = "PracNum"))"},
     {Edition::English, 6, false,
@@ -87,7 +86,8 @@ void TestSqlDialectAdapter::dialect_data()
     }
     QTest::newRow("keywords in any case") << "select a from t order by a asc"
                                           << R"(SELECT "a" FROM "t" ORDER BY "a" ASC)";
-    QTest::newRow("top without order") << "SELECT TOP 3 * FROM t" << R"(SELECT * FROM "t" LIMIT 3)";
+    QTest::newRow("top without order") << "SELECT TOP 3 * FROM t"
+                                       << R"(SELECT * FROM "t" LIMIT 3)";
     QTest::newRow("top after distinct") << "Select Distinct Top 2 a From t Order By a Desc"
                                         << R"(SELECT DISTINCT "a" FROM "t" ORDER BY "a" DESC LIMIT 2)";
     QTest::newRow("quote inside double-quoted text") << R"(SELECT a FROM t WHERE b = "say ""hi"" it's")"
@@ -95,23 +95,30 @@ void TestSqlDialectAdapter::dialect_data()
     QTest::newRow("single-quoted text") << "SELECT a FROM t WHERE b = 'O''Brien'"
                                         << R"(SELECT "a" FROM "t" WHERE "b" = 'O''Brien')";
     QTest::newRow("double quote inside a bracketed name") << R"(SELECT a AS [the "x" one] FROM t)"
-                                                         << R"(SELECT "a" AS "the ""x"" one" FROM "t")";
+                                                          << R"(SELECT "a" AS "the ""x"" one" FROM "t")";
     QTest::newRow("date without leading zeros") << "SELECT a FROM t WHERE d < #2008/1/5#"
                                                 << R"(SELECT "a" FROM "t" WHERE "d" < '2008-01-05')";
     QTest::newRow("leap day") << "SELECT a FROM t WHERE d = #2008/02/29#"
                               << R"(SELECT "a" FROM "t" WHERE "d" = '2008-02-29')";
-    QTest::newRow("ampersand joins text") << R"(SELECT a & " " & b FROM t)" << R"(SELECT "a" || ' ' || "b" FROM "t")";
+    QTest::newRow("ampersand joins text") << R"(SELECT a & " " & b FROM t)"
+                                          << R"(SELECT "a" || ' ' || "b" FROM "t")";
     QTest::newRow("true is minus one") << "SELECT a FROM t WHERE f = True OR g = false"
                                        << R"(SELECT "a" FROM "t" WHERE "f" = -1 OR "g" = 0)";
-    QTest::newRow("two minus signs are no comment") << "SELECT 5--3 FROM t" << R"(SELECT 5 - - 3 FROM "t")";
-    QTest::newRow("slash star is no comment") << "SELECT a/*b FROM t" << R"(SELECT Numeric("a") / * Numeric("b") FROM "t")";
+    QTest::newRow("two minus signs are no comment") << "SELECT 5--3 FROM t"
+                                                    << R"(SELECT 5 - - 3 FROM "t")";
+    QTest::newRow("slash star is no comment") << "SELECT a/*b FROM t"
+                                              << R"(SELECT Numeric("a") / * Numeric("b") FROM "t")";
     QTest::newRow("a SQLite-only word stays a name") << "SELECT a FROM t LIMIT 1"
                                                      << R"(SELECT "a" FROM "t" "LIMIT" 1)";
-    QTest::newRow("one final semicolon") << "SELECT a FROM t;" << R"(SELECT "a" FROM "t")";
-    QTest::newRow("tabs and line breaks") << "SELECT\ta\r\n  FROM\n t" << R"(SELECT "a" FROM "t")";
-    QTest::newRow("afrikaans letters") << "SELECT Geëet FROM t" << R"(SELECT "Geëet" FROM "t")";
-    QTest::newRow("columns in arithmetic refuse text") << "SELECT a * 2, 3 - [b c], t.d + 1, e FROM t"
-                                                       << R"(SELECT Numeric("a") * 2, 3 - Numeric("b c"), "t"."d" + 1, "e" FROM "t")";
+    QTest::newRow("one final semicolon") << "SELECT a FROM t;"
+                                         << R"(SELECT "a" FROM "t")";
+    QTest::newRow("tabs and line breaks") << "SELECT\ta\r\n  FROM\n t"
+                                          << R"(SELECT "a" FROM "t")";
+    QTest::newRow("afrikaans letters") << "SELECT Geëet FROM t"
+                                       << R"(SELECT "Geëet" FROM "t")";
+    QTest::newRow("columns in arithmetic refuse text")
+        << "SELECT a * 2, 3 - [b c], t.d + 1, e FROM t"
+        << R"(SELECT Numeric("a") * 2, 3 - Numeric("b c"), "t"."d" + 1, "e" FROM "t")";
     QTest::newRow("format ignores case of its name") << R"(SELECT FORMAT(a, "currency") FROM t)"
                                                      << R"(SELECT Format("a", 'currency') FROM "t")";
 }
@@ -150,8 +157,10 @@ void TestSqlDialectAdapter::refused_data()
     QTest::newRow("letters run into a number") << "SELECT 12ab FROM t";
     QTest::newRow("parenthesis left open") << "SELECT Format(a, \"Currency\" FROM t";
     // SQLite stops reading at a NUL and reads other digits and letters as a name.
-    QTest::newRow("NUL in a bracketed name") << QStringLiteral("SELECT [a") + QChar(u'\0') + QStringLiteral("b] FROM t");
-    QTest::newRow("NUL in a text value") << QStringLiteral("SELECT a FROM t WHERE b = \"x") + QChar(u'\0') + QStringLiteral("\"");
+    QTest::newRow("NUL in a bracketed name")
+        << QStringLiteral("SELECT [a") + QChar(u'\0') + QStringLiteral("b] FROM t");
+    QTest::newRow("NUL in a text value") << QStringLiteral("SELECT a FROM t WHERE b = \"x") + QChar(u'\0')
+            + QStringLiteral("\"");
     QTest::newRow("digits other than ASCII") << QString::fromUtf8("SELECT a FROM t WHERE b = \u0663");
     QTest::newRow("ASCII digits running into others") << QString::fromUtf8("SELECT a FROM t WHERE b = 1\u0663");
     QTest::newRow("parameter name outside ASCII") << QString::fromUtf8("SELECT a FROM t WHERE b = :jaar\u00e9");
@@ -168,8 +177,9 @@ void TestSqlDialectAdapter::refused()
 
 void TestSqlDialectAdapter::refusalNamesThePlace()
 {
-    QCOMPARE(errorMessage([] { SqlDialectAdapter::toSqlite(QStringLiteral("SELECT a FROM t WHERE d = #2008/13/01#")); }),
-             QStringLiteral("SQL statement not understood: date value that is not year/month/day at position 27"));
+    QCOMPARE(
+        errorMessage([] { SqlDialectAdapter::toSqlite(QStringLiteral("SELECT a FROM t WHERE d = #2008/13/01#")); }),
+        QStringLiteral("SQL statement not understood: date value that is not year/month/day at position 27"));
 }
 
 QTEST_APPLESS_MAIN(TestSqlDialectAdapter)

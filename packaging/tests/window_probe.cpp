@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QStatusBar>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -95,7 +95,8 @@ private:
     static void report(QMainWindow* window)
     {
         say(QStringLiteral("title"), window->windowTitle());
-        say(QStringLiteral("icon"), window->windowIcon().isNull() ? QStringLiteral("missing") : QStringLiteral("present"));
+        say(QStringLiteral("icon"),
+            window->windowIcon().isNull() ? QStringLiteral("missing") : QStringLiteral("present"));
         say(QStringLiteral("folder"), QDir::currentPath());
         for (auto* bar : window->findChildren<QStatusBar*>())
             say(bar->objectName(), bar->currentMessage());

@@ -51,7 +51,10 @@ public:
 class ScriptedDialogsScope : public ScriptedDialogs
 {
 public:
-    ScriptedDialogsScope() : FScope(*this) {}
+    ScriptedDialogsScope()
+        : FScope(*this)
+    {
+    }
 
 private:
     ScopedDialogHost FScope;

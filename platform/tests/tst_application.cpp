@@ -7,9 +7,9 @@
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -23,7 +23,10 @@ namespace {
 class ProbeError : public AppError
 {
 public:
-    ProbeError(QString kind, QString message) : AppError(std::move(kind), std::move(message)) {}
+    ProbeError(QString kind, QString message)
+        : AppError(std::move(kind), std::move(message))
+    {
+    }
 };
 
 struct Record : Counted<Record>
@@ -34,7 +37,8 @@ struct Record : Counted<Record>
 class ProbeWindow : public Window
 {
 public:
-    explicit ProbeWindow(bool failInCreated) : FFailInCreated(failInCreated)
+    explicit ProbeWindow(bool failInCreated)
+        : FFailInCreated(failInCreated)
     {
         button = new QPushButton(QStringLiteral("go"), this);
         setCentralWidget(button);
@@ -73,10 +77,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/opt/suite/natal_query_af" << "natal_query_af";
-        QTest::newRow("cut at first dot") << "C:/x/Natal_Query_AF.exe" << "Natal_query_af";
-        QTest::newRow("two dots") << "/bin/Ward.Register.exe" << "Ward";
-        QTest::newRow("first kept, rest lowered") << "VITALS_REPORT_EN" << "Vitals_report_en";
+        QTest::newRow("plain") << "/opt/suite/natal_query_af"
+                               << "natal_query_af";
+        QTest::newRow("cut at first dot") << "C:/x/Natal_Query_AF.exe"
+                                          << "Natal_query_af";
+        QTest::newRow("two dots") << "/bin/Ward.Register.exe"
+                                  << "Ward";
+        QTest::newRow("first kept, rest lowered") << "VITALS_REPORT_EN"
+                                                  << "Vitals_report_en";
     }
 
     void titleComesFromTheExecutable()
@@ -89,15 +97,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("text");
-        QTest::newRow("letter") << "File not found" << "File not found.";
-        QTest::newRow("digit") << "I/O error 112" << "I/O error 112.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("bang") << "Oops!" << "Oops!";
-        QTest::newRow("parenthesis") << "(x)" << "(x)";
-        QTest::newRow("quote") << "'1a' is not a valid integer value" << "'1a' is not a valid integer value.";
-        QTest::newRow("quote last") << "bad 'x'" << "bad 'x'";
-        QTest::newRow("blank last") << "trailing " << "trailing ";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "File not found"
+                                << "File not found.";
+        QTest::newRow("digit") << "I/O error 112"
+                               << "I/O error 112.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("bang") << "Oops!"
+                              << "Oops!";
+        QTest::newRow("parenthesis") << "(x)"
+                                     << "(x)";
+        QTest::newRow("quote") << "'1a' is not a valid integer value"
+                               << "'1a' is not a valid integer value.";
+        QTest::newRow("quote last") << "bad 'x'"
+                                    << "bad 'x'";
+        QTest::newRow("blank last") << "trailing "
+                                    << "trailing ";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void errorReportAddsAFullStopAfterLettersAndDigits()
@@ -160,15 +177,18 @@ private Q_SLOTS:
         char name[] = "probe";
         char* argv[] = {name, nullptr};
         const int code = Application::run(argc, argv, []() -> std::unique_ptr<Window> {
-            throw ProbeError(QStringLiteral("PrinterError"), QStringLiteral("There is no default printer currently selected"));
+            throw ProbeError(QStringLiteral("PrinterError"),
+                             QStringLiteral("There is no default printer currently selected"));
         });
         QCOMPARE(code, 1);
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Application Error"));
         const QString text = dialogs.shown[0].text;
         const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        QVERIFY2(text.startsWith(QStringLiteral("Exception PrinterError in module %1 at ").arg(module)), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral(".\r\nThere is no default printer currently selected.\r\n")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("Exception PrinterError in module %1 at ").arg(module)),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(".\r\nThere is no default printer currently selected.\r\n")),
+                 qPrintable(text));
         const auto match = QRegularExpression(QStringLiteral(" at ([0-9A-F]+)\\.\\r\\n")).match(text);
         QVERIFY(match.hasMatch());
         QCOMPARE(match.captured(1).size(), qsizetype(sizeof(void*) * 2));

@@ -98,9 +98,12 @@ private Q_SLOTS:
         QCOMPARE(readFile(path + QStringLiteral("/INFO.TXT")), kInfo);
         QCOMPARE(readFile(path + QStringLiteral("/ICU.txt")), kReadings);
         const auto privateToOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QCOMPARE(QFile::permissions(path + QStringLiteral("/ICU.txt")) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), privateToOwner);
+        QCOMPARE(QFile::permissions(path + QStringLiteral("/ICU.txt"))
+                     & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 privateToOwner);
         // No half-made sibling is left beside it.
-        QCOMPARE(entries(QFileInfo(path).absolutePath()).filter(QStringLiteral(".")).filter(QFileInfo(path).fileName()), QStringList());
+        QCOMPARE(entries(QFileInfo(path).absolutePath()).filter(QStringLiteral(".")).filter(QFileInfo(path).fileName()),
+                 QStringList());
     }
 
     void folderWithoutSamplesIsMadeEmpty()
@@ -130,14 +133,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString file = FRoot.filePath(QStringLiteral("a file"));
         writeFile(file, "x");
-        QTest::newRow("a file of its name") << file << DataFolder::cannotCreateText(file, QStringLiteral("File exists"));
+        QTest::newRow("a file of its name")
+            << file << DataFolder::cannotCreateText(file, QStringLiteral("File exists"));
         QTest::newRow("under a file") << file + QStringLiteral("/data")
-                                      << DataFolder::cannotCreateText(file + QStringLiteral("/data"), QStringLiteral("Not a directory"));
+                                      << DataFolder::cannotCreateText(file + QStringLiteral("/data"),
+                                                                      QStringLiteral("Not a directory"));
         // Writing under /proc fails for every user, root included.
         QTest::newRow("cannot be made") << "/proc/self/fdinfo/data"
-                                        << DataFolder::cannotCreateText(QStringLiteral("/proc/self/fdinfo/data"), QStringLiteral("No such file or directory"));
+                                        << DataFolder::cannotCreateText(QStringLiteral("/proc/self/fdinfo/data"),
+                                                                        QStringLiteral("No such file or directory"));
         QTest::newRow("cannot be written") << "/proc/self/fdinfo"
-                                           << DataFolder::cannotWriteText(QStringLiteral("/proc/self/fdinfo"), QStringLiteral("No such file or directory"));
+                                           << DataFolder::cannotWriteText(QStringLiteral("/proc/self/fdinfo"),
+                                                                          QStringLiteral("No such file or directory"));
     }
 
     void unusableFolderIsNamed()
@@ -150,7 +157,8 @@ private Q_SLOTS:
     {
         const QString path = FRoot.filePath(QStringLiteral("retried"));
         const QString missing = FRoot.filePath(QStringLiteral("no samples"));
-        QCOMPARE(failureOf(path, missing), DataFolder::cannotCopyText(missing, path, QStringLiteral("No such file or directory")));
+        QCOMPARE(failureOf(path, missing),
+                 DataFolder::cannotCopyText(missing, path, QStringLiteral("No such file or directory")));
         QCOMPARE(entries(FRoot.path()).filter(QStringLiteral("retried")), QStringList());
         DataFolder::prepare(path, FSamples);
         QCOMPARE(entries(path).size(), 2);
@@ -189,7 +197,7 @@ private Q_SLOTS:
         if (existsEmpty)
             QVERIFY(QDir().mkpath(path));
         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved {};
+        rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
         rlimit small = saved;
         small.rlim_cur = 8;
@@ -197,7 +205,9 @@ private Q_SLOTS:
         const QString failure = failureOf(path, FSamples);
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
-        QVERIFY2(failure.startsWith(QStringLiteral("Cannot copy \"%1/ICU.txt\" into folder \"%2\". ").arg(FSamples, path)), qPrintable(failure));
+        QVERIFY2(
+            failure.startsWith(QStringLiteral("Cannot copy \"%1/ICU.txt\" into folder \"%2\". ").arg(FSamples, path)),
+            qPrintable(failure));
         QCOMPARE(QFileInfo(path).isDir(), existsEmpty);
         if (existsEmpty)
             QCOMPARE(entries(path), QStringList());
@@ -221,7 +231,7 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/proc/self/fdinfo/data");
         Application::useDataFolder(path, FSamples);
         QCOMPARE(dialogs.errors(),
-                 QStringList{DataFolder::cannotCreateText(path, QStringLiteral("No such file or directory.")) });
+                 QStringList{DataFolder::cannotCreateText(path, QStringLiteral("No such file or directory."))});
         QCOMPARE(QDir::currentPath(), FStartFolder);
         // Nothing is found beside the program rather than files of another folder.
         QCOMPARE(Application::programFolder(), path + u'/');

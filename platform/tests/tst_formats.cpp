@@ -32,11 +32,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("positive");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("december");
-        QTest::newRow("en_ZA") << "en_ZA" << "," << "R" << 0 << ":" << "Dec";
-        QTest::newRow("af_ZA") << "af_ZA" << "," << "R" << 0 << ":" << "Des.";
-        QTest::newRow("en_US") << "en_US" << "." << "$" << 0 << ":" << "Dec";
-        QTest::newRow("de_DE symbol after") << "de_DE" << "," << u"€"_qs << 3 << ":" << "Dez.";
-        QTest::newRow("fi_FI dot in times") << "fi_FI" << "," << u"€"_qs << 3 << "." << "jouluk.";
+        QTest::newRow("en_ZA") << "en_ZA"
+                               << ","
+                               << "R" << 0 << ":"
+                               << "Dec";
+        QTest::newRow("af_ZA") << "af_ZA"
+                               << ","
+                               << "R" << 0 << ":"
+                               << "Des.";
+        QTest::newRow("en_US") << "en_US"
+                               << "."
+                               << "$" << 0 << ":"
+                               << "Dec";
+        QTest::newRow("de_DE symbol after") << "de_DE"
+                                            << "," << u"€"_qs << 3 << ":"
+                                            << "Dez.";
+        QTest::newRow("fi_FI dot in times") << "fi_FI"
+                                            << "," << u"€"_qs << 3 << "."
+                                            << "jouluk.";
     }
 
     void readsRegionalSettingsFromTheLocale()
@@ -68,8 +81,7 @@ private Q_SLOTS:
         QTest::newRow("half up 0.125") << "en_US" << 0.125 << "    0.13" << u"$0.13"_qs;
         QTest::newRow("carry 999.995") << "en_US" << 999.995 << " 1000.00" << u"$1,000.00"_qs;
         QTest::newRow("tiny negative is zero") << "en_US" << -0.001 << "    0.00" << u"$0.00"_qs;
-        QTest::newRow("beyond 8 digits is general") << "en_US" << 123456789.5 << "123456789.50"
-                                                    << u"123456789.5"_qs;
+        QTest::newRow("beyond 8 digits is general") << "en_US" << 123456789.5 << "123456789.50" << u"123456789.5"_qs;
     }
 
     void formatsNumbers()
@@ -152,18 +164,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("point") << "en_US" << "36.5" << 36.5 << true;
-        QTest::newRow("comma under comma") << "af_ZA" << "36,5" << 36.5 << true;
-        QTest::newRow("point under comma") << "af_ZA" << "36.5" << 0.0 << false;
-        QTest::newRow("comma under point") << "en_US" << "36,5" << 0.0 << false;
-        QTest::newRow("blanks sign exponent") << "en_US" << "  -1.5e2 " << -150.0 << true;
-        QTest::newRow("no digits") << "en_US" << "." << 0.0 << false;
-        QTest::newRow("overflow") << "en_US" << "1e999" << 0.0 << false;
-        QTest::newRow("empty") << "en_US" << "" << 0.0 << false;
-        QTest::newRow("blank only") << "en_US" << "   " << 0.0 << false;
-        QTest::newRow("text after") << "en_US" << "36.5,x" << 0.0 << false;
-        QTest::newRow("nan") << "en_US" << "nan" << 0.0 << false;
-        QTest::newRow("bare exponent") << "en_US" << "1e" << 0.0 << false;
+        QTest::newRow("point") << "en_US"
+                               << "36.5" << 36.5 << true;
+        QTest::newRow("comma under comma") << "af_ZA"
+                                           << "36,5" << 36.5 << true;
+        QTest::newRow("point under comma") << "af_ZA"
+                                           << "36.5" << 0.0 << false;
+        QTest::newRow("comma under point") << "en_US"
+                                           << "36,5" << 0.0 << false;
+        QTest::newRow("blanks sign exponent") << "en_US"
+                                              << "  -1.5e2 " << -150.0 << true;
+        QTest::newRow("no digits") << "en_US"
+                                   << "." << 0.0 << false;
+        QTest::newRow("overflow") << "en_US"
+                                  << "1e999" << 0.0 << false;
+        QTest::newRow("empty") << "en_US"
+                               << "" << 0.0 << false;
+        QTest::newRow("blank only") << "en_US"
+                                    << "   " << 0.0 << false;
+        QTest::newRow("text after") << "en_US"
+                                    << "36.5,x" << 0.0 << false;
+        QTest::newRow("nan") << "en_US"
+                             << "nan" << 0.0 << false;
+        QTest::newRow("bare exponent") << "en_US"
+                                       << "1e" << 0.0 << false;
     }
 
     void convertsFloatingPoint()
@@ -186,9 +210,12 @@ private Q_SLOTS:
         const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(QStringLiteral("en_US")));
         const QString huge(10 * 1024 * 1024, u'x');
         const QString shown = QString(99, u'x') + QChar(0x2026);
-        QCOMPARE(errorMessage<ConvertError>([&] { toFloat(huge, rs); }), u'\'' + shown + QStringLiteral("' is not a valid floating point value"));
-        QCOMPARE(errorMessage<ConvertError>([&] { toTime(huge, rs); }), u'\'' + shown + QStringLiteral("' is not a valid time"));
-        QCOMPARE(errorMessage<ConvertError>([&] { toInteger(huge); }), u'\'' + shown + QStringLiteral("' is not a valid integer value"));
+        QCOMPARE(errorMessage<ConvertError>([&] { toFloat(huge, rs); }),
+                 u'\'' + shown + QStringLiteral("' is not a valid floating point value"));
+        QCOMPARE(errorMessage<ConvertError>([&] { toTime(huge, rs); }),
+                 u'\'' + shown + QStringLiteral("' is not a valid time"));
+        QCOMPARE(errorMessage<ConvertError>([&] { toInteger(huge); }),
+                 u'\'' + shown + QStringLiteral("' is not a valid integer value"));
         QCOMPARE(shortened(QString(100, u'y'), 100), QString(100, u'y'));
         // A character outside the basic plane is kept whole or left out whole.
         const QString astral = QString(98, u'z') + QString::fromUcs4(U"\U0001F600") + u'z';
@@ -200,29 +227,52 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("milliseconds"); // -1: not a valid time
-        QTest::newRow("hh:mm") << "en_ZA" << "08:05" << (8 * 60 + 5) * 60000;
-        QTest::newRow("h:mm") << "en_ZA" << "8:05" << (8 * 60 + 5) * 60000;
-        QTest::newRow("hour alone") << "en_ZA" << "8" << 8 * 3600000;
-        QTest::newRow("seconds") << "en_ZA" << "08:05:59" << ((8 * 60 + 5) * 60 + 59) * 1000;
-        QTest::newRow("milliseconds") << "en_ZA" << "08:05:59,250" << ((8 * 60 + 5) * 60 + 59) * 1000 + 250;
-        QTest::newRow("pm after") << "en_ZA" << "12:30 PM" << (12 * 60 + 30) * 60000;
-        QTest::newRow("am before, any case") << "en_US" << "am 12:10" << 10 * 60000;
-        QTest::newRow("regional marker") << "af_ZA" << "3:00 nm." << 15 * 3600000;
-        QTest::newRow("blanks") << "en_ZA" << " 8 : 05 " << (8 * 60 + 5) * 60000;
-        QTest::newRow("dot under fi_FI") << "fi_FI" << "8.05" << (8 * 60 + 5) * 60000;
-        QTest::newRow("blank separator under fr_CA") << "fr_CA" << "06 00" << 6 * 3600000;
-        QTest::newRow("blank separator with seconds under dz_BT") << "dz_BT" << "18 05 30" << ((18 * 60 + 5) * 60 + 30) * 1000;
-        QTest::newRow("hour and trailing blanks under fr_CA") << "fr_CA" << "06  " << 6 * 3600000;
-        QTest::newRow("PM text that starts like AM under gsw_CH") << "gsw_CH" << "8:05 am Namittag" << (20 * 60 + 5) * 60000;
-        QTest::newRow("AM text under gsw_CH") << "gsw_CH" << "am Vormittag 8:05" << (8 * 60 + 5) * 60000;
-        QTest::newRow("25:00") << "en_ZA" << "25:00" << -1;
-        QTest::newRow("13 PM") << "en_ZA" << "13:00 PM" << -1;
-        QTest::newRow("minutes 60") << "en_ZA" << "10:60" << -1;
-        QTest::newRow("empty") << "en_ZA" << "" << -1;
-        QTest::newRow("colon under fi_FI") << "fi_FI" << "8:05" << -1;
-        QTest::newRow("trailing text") << "en_ZA" << "08:05x" << -1;
-        QTest::newRow("separator without minutes") << "en_ZA" << "08:" << -1;
-        QTest::newRow("blank separator without minutes under fr_CA") << "fr_CA" << "06 x" << -1;
+        QTest::newRow("hh:mm") << "en_ZA"
+                               << "08:05" << (8 * 60 + 5) * 60000;
+        QTest::newRow("h:mm") << "en_ZA"
+                              << "8:05" << (8 * 60 + 5) * 60000;
+        QTest::newRow("hour alone") << "en_ZA"
+                                    << "8" << 8 * 3600000;
+        QTest::newRow("seconds") << "en_ZA"
+                                 << "08:05:59" << ((8 * 60 + 5) * 60 + 59) * 1000;
+        QTest::newRow("milliseconds") << "en_ZA"
+                                      << "08:05:59,250" << ((8 * 60 + 5) * 60 + 59) * 1000 + 250;
+        QTest::newRow("pm after") << "en_ZA"
+                                  << "12:30 PM" << (12 * 60 + 30) * 60000;
+        QTest::newRow("am before, any case") << "en_US"
+                                             << "am 12:10" << 10 * 60000;
+        QTest::newRow("regional marker") << "af_ZA"
+                                         << "3:00 nm." << 15 * 3600000;
+        QTest::newRow("blanks") << "en_ZA"
+                                << " 8 : 05 " << (8 * 60 + 5) * 60000;
+        QTest::newRow("dot under fi_FI") << "fi_FI"
+                                         << "8.05" << (8 * 60 + 5) * 60000;
+        QTest::newRow("blank separator under fr_CA") << "fr_CA"
+                                                     << "06 00" << 6 * 3600000;
+        QTest::newRow("blank separator with seconds under dz_BT") << "dz_BT"
+                                                                  << "18 05 30" << ((18 * 60 + 5) * 60 + 30) * 1000;
+        QTest::newRow("hour and trailing blanks under fr_CA") << "fr_CA"
+                                                              << "06  " << 6 * 3600000;
+        QTest::newRow("PM text that starts like AM under gsw_CH") << "gsw_CH"
+                                                                  << "8:05 am Namittag" << (20 * 60 + 5) * 60000;
+        QTest::newRow("AM text under gsw_CH") << "gsw_CH"
+                                              << "am Vormittag 8:05" << (8 * 60 + 5) * 60000;
+        QTest::newRow("25:00") << "en_ZA"
+                               << "25:00" << -1;
+        QTest::newRow("13 PM") << "en_ZA"
+                               << "13:00 PM" << -1;
+        QTest::newRow("minutes 60") << "en_ZA"
+                                    << "10:60" << -1;
+        QTest::newRow("empty") << "en_ZA"
+                               << "" << -1;
+        QTest::newRow("colon under fi_FI") << "fi_FI"
+                                           << "8:05" << -1;
+        QTest::newRow("trailing text") << "en_ZA"
+                                       << "08:05x" << -1;
+        QTest::newRow("separator without minutes") << "en_ZA"
+                                                   << "08:" << -1;
+        QTest::newRow("blank separator without minutes under fr_CA") << "fr_CA"
+                                                                     << "06 x" << -1;
     }
 
     void convertsTimes()
@@ -234,7 +284,8 @@ private Q_SLOTS:
         if (milliseconds >= 0)
             QCOMPARE(qRound64(toTime(text, rs) * 86400000.0), qint64(milliseconds));
         else
-            QCOMPARE(errorMessage<ConvertError>([&] { toTime(text, rs); }), QStringLiteral("'%1' is not a valid time").arg(text));
+            QCOMPARE(errorMessage<ConvertError>([&] { toTime(text, rs); }),
+                     QStringLiteral("'%1' is not a valid time").arg(text));
     }
 
     void currentSettingsCanBePinned()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app_error.h"
-#include "platform/text_file.h"
 #include "platform/testing/error_message.h"
+#include "platform/text_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,11 +61,16 @@ private Q_SLOTS:
         QTest::newRow("lone cr dropped") << QByteArray("a\rb\r\nc") << QStringList{"ab", "c"};
         QTest::newRow("only cr") << QByteArray("\r") << QStringList{""};
         QTest::newRow("only cr line ends") << QByteArray("a\rb\rc\r") << QStringList{"abc"};
-        QTest::newRow("0x1a first") << QByteArray("\x1a" "a\r\n") << QStringList();
-        QTest::newRow("0x1a ends the file") << QByteArray("a\r\nb\x1a" "c\r\nd") << QStringList{"a", "b"};
+        QTest::newRow("0x1a first") << QByteArray("\x1a"
+                                                  "a\r\n")
+                                    << QStringList();
+        QTest::newRow("0x1a ends the file") << QByteArray("a\r\nb\x1a"
+                                                          "c\r\nd")
+                                            << QStringList{"a", "b"};
         QTest::newRow("0x1a after break") << QByteArray("a\r\n\x1a") << QStringList{"a"};
-        QTest::newRow("degree sign and code page letters")
-            << QByteArray("\xb0" "C \x80 \x93q\x94 \xe9\x81") << QStringList{u"°C € “q” é\u0081"_qs};
+        QTest::newRow("degree sign and code page letters") << QByteArray("\xb0"
+                                                                         "C \x80 \x93q\x94 \xe9\x81")
+                                                           << QStringList{u"°C € “q” é\u0081"_qs};
         QTest::newRow("nul byte kept") << QByteArray("a\0b", 3) << QStringList{QString::fromUtf16(u"a\0b", 3)};
     }
 
@@ -104,17 +109,24 @@ private Q_SLOTS:
         QTest::newRow("crlf lines") << QByteArray("a AB12\r\nb\r\nAB12 c\r\n") << QByteArray("AB12");
         QTest::newRow("last line without break") << QByteArray("x\nAB12") << QByteArray("AB12");
         QTest::newRow("lone cr joins text") << QByteArray("AB\r12\nAB12\r\n") << QByteArray("AB12");
-        QTest::newRow("cr-only line ends make one line") << QByteArray("08:00,AB12\r09:00,AB12\r") << QByteArray("AB12");
-        QTest::newRow("0x1a hides later lines") << QByteArray("AB12 1\n\x1a" "AB12 2\n") << QByteArray("AB12");
-        QTest::newRow("0x1a inside the line") << QByteArray("AB12 1\x1a" "AB12 2\n") << QByteArray("AB12");
+        QTest::newRow("cr-only line ends make one line")
+            << QByteArray("08:00,AB12\r09:00,AB12\r") << QByteArray("AB12");
+        QTest::newRow("0x1a hides later lines") << QByteArray("AB12 1\n\x1a"
+                                                              "AB12 2\n")
+                                                << QByteArray("AB12");
+        QTest::newRow("0x1a inside the line") << QByteArray("AB12 1\x1a"
+                                                            "AB12 2\n")
+                                              << QByteArray("AB12");
         QTest::newRow("no match") << QByteArray("ab12\nAB1\n") << QByteArray("AB12");
         QTest::newRow("empty file") << QByteArray() << QByteArray("AB12");
         QTest::newRow("across blocks") << many << QByteArray("AB12");
         QByteArray everyLine;
         for (int i = 0; i < 60000; ++i)
-            everyLine += "08:" + QByteArray::number(i % 60).rightJustified(2, '0') + ",AB12,H," + QByteArray::number(i) + "\r\n";
+            everyLine += "08:" + QByteArray::number(i % 60).rightJustified(2, '0') + ",AB12,H," + QByteArray::number(i)
+                + "\r\n";
         QTest::newRow("every line a match, across blocks") << everyLine << QByteArray("AB12");
-        QTest::newRow("lone cr in a later block") << everyLine + "AB\r12 x\r\nAB12 y\r\n" + everyLine << QByteArray("AB12");
+        QTest::newRow("lone cr in a later block")
+            << everyLine + "AB\r12 x\r\nAB12 y\r\n" + everyLine << QByteArray("AB12");
         QTest::newRow("0x1a after many matches") << everyLine + "\x1a" + everyLine << QByteArray("AB12");
         QTest::newRow("10 MB line") << QByteArray(10 * 1024 * 1024, 'x') + "AB12\nAB12" << QByteArray("AB12");
     }
@@ -213,7 +225,8 @@ private Q_SLOTS:
         QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(missing, TextFileWriter::Mode::Append); }),
                  QStringLiteral("File not found"));
         QVERIFY(!QFile::exists(missing)); // appending never creates
-        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(inMissingFolder); }), QStringLiteral("Invalid filename"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(inMissingFolder); }),
+                 QStringLiteral("Invalid filename"));
         QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(inMissingFolder, TextFileWriter::Mode::Create); }),
                  QStringLiteral("Invalid filename"));
         QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(folder); }), QStringLiteral("File access denied"));
@@ -229,7 +242,8 @@ private Q_SLOTS:
         const QString pipe = FDir.filePath("pipe.txt");
         QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
         QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(pipe); }), QStringLiteral("File access denied"));
-        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(QStringLiteral("/dev/zero")); }), QStringLiteral("File access denied"));
+        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(QStringLiteral("/dev/zero")); }),
+                 QStringLiteral("File access denied"));
     }
 
     void readOnlyFolderRefusesCreation()
@@ -248,7 +262,7 @@ private Q_SLOTS:
     {
         const QString path = FDir.filePath("full.txt");
         writeBytes(path, QByteArray("kept line\r\n"));
-        rlimit old {};
+        rlimit old{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
         rlimit tight = old;
         tight.rlim_cur = 16; // room for five more bytes: the next line fits only in part
@@ -286,7 +300,7 @@ private Q_SLOTS:
         if (before != "<missing>")
             writeBytes(path, before);
         const qsizetype existing = before == "<missing>" ? 0 : before.size();
-        rlimit old {};
+        rlimit old{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
         const QString message = errorMessage<InOutError>([&] {
             TextFileWriter writer(path, TextFileWriter::Mode::AppendOrCreate);

@@ -56,9 +56,9 @@ private Q_SLOTS:
     {
         QFETCH(int, which);
         const QString text = QStringLiteral("a\rb");
-        std::unique_ptr<QMessageBox> box(which == 0   ? QtDialogHost::buildMessage("ward_register_en", text)
-                                         : which == 1 ? QtDialogHost::buildInformation(text)
-                                                      : QtDialogHost::buildError("ward_register_en", text));
+        std::unique_ptr<QMessageBox> box(which == 0       ? QtDialogHost::buildMessage("ward_register_en", text)
+                                             : which == 1 ? QtDialogHost::buildInformation(text)
+                                                          : QtDialogHost::buildError("ward_register_en", text));
         QTEST(box->windowTitle(), "caption");
         QTEST(int(box->icon()), "icon");
         QTEST(box->text(), "shownText");
@@ -74,12 +74,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("which");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("text");
-        QTest::newRow("plain, short text") << 0 << "Ward_register_en" << "x";
-        QTest::newRow("plain, long text") << 0 << "Ward_register_en" << QString("Die naam van die pasient ").repeated(4);
-        QTest::newRow("error, leak report") << 2 << "Unexpected Memory Leak" << "x";
-        QTest::newRow("error, start-up") << 2 << "Application Error" << "x.";
-        QTest::newRow("information") << 1 << "Information" << "Anna is ontslaan.";
-        QTest::newRow("question") << 3 << "Vitals_report_af" << "?";
+        QTest::newRow("plain, short text") << 0 << "Ward_register_en"
+                                           << "x";
+        QTest::newRow("plain, long text")
+            << 0 << "Ward_register_en" << QString("Die naam van die pasient ").repeated(4);
+        QTest::newRow("error, leak report") << 2 << "Unexpected Memory Leak"
+                                            << "x";
+        QTest::newRow("error, start-up") << 2 << "Application Error"
+                                         << "x.";
+        QTest::newRow("information") << 1 << "Information"
+                                     << "Anna is ontslaan.";
+        QTest::newRow("question") << 3 << "Vitals_report_af"
+                                  << "?";
     }
 
     void messageBoxesAreWideEnoughForTheirCaptions()
@@ -102,9 +108,9 @@ private Q_SLOTS:
             QVERIFY(width >= captionBarWidth(caption));
             return;
         }
-        box.reset(which == 0   ? QtDialogHost::buildMessage(caption, text)
-                  : which == 1 ? QtDialogHost::buildInformation(text)
-                               : QtDialogHost::buildError(caption, text));
+        box.reset(which == 0       ? QtDialogHost::buildMessage(caption, text)
+                      : which == 1 ? QtDialogHost::buildInformation(text)
+                                   : QtDialogHost::buildError(caption, text));
         box->show();
         QVERIFY2(box->width() >= captionBarWidth(box->windowTitle()),
                  qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(captionBarWidth(box->windowTitle()))));
@@ -156,8 +162,8 @@ private Q_SLOTS:
     void saveDialogTakesFilterSuffixAndFolder()
     {
         std::unique_ptr<QFileDialog> dialog(
-            QtDialogHost::buildSave({QStringLiteral("Save as"), QStringLiteral("/tmp"), QStringLiteral("TextFile|*.txt"),
-                                     QStringLiteral("txt")}));
+            QtDialogHost::buildSave({QStringLiteral("Save as"), QStringLiteral("/tmp"),
+                                     QStringLiteral("TextFile|*.txt"), QStringLiteral("txt")}));
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("TextFile (*.txt)")});
         QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
@@ -198,9 +204,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("resolved");
-        QTest::newRow("Tahoma") << "Tahoma" << "Tahoma";
-        QTest::newRow("Courier New") << "Courier New" << "Liberation Mono";
-        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+        QTest::newRow("Tahoma") << "Tahoma"
+                                << "Tahoma";
+        QTest::newRow("Courier New") << "Courier New"
+                                     << "Liberation Mono";
+        QTest::newRow("Arial") << "Arial"
+                               << "Liberation Sans";
     }
 
     void designedFacesResolveToInstalledOnes()

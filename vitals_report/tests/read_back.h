@@ -146,7 +146,8 @@ inline QString pdfTitle(const QString& pdfFile)
 
 inline QString pdfText(const QString& pdfFile)
 {
-    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")}));
+    return QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")}));
 }
 
 } // namespace vitals::testing

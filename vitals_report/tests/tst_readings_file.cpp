@@ -48,8 +48,8 @@ void TestReadingsFile::parseLine_data()
                                         << "'36.5' is not a valid floating point value";
     QTest::newRow("more fields") << "08:00,AB12,T,36.5,x" << false << 0 << "" << 0.0
                                  << "'36.5,x' is not a valid floating point value";
-    QTest::newRow("nothing after the type") << "08:00,AB12,T" << false << 0 << "" << 0.0
-                                            << "'' is not a valid floating point value";
+    QTest::newRow("nothing after the type")
+        << "08:00,AB12,T" << false << 0 << "" << 0.0 << "'' is not a valid floating point value";
 }
 
 void TestReadingsFile::parseLine()
@@ -61,7 +61,8 @@ void TestReadingsFile::parseLine()
     QFETCH(double, value);
     QFETCH(QString, error);
     const platform::RegionalSettings rs = platform::RegionalSettings::fromLocale(
-        decimalComma ? QLocale(QLocale::Afrikaans, QLocale::SouthAfrica) : QLocale(QLocale::English, QLocale::UnitedStates));
+        decimalComma ? QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)
+                     : QLocale(QLocale::English, QLocale::UnitedStates));
     try {
         const Reading reading = ReadingsFile::parseLine(line, rs);
         QVERIFY2(error.isEmpty(), "no error raised");

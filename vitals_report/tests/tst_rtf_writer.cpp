@@ -41,8 +41,8 @@ void TestRtfWriter::escaped_data()
     // Readers drop control characters and the code page's undefined bytes
     // without a trace; they are shown as the replacement character.
     QTest::newRow("control characters") << QString::fromUtf8("a\x01\x1f\x7f") << QByteArray("a\\u-3?\\u-3?\\u-3?");
-    QTest::newRow("undefined code-page bytes") << QString::fromUtf8("\u0081\u008d\u008f\u0090\u009d")
-                                             << QByteArray("\\u-3?\\u-3?\\u-3?\\u-3?\\u-3?");
+    QTest::newRow("undefined code-page bytes")
+        << QString::fromUtf8("\u0081\u008d\u008f\u0090\u009d") << QByteArray("\\u-3?\\u-3?\\u-3?\\u-3?\\u-3?");
     QTest::newRow("surrogate pair") << QString::fromUtf8("\U0001F600") << QByteArray("\\u-10179?\\u-8704?");
 }
 

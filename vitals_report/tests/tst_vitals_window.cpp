@@ -17,10 +17,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QKeyEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -43,11 +43,11 @@
 #include <unistd.h>
 
 using platform::Edition;
+using platform::testing::ScriptedDialogs;
+using platform::testing::ScriptedDialogsScope;
 using vitals::TQUESTION3;
 using vitals::TVRAAG_3;
 using vitals::VitalsReportWindow;
-using platform::testing::ScriptedDialogs;
-using platform::testing::ScriptedDialogsScope;
 using namespace vitals::testing;
 
 namespace {
@@ -114,7 +114,10 @@ struct FileState
     enum Kind { Bytes, Missing, Folder, Pipe } kind = Bytes;
     QByteArray bytes;
 };
-FileState bytes(QByteArray b) { return {FileState::Bytes, std::move(b)}; }
+FileState bytes(QByteArray b)
+{
+    return {FileState::Bytes, std::move(b)};
+}
 const FileState kMissing{FileState::Missing, {}};
 const FileState kFolder{FileState::Folder, {}};
 const FileState kPipe{FileState::Pipe, {}};
@@ -183,84 +186,242 @@ QList<ReportCase> makeReportCases()
     const QString shownField = QString(999, u'X') + QChar(0x2026);
     const QString shownValue = QString(99, u'x') + QChar(0x2026);
     return {
-        {"sorted by time, equal times in file order", bytes(kInfo),
-         bytes(lines({"10:00,AB12,T,37.15", "08:00,AB12,T,36.75", "09:00,AB12,H,128", "08:00,AB12,O,96",
-                      "07:00,CD34,T,36.1"})),
-         "AB12", Outcome::Report, {"08:00\t36.75", "08:00\t\t\t96", "09:00\t\t128", "10:00\t37.15"}},
-        {"8:05 and 08:05:59 both show as 08:05", bytes(kInfo), bytes(lines({"8:05,AB12,T,36.5", "08:05:59,AB12,H,72.5"})),
-         "AB12", Outcome::Report, {"08:05\t36.50", "08:05\t\t73"}},
-        {"AM and PM markers", bytes(kInfo), bytes(lines({"12:30 PM,AB12,O,97", "1:15 pm,AB12,H,120", "AM 6:00,AB12,O,95"})),
-         "AB12", Outcome::Report, {"06:00\t\t\t95", "12:30\t\t\t97", "13:15\t\t120"}},
-        {"halves away from zero", bytes(kInfo),
-         bytes(lines({"01:00,AB12,T,36.456", "02:00,AB12,H,119.5", "03:00,AB12,O,97.5", "04:00,AB12,T,36.5"})), "AB12",
-         Outcome::Report, {"01:00\t36.46", "02:00\t\t120", "03:00\t\t\t98", "04:00\t36.50"}},
-        {"other type letters show the time only", bytes(kInfo),
-         bytes(lines({"09:00,AB12,t,36.5", "07:30,AB12,X,1", "08:00,AB12,H,130"})), "AB12", Outcome::Report,
+        {"sorted by time, equal times in file order",
+         bytes(kInfo),
+         bytes(lines(
+             {"10:00,AB12,T,37.15", "08:00,AB12,T,36.75", "09:00,AB12,H,128", "08:00,AB12,O,96", "07:00,CD34,T,36.1"})),
+         "AB12",
+         Outcome::Report,
+         {"08:00\t36.75", "08:00\t\t\t96", "09:00\t\t128", "10:00\t37.15"}},
+        {"8:05 and 08:05:59 both show as 08:05",
+         bytes(kInfo),
+         bytes(lines({"8:05,AB12,T,36.5", "08:05:59,AB12,H,72.5"})),
+         "AB12",
+         Outcome::Report,
+         {"08:05\t36.50", "08:05\t\t73"}},
+        {"AM and PM markers",
+         bytes(kInfo),
+         bytes(lines({"12:30 PM,AB12,O,97", "1:15 pm,AB12,H,120", "AM 6:00,AB12,O,95"})),
+         "AB12",
+         Outcome::Report,
+         {"06:00\t\t\t95", "12:30\t\t\t97", "13:15\t\t120"}},
+        {"halves away from zero",
+         bytes(kInfo),
+         bytes(lines({"01:00,AB12,T,36.456", "02:00,AB12,H,119.5", "03:00,AB12,O,97.5", "04:00,AB12,T,36.5"})),
+         "AB12",
+         Outcome::Report,
+         {"01:00\t36.46", "02:00\t\t120", "03:00\t\t\t98", "04:00\t36.50"}},
+        {"other type letters show the time only",
+         bytes(kInfo),
+         bytes(lines({"09:00,AB12,t,36.5", "07:30,AB12,X,1", "08:00,AB12,H,130"})),
+         "AB12",
+         Outcome::Report,
          {"07:30", "08:00\t\t130", "09:00"}},
-        {"number anywhere, upper case only", bytes(kInfo),
-         bytes(lines({"08:00,ab12,T,36.5", "09:00,XAB123,H,120", "10:00,CD34,O,AB12"})), "AB12", Outcome::HeaderOnly, {},
+        {"number anywhere, upper case only",
+         bytes(kInfo),
+         bytes(lines({"08:00,ab12,T,36.5", "09:00,XAB123,H,120", "10:00,CD34,O,AB12"})),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
          "'AB12' is not a valid floating point value."},
-        {"number inside a longer text is selected", bytes(kInfo), bytes(lines({"08:00,ab12,T,36.5", "09:00,XAB123,H,120"})),
-         "AB12", Outcome::Report, {"09:00\t\t120"}},
+        {"number inside a longer text is selected",
+         bytes(kInfo),
+         bytes(lines({"08:00,ab12,T,36.5", "09:00,XAB123,H,120"})),
+         "AB12",
+         Outcome::Report,
+         {"09:00\t\t120"}},
         {"no readings", bytes(kInfo), bytes(lines({"08:00,CD34,T,36.5"})), "AB12", Outcome::Report, {}},
         {"one reading", bytes(kInfo), bytes(lines({"08:00,AB12,T,36.5"})), "AB12", Outcome::Report, {"08:00\t36.50"}},
-        {"exactly 100 readings", bytes(kInfo), bytes(exactlyHundred()), "AB12", Outcome::Report, exactlyHundredSorted()},
+        {"exactly 100 readings", bytes(kInfo), bytes(exactlyHundred()), "AB12", Outcome::Report,
+         exactlyHundredSorted()},
         {"more than 100 readings are all listed", bytes(kInfo), bytes(oneHundredFiftyDescending()), "AB12",
          Outcome::Report, oneHundredFiftyAscending()},
-        {"25:00 is not a time", bytes(kInfo), bytes(lines({"08:00,AB12,T,36.5", "25:00,AB12,T,36.5"})), "AB12",
-         Outcome::HeaderOnly, {}, "'25:00' is not a valid time."},
-        {"a line without commas", bytes(kInfo), bytes(lines({"AB12 36.5"})), "AB12", Outcome::HeaderOnly, {},
+        {"25:00 is not a time",
+         bytes(kInfo),
+         bytes(lines({"08:00,AB12,T,36.5", "25:00,AB12,T,36.5"})),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
+         "'25:00' is not a valid time."},
+        {"a line without commas",
+         bytes(kInfo),
+         bytes(lines({"AB12 36.5"})),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
          "'' is not a valid time."},
-        {"a type field of two characters", bytes(kInfo), bytes(lines({"08:00,AB12,TX,36.5"})), "AB12",
-         Outcome::HeaderOnly, {}, "',36.5' is not a valid floating point value."},
-        {"36,5 under a decimal point", bytes(kInfo), bytes(lines({"08:00,AB12,T,36,5"})), "AB12", Outcome::HeaderOnly, {},
+        {"a type field of two characters",
+         bytes(kInfo),
+         bytes(lines({"08:00,AB12,TX,36.5"})),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
+         "',36.5' is not a valid floating point value."},
+        {"36,5 under a decimal point",
+         bytes(kInfo),
+         bytes(lines({"08:00,AB12,T,36,5"})),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
          "'36,5' is not a valid floating point value."},
-        {"36.5 under a decimal comma", bytes(kInfo), bytes(lines({"08:00,AB12,T,36.5"})), "AB12", Outcome::HeaderOnly,
-         {}, "'36.5' is not a valid floating point value.", "VAN DER MERWE", "JAN", "2024/03/15", afrikaans},
-        {"36,5 under a decimal comma", bytes(kInfo), bytes(lines({"08:00,AB12,T,36,5", "09:00,AB12,H,72,5"})), "AB12",
-         Outcome::Report, {"08:00\t36,50", "09:00\t\t73"}, {}, "VAN DER MERWE", "JAN", "2024/03/15", afrikaans},
+        {"36.5 under a decimal comma",
+         bytes(kInfo),
+         bytes(lines({"08:00,AB12,T,36.5"})),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
+         "'36.5' is not a valid floating point value.",
+         "VAN DER MERWE",
+         "JAN",
+         "2024/03/15",
+         afrikaans},
+        {"36,5 under a decimal comma",
+         bytes(kInfo),
+         bytes(lines({"08:00,AB12,T,36,5", "09:00,AB12,H,72,5"})),
+         "AB12",
+         Outcome::Report,
+         {"08:00\t36,50", "09:00\t\t73"},
+         {},
+         "VAN DER MERWE",
+         "JAN",
+         "2024/03/15",
+         afrikaans},
         {"ICU.txt missing", bytes(kInfo), kMissing, "AB12", Outcome::HeaderOnly, {}, "File not found."},
         {"ICU.txt empty", bytes(kInfo), bytes(""), "AB12", Outcome::Report, {}},
         {"ICU.txt a folder", bytes(kInfo), kFolder, "AB12", Outcome::HeaderOnly, {}, "File access denied."},
-        {"ICU.txt ends at 0x1A", bytes(kInfo), bytes("08:00,AB12,T,36.5\r\n\x1a" "09:00,AB12,H,120\r\n"), "AB12",
-         Outcome::Report, {"08:00\t36.50"}},
-        {"ICU.txt with CR-only line ends is one line", bytes(kInfo), bytes("08:00,AB12,T,36.5\r09:00,AB12,H,120\r"),
-         "AB12", Outcome::HeaderOnly, {}, "'36.509:00,AB12,H,120' is not a valid floating point value."},
-        {"ICU.txt with a 10 MB line", bytes(kInfo), bytes(tenMegabytes + "\r\n" + lines({"08:00,AB12,T,36.5"})), "AB12",
-         Outcome::Report, {"08:00\t36.50"}},
-        {"ICU.txt with bytes Windows-1252 leaves undefined", bytes(kInfo),
-         bytes("08:00,AB12\x81\x8d,T,36.5\r\n\x90\x9d\r\n"), "AB12", Outcome::Report, {"08:00\t36.50"}},
+        {"ICU.txt ends at 0x1A",
+         bytes(kInfo),
+         bytes("08:00,AB12,T,36.5\r\n\x1a"
+               "09:00,AB12,H,120\r\n"),
+         "AB12",
+         Outcome::Report,
+         {"08:00\t36.50"}},
+        {"ICU.txt with CR-only line ends is one line",
+         bytes(kInfo),
+         bytes("08:00,AB12,T,36.5\r09:00,AB12,H,120\r"),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
+         "'36.509:00,AB12,H,120' is not a valid floating point value."},
+        {"ICU.txt with a 10 MB line",
+         bytes(kInfo),
+         bytes(tenMegabytes + "\r\n" + lines({"08:00,AB12,T,36.5"})),
+         "AB12",
+         Outcome::Report,
+         {"08:00\t36.50"}},
+        {"ICU.txt with bytes Windows-1252 leaves undefined",
+         bytes(kInfo),
+         bytes("08:00,AB12\x81\x8d,T,36.5\r\n\x90\x9d\r\n"),
+         "AB12",
+         Outcome::Report,
+         {"08:00\t36.50"}},
         {"ICU.txt a named pipe", bytes(kInfo), kPipe, "AB12", Outcome::HeaderOnly, {}, "File access denied."},
-        {"a 10 MB value is named shortened", bytes(kInfo), bytes(lines({"08:00,AB12,T,36.5"}) + "09:00,AB12,H," + tenMegabytes),
-         "AB12", Outcome::HeaderOnly, {}, "'" + shownValue + "' is not a valid floating point value."},
-        {"a 10 MB time is named shortened", bytes(kInfo), bytes(tenMegabytes + ",AB12,H,1\r\n"), "AB12",
-         Outcome::HeaderOnly, {}, "'" + shownValue + "' is not a valid time."},
+        {"a 10 MB value is named shortened",
+         bytes(kInfo),
+         bytes(lines({"08:00,AB12,T,36.5"}) + "09:00,AB12,H," + tenMegabytes),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
+         "'" + shownValue + "' is not a valid floating point value."},
+        {"a 10 MB time is named shortened",
+         bytes(kInfo),
+         bytes(tenMegabytes + ",AB12,H,1\r\n"),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
+         "'" + shownValue + "' is not a valid time."},
         {"INFO.TXT missing", kMissing, bytes(""), "AB12", Outcome::Error, {}, "File not found."},
         {"INFO.TXT a folder", kFolder, bytes(""), "AB12", Outcome::Error, {}, "File access denied."},
         {"INFO.TXT a named pipe", kPipe, bytes(""), "AB12", Outcome::Error, {}, "File access denied."},
         {"INFO.TXT empty", bytes(""), bytes(""), "AB12", Outcome::Message},
         {"number not in INFO.TXT", bytes(kInfo), bytes(""), "ZZ99", Outcome::Message},
-        {"ab12 is looked up as AB12", bytes(lines({"Ab12,Jan,Botha,2024/01/02,"})), bytes(""), "ab12", Outcome::Report,
-         {}, {}, "BOTHA", "JAN", "2024/01/02"},
-        {"the first of two lines wins", bytes(lines({"AB12,Jan,Botha,2024/01/02,", "AB12,Piet,Smit,2024/05/06,"})),
-         bytes(""), "AB12", Outcome::Report, {}, {}, "BOTHA", "JAN", "2024/01/02"},
-        {"a longer first field matches", bytes(lines({"AB123,Jan,Botha,2024/01/02,"})), bytes(""), "AB12",
-         Outcome::Report, {}, {}, "BOTHA", "JAN", "2024/01/02"},
-        {"four fields: no date of birth", bytes(lines({"AB12,Jan,Botha,2024/01/02"})), bytes(""), "AB12",
-         Outcome::Report, {}, {}, "BOTHA", "JAN", ""},
+        {"ab12 is looked up as AB12",
+         bytes(lines({"Ab12,Jan,Botha,2024/01/02,"})),
+         bytes(""),
+         "ab12",
+         Outcome::Report,
+         {},
+         {},
+         "BOTHA",
+         "JAN",
+         "2024/01/02"},
+        {"the first of two lines wins",
+         bytes(lines({"AB12,Jan,Botha,2024/01/02,", "AB12,Piet,Smit,2024/05/06,"})),
+         bytes(""),
+         "AB12",
+         Outcome::Report,
+         {},
+         {},
+         "BOTHA",
+         "JAN",
+         "2024/01/02"},
+        {"a longer first field matches",
+         bytes(lines({"AB123,Jan,Botha,2024/01/02,"})),
+         bytes(""),
+         "AB12",
+         Outcome::Report,
+         {},
+         {},
+         "BOTHA",
+         "JAN",
+         "2024/01/02"},
+        {"four fields: no date of birth",
+         bytes(lines({"AB12,Jan,Botha,2024/01/02"})),
+         bytes(""),
+         "AB12",
+         Outcome::Report,
+         {},
+         {},
+         "BOTHA",
+         "JAN",
+         ""},
         {"two fields: all empty", bytes(lines({"AB12,Jan"})), bytes(""), "AB12", Outcome::Report, {}, {}, "", "", ""},
-        {"INFO.TXT ends at 0x1A", bytes("CD34,A,B,C,\r\n\x1a" "AB12,Jan,Botha,2024/01/02,\r\n"), bytes(""), "AB12",
-         Outcome::Message},
-        {"INFO.TXT with CR-only line ends is one line", bytes("CD34,A,B,C,\rAB12,Jan,Botha,2024/01/02,\r"),
+        {"INFO.TXT ends at 0x1A",
+         bytes("CD34,A,B,C,\r\n\x1a"
+               "AB12,Jan,Botha,2024/01/02,\r\n"),
          bytes(""), "AB12", Outcome::Message},
-        {"INFO.TXT with a 10 MB line", bytes(lines({"AB12,Jan,Botha,2024/01/02,"}).prepend(tenMegabytes + "\r\n")),
-         bytes(""), "AB12", Outcome::Report, {}, {}, "BOTHA", "JAN", "2024/01/02"},
-        {"a 10 MB surname is shown shortened", bytes("AB12,Jan," + tenMegabytes + ",2024/01/02,\r\n"), bytes(""), "AB12",
-         Outcome::Report, {}, {}, shownField, "JAN", "2024/01/02"},
-        {"INFO.TXT with undefined bytes", bytes("AB12,J\x81n,Botha,2024/01/02,\r\n"), bytes(""), "AB12",
-         Outcome::Report, {}, {}, "BOTHA", QStringLiteral("J") + QChar(0x81) + u'N', "2024/01/02"},
-        {"INFO.TXT upper-cases a to z only", bytes(platform::cp1252::encode(QString::fromUtf8("AB12,René,Coetzée,12 mei 2024,\r\n"))),
-         bytes(""), "AB12", Outcome::Report, {}, {}, QString::fromUtf8("COETZéE"), QString::fromUtf8("RENé"), "12 MEI 2024"},
+        {"INFO.TXT with CR-only line ends is one line", bytes("CD34,A,B,C,\rAB12,Jan,Botha,2024/01/02,\r"), bytes(""),
+         "AB12", Outcome::Message},
+        {"INFO.TXT with a 10 MB line",
+         bytes(lines({"AB12,Jan,Botha,2024/01/02,"}).prepend(tenMegabytes + "\r\n")),
+         bytes(""),
+         "AB12",
+         Outcome::Report,
+         {},
+         {},
+         "BOTHA",
+         "JAN",
+         "2024/01/02"},
+        {"a 10 MB surname is shown shortened",
+         bytes("AB12,Jan," + tenMegabytes + ",2024/01/02,\r\n"),
+         bytes(""),
+         "AB12",
+         Outcome::Report,
+         {},
+         {},
+         shownField,
+         "JAN",
+         "2024/01/02"},
+        {"INFO.TXT with undefined bytes",
+         bytes("AB12,J\x81n,Botha,2024/01/02,\r\n"),
+         bytes(""),
+         "AB12",
+         Outcome::Report,
+         {},
+         {},
+         "BOTHA",
+         QStringLiteral("J") + QChar(0x81) + u'N',
+         "2024/01/02"},
+        {"INFO.TXT upper-cases a to z only",
+         bytes(platform::cp1252::encode(QString::fromUtf8("AB12,René,Coetzée,12 mei 2024,\r\n"))),
+         bytes(""),
+         "AB12",
+         Outcome::Report,
+         {},
+         {},
+         QString::fromUtf8("COETZéE"),
+         QString::fromUtf8("RENé"),
+         "12 MEI 2024"},
         // A wrong form never opens INFO.TXT, so its absence goes unnoticed.
         {"empty entry", kMissing, kMissing, "", Outcome::Message},
         {"AB1", kMissing, kMissing, "AB1", Outcome::Message},
@@ -336,7 +497,10 @@ void pinSettings(const QLocale& locale)
 class Undo
 {
 public:
-    explicit Undo(std::function<void()> undo) : FUndo(std::move(undo)) {}
+    explicit Undo(std::function<void()> undo)
+        : FUndo(std::move(undo))
+    {
+    }
     ~Undo() { FUndo(); }
     Undo(const Undo&) = delete;
     Undo& operator=(const Undo&) = delete;
@@ -356,10 +520,8 @@ std::unique_ptr<Undo> fullDisk(const QString& folder, const QString& keep, const
         writeBytes(keep, keepBytes);
     QFile filler(folder + QStringLiteral("/filler"));
     if (filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        while (filler.write(QByteArray(512, 'x')) > 0) {
-        }
-    while (filler.write("x", 1) > 0) {
-    }
+        while (filler.write(QByteArray(512, 'x')) > 0) {}
+    while (filler.write("x", 1) > 0) {}
     return undo;
 }
 
@@ -638,9 +800,8 @@ void TestVitalsWindow::save()
     QCOMPARE(dialogs.lastSave.directory, platform::Application::programFolder());
     QVERIFY(readBytes(path).startsWith("{\\rtf1"));
 
-    const QStringList expectedLines = (fullReport(t, {"08:00\t36.50", "09:00\t\t120", "10:00\t\t\t97"})
-                                       + QString::fromUtf8("Dr € {x}"))
-                                          .split(u'\n');
+    const QStringList expectedLines =
+        (fullReport(t, {"08:00\t36.50", "09:00\t\t120", "10:00\t\t\t97"}) + QString::fromUtf8("Dr € {x}")).split(u'\n');
     const QList<RtfParagraph> paragraphs = readRtf(path);
     QStringList texts;
     for (const RtfParagraph& p : paragraphs)
@@ -746,10 +907,14 @@ void TestVitalsWindow::saveFailure_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing folder") << "missing/report.txt" << "No such file or directory.";
-    QTest::newRow("a folder's name") << "folder" << "A folder has that name.";
-    QTest::newRow("a read-only file") << "read-only.txt" << "Permission denied.";
-    QTest::newRow("a pipe's name") << "pipe.txt" << "A device or pipe has that name.";
+    QTest::newRow("missing folder") << "missing/report.txt"
+                                    << "No such file or directory.";
+    QTest::newRow("a folder's name") << "folder"
+                                     << "A folder has that name.";
+    QTest::newRow("a read-only file") << "read-only.txt"
+                                      << "Permission denied.";
+    QTest::newRow("a pipe's name") << "pipe.txt"
+                                   << "A device or pipe has that name.";
 }
 
 void TestVitalsWindow::saveFailure()
@@ -1013,7 +1178,8 @@ void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed()
     QVERIFY(::chmod(QFile::encodeName(FDir->filePath(QStringLiteral("closed"))).constData(), 0555) == 0);
     QVERIFY(::chmod(QFile::encodeName(FDir->path()).constData(), 0755) == 0);
     Undo reopen([this] { ::chmod(QFile::encodeName(FDir->filePath(QStringLiteral("closed"))).constData(), 0755); });
-    struct stat before {};
+    struct stat before
+    {};
     QVERIFY(::stat(QFile::encodeName(path).constData(), &before) == 0);
 
     ScriptedDialogsScope dialogs;
@@ -1034,7 +1200,8 @@ void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed()
     const QByteArray saved = readBytes(path);
     QVERIFY(saved.startsWith("{\\rtf1"));
     QVERIFY(saved.trimmed().endsWith('}'));
-    struct stat after {};
+    struct stat after
+    {};
     QVERIFY(::stat(QFile::encodeName(path).constData(), &after) == 0);
     QCOMPARE(after.st_uid, before.st_uid);
     QCOMPARE(after.st_gid, before.st_gid);

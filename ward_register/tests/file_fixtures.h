@@ -30,7 +30,10 @@ inline void writeBytes(const QString& fileName, const QByteArray& bytes)
 class Undo
 {
 public:
-    explicit Undo(std::function<void()> undo) : FUndo(std::move(undo)) {}
+    explicit Undo(std::function<void()> undo)
+        : FUndo(std::move(undo))
+    {
+    }
     ~Undo()
     {
         if (FUndo)

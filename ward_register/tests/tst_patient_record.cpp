@@ -48,10 +48,14 @@ private Q_SLOTS:
             bool physio, radio, specialist;
             double balance;
         } cases[] = {
-            {"none", false, false, false, 0.0},          {"physiotherapy", true, false, false, 325.0},
-            {"radiology", false, true, false, 423.0},    {"specialist", false, false, true, 876.0},
-            {"physio+radio", true, true, false, 748.0},  {"physio+specialist", true, false, true, 1201.0},
-            {"radio+specialist", false, true, true, 1299.0}, {"all three", true, true, true, 1624.0},
+            {"none", false, false, false, 0.0},
+            {"physiotherapy", true, false, false, 325.0},
+            {"radiology", false, true, false, 423.0},
+            {"specialist", false, false, true, 876.0},
+            {"physio+radio", true, true, false, 748.0},
+            {"physio+specialist", true, false, true, 1201.0},
+            {"radio+specialist", false, true, true, 1299.0},
+            {"all three", true, true, true, 1624.0},
         };
         for (const auto& c : cases)
             QTest::newRow(c.what) << c.physio << c.radio << c.specialist << c.balance;
@@ -86,7 +90,8 @@ private Q_SLOTS:
             {"code page letters kept", u"Zoë Müller €"_qs, u"Zoë Müller €"_qs},
             {"outside the code page", u"Ŵang 日本 😀"_qs, QStringLiteral("?ang ?? ?")},
             // Cut after conversion: each character is one byte on disk.
-            {"cut counts bytes", QStringLiteral("x").repeated(28) + u"日本語"_qs, QStringLiteral("x").repeated(28) + "??"},
+            {"cut counts bytes", QStringLiteral("x").repeated(28) + u"日本語"_qs,
+             QStringLiteral("x").repeated(28) + "??"},
             // A cell copied from a spreadsheet ends in a line break; a tab
             // would split the transfer line in the wrong place.
             {"pasted CR LF and tab", QStringLiteral("Anna\tSmit\r\n"), QStringLiteral("Anna Smit  ")},

@@ -27,8 +27,8 @@ Q_DECLARE_METATYPE(Registration)
 
 namespace {
 
-const RegionalSettings kAfrikaansSouthAfrica =
-    RegionalSettings::fromLocale(QLocale(QLocale::Afrikaans, QLocale::SouthAfrica));
+const RegionalSettings kAfrikaansSouthAfrica = RegionalSettings::fromLocale(
+    QLocale(QLocale::Afrikaans, QLocale::SouthAfrica));
 
 // The names of patients 1..count(), in their numbers' order.
 QStringList names(const WardDay& day)
@@ -69,8 +69,9 @@ private Q_SLOTS:
         QVERIFY(FTemp->isValid());
         QVERIFY(QDir(FTemp->path()).mkdir(QStringLiteral("ward")));
         const QString work = FTemp->filePath(QStringLiteral("ward"));
-        QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(work,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         QVERIFY(QDir::setCurrent(work));
     }
 
@@ -100,9 +101,8 @@ private Q_SLOTS:
         addBothEditions("no treatment", [](QTestData& row, const EditionFacts&) {
             row << 3 << "Anna" << false << Registration::NoTreatment;
         });
-        addBothEditions("no name", [](QTestData& row, const EditionFacts&) {
-            row << 3 << "" << true << Registration::NoName;
-        });
+        addBothEditions("no name",
+                        [](QTestData& row, const EditionFacts&) { row << 3 << "" << true << Registration::NoName; });
         addBothEditions("a name of blanks", [](QTestData& row, const EditionFacts&) {
             row << 0 << "  " << true << Registration::Registered;
         });
@@ -298,9 +298,12 @@ private Q_SLOTS:
             bool fileBefore;
             int code;
         } cases[] = {
-            {"read-only folder", false, 5},      {"read-only file", true, 5},
-            {"directory of that name", false, 5}, {"file size limit", true, 112},
-            {"file size limit, first transfer", false, 112}, {"full filesystem", true, 112},
+            {"read-only folder", false, 5},
+            {"read-only file", true, 5},
+            {"directory of that name", false, 5},
+            {"file size limit", true, 112},
+            {"file size limit, first transfer", false, 112},
+            {"full filesystem", true, 112},
             {"full filesystem, first transfer", false, 112},
         };
         for (const auto& c : cases)
@@ -321,13 +324,19 @@ private Q_SLOTS:
         std::unique_ptr<Undo> undo;
 
         if (failure == u"read-only folder") {
-            QFile::setPermissions(QStringLiteral("."), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-            mend = [] { QFile::setPermissions(QStringLiteral("."), QFile::permissions(QStringLiteral(".")) | QFile::WriteOwner | QFile::WriteOther); };
+            QFile::setPermissions(QStringLiteral("."),
+                                  QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                      | QFile::ReadOther | QFile::ExeOther);
+            mend = [] {
+                QFile::setPermissions(QStringLiteral("."),
+                                      QFile::permissions(QStringLiteral(".")) | QFile::WriteOwner | QFile::WriteOther);
+            };
         } else if (failure == u"read-only file") {
             writeBytes(file, before);
             QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-            mend = [file] { QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner | QFile::WriteOther); };
+            mend = [file] {
+                QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner | QFile::WriteOther);
+            };
         } else if (failure == u"directory of that name") {
             QVERIFY(QDir().mkdir(file));
             mend = [file] { QDir().rmdir(file); };
@@ -360,8 +369,7 @@ private Q_SLOTS:
             {
                 QFile filler(QStringLiteral("filler"));
                 QVERIFY(filler.open(QIODevice::WriteOnly));
-                while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
-                }
+                while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {}
             }
             mend = [] { QFile::remove(QStringLiteral("filler")); };
         }

@@ -54,18 +54,15 @@ private Q_SLOTS:
         const ward_lines::DayTotals busy{3, 1, 2, 1949.0};
         const ward_lines::DayTotals none{};
         const ward_lines::DayTotals large{51, 20, 25, 1234567.5};
-        QTest::newRow("af_ZA, busy day in March")
-            << kAfrikaansSouthAfrica << QDate(2026, 3, 5) << busy
-            << QStringList{"05 Mrt. 2026", "3", "1", "2", u"R1\u00a0949,00"_qs};
+        QTest::newRow("af_ZA, busy day in March") << kAfrikaansSouthAfrica << QDate(2026, 3, 5) << busy
+                                                  << QStringList{"05 Mrt. 2026", "3", "1", "2", u"R1\u00a0949,00"_qs};
         QTest::newRow("af_ZA, quit at once on the last day of the year")
             << kAfrikaansSouthAfrica << QDate(2025, 12, 31) << none
             << QStringList{"31 Des. 2025", "0", "0", "0", "R0,00"};
-        QTest::newRow("en_US, busy day in May")
-            << kEnglishUnitedStates << QDate(2026, 5, 1) << busy
-            << QStringList{"01 May 2026", "3", "1", "2", "$1,949.00"};
-        QTest::newRow("en_US, a large income")
-            << kEnglishUnitedStates << QDate(2026, 1, 9) << large
-            << QStringList{"09 Jan 2026", "51", "20", "25", "$1,234,567.50"};
+        QTest::newRow("en_US, busy day in May") << kEnglishUnitedStates << QDate(2026, 5, 1) << busy
+                                                << QStringList{"01 May 2026", "3", "1", "2", "$1,949.00"};
+        QTest::newRow("en_US, a large income") << kEnglishUnitedStates << QDate(2026, 1, 9) << large
+                                               << QStringList{"09 Jan 2026", "51", "20", "25", "$1,234,567.50"};
     }
 
     void daySummary()

@@ -95,7 +95,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown.last().caption, QStringLiteral("Unexpected Memory Leak"));
         QVERIFY(errors[0].startsWith(QStringLiteral("An unexpected memory leak has occurred.")));
         // Only the one record really left alive, not the two the window held.
-        const QString className = edition == Edition::Afrikaans ? QStringLiteral("TPasient") : QStringLiteral("TPatient");
+        const QString className = edition == Edition::Afrikaans ? QStringLiteral("TPasient")
+                                                                : QStringLiteral("TPatient");
         QVERIFY2(errors[0].contains(className + QStringLiteral(" x 1")), qPrintable(errors[0]));
         leaked.reset();
     }

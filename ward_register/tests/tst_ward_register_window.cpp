@@ -92,8 +92,9 @@ private Q_SLOTS:
         FTemp = std::make_unique<QTemporaryDir>();
         QVERIFY(FTemp->isValid());
         QVERIFY(QDir(FTemp->path()).mkdir(QStringLiteral("ward")));
-        QFile::setPermissions(workFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(workFolder(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         QVERIFY(QDir::setCurrent(workFolder()));
         FDialogs = std::make_unique<Dialogs>();
     }
@@ -462,9 +463,10 @@ private Q_SLOTS:
 
         ward.remove(QStringLiteral("2"), transfer);
 
-        expectOnly(Kind::Information, QStringLiteral("Ben") + QString::fromLatin1(transfer ? f.transferred : f.discharged));
-        QCOMPARE(ward.report()->toPlainText(), QString::fromLatin1(f.header)
-                     + QStringLiteral("\n1. Anna\tR  325,00\n2. Carla\tR  876,00\n"));
+        expectOnly(Kind::Information,
+                   QStringLiteral("Ben") + QString::fromLatin1(transfer ? f.transferred : f.discharged));
+        QCOMPARE(ward.report()->toPlainText(),
+                 QString::fromLatin1(f.header) + QStringLiteral("\n1. Anna\tR  325,00\n2. Carla\tR  876,00\n"));
         QCOMPARE(ward.countLabel()->text(), QString::fromLatin1(f.countPrefix) + u'2');
         QCOMPARE(ward.numberField()->text(), QStringLiteral("2"));
         QVERIFY(ward.choices().at(transfer ? 0 : 1)->isChecked());
@@ -600,11 +602,11 @@ private Q_SLOTS:
         QCOMPARE(int(dialogs().shown[0].kind), int(Kind::Error));
         QCOMPARE(dialogs().shown[0].caption, QStringLiteral("Unexpected Memory Leak"));
         QVERIFY(dialogs().shown[0].text.startsWith(QStringLiteral("An unexpected memory leak has occurred.")));
-        QVERIFY2(dialogs().shown[0].text.contains(className + QStringLiteral(" x 1")), qPrintable(dialogs().shown[0].text));
+        QVERIFY2(dialogs().shown[0].text.contains(className + QStringLiteral(" x 1")),
+                 qPrintable(dialogs().shown[0].text));
         kept.reset();
         QVERIFY(!platform::Application::reportLeaks());
     }
-
 };
 
 QTEST_MAIN(TestWardRegisterWindow)
