@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the named lists that are missing:
-# scripts/install_packages.sh run [package] [test]  (scripts/packages-<list>.txt)
+# scripts/install_packages.sh run [package] [test] [fuzz]  (scripts/packages-<list>.txt)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
