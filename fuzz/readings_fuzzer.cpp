@@ -11,12 +11,13 @@
 
 #include "platform/app_error.h"
 #include "platform/regional_settings.h"
-#include "platform/text_file.h"
+#include "platform/testing/all_lines.h"
 
 #include <QLocale>
 
 #include <optional>
 
+using platform::testing::allLines;
 using vitals::AccountLookup;
 using vitals::Reading;
 using vitals::ReadingsFile;
@@ -32,17 +33,6 @@ QString accountNumber(fuzz::Input& in)
     number += QChar(u'0' + in.byte() % 10);
     number += QChar(u'0' + in.byte() % 10);
     return number;
-}
-
-QStringList allLines(const QString& path)
-{
-    platform::TextFileReader reader(path);
-    QStringList lines;
-    QString line;
-    while (reader.readLine(line))
-        lines.append(line);
-    reader.close();
-    return lines;
 }
 
 void checkLookup(const QString& path, const QString& number, bool lowerCase)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app_error.h"
+#include "platform/testing/all_lines.h"
 #include "platform/testing/error_message.h"
 #include "platform/text_file.h"
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 using namespace platform;
+using platform::testing::allLines;
 using platform::testing::errorMessage;
 
 namespace {
@@ -28,17 +30,6 @@ QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList readAllLines(const QString& path)
-{
-    TextFileReader reader(path);
-    QStringList lines;
-    QString line;
-    while (reader.readLine(line))
-        lines.append(line);
-    reader.close();
-    return lines;
 }
 
 } // namespace
@@ -80,7 +71,7 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         const QString path = FDir.filePath("in.txt");
         writeBytes(path, bytes);
-        QCOMPARE(readAllLines(path), lines);
+        QCOMPARE(allLines(path), lines);
     }
 
     void readsLinesAcrossBlocksWhole()
@@ -92,7 +83,7 @@ private Q_SLOTS:
             bytes += "line " + QByteArray::number(i) + "\r\n";
         const QString path = FDir.filePath("big.txt");
         writeBytes(path, bytes);
-        const QStringList lines = readAllLines(path);
+        const QStringList lines = allLines(path);
         QCOMPARE(lines.size(), 20002);
         QCOMPARE(lines[0], QStringLiteral("first"));
         QCOMPARE(lines[1].size(), big.size());
