@@ -37,36 +37,22 @@ constexpr int kInvalidParameter = 87;
     throw InOutError(platformErrorCode(posixErrno, fileName));
 }
 
-int openOrRaise(const QString& fileName, int flags)
-{
-    const int fd = ::open(QFile::encodeName(fileName).constData(), flags | O_CLOEXEC, 0666);
-    if (fd < 0)
-        raise(errno, fileName);
-    struct stat info
-    {};
-    // A folder is not a text file; the desktop platform refused it as access denied.
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        raise(EISDIR);
-    }
-    return fd;
-}
-
 // Only a regular file is a text file: a pipe or a device would block the
-// window until someone writes to it, so it is refused as the desktop platform
-// refused a folder, as access denied, and never opened for reading. The
-// second look through the open descriptor catches a file swapped meanwhile;
-// O_NONBLOCK keeps that open from waiting on a pipe.
-int openForReading(const QString& fileName)
+// window until someone reads or writes at its other end, or never end, so it
+// is refused as the desktop platform refused a folder, as access denied, and
+// never opened to find that out. The second look through the open descriptor
+// catches a file swapped meanwhile; O_NONBLOCK keeps that open from waiting on
+// a pipe (which then fails with ENXIO when nobody reads it).
+int openRegularFile(const QString& fileName, int flags)
 {
     const QByteArray path = QFile::encodeName(fileName);
     struct stat info
     {};
     if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
         raise(EACCES);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
-        raise(errno, fileName);
+        raise(errno == ENXIO ? EACCES : errno, fileName);
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         raise(EACCES);
@@ -94,7 +80,7 @@ bool fileExists(const QString& fileName)
 // ---------------------------------------------------------------- reader
 
 TextFileReader::TextFileReader(const QString& fileName)
-    : FFd(openForReading(fileName))
+    : FFd(openRegularFile(fileName, O_RDONLY))
 {
 }
 
@@ -278,7 +264,8 @@ TextFileWriter::TextFileWriter(const QString& fileName, Mode mode)
     ignoreFileSizeSignal();
     if (mode == Mode::AppendOrCreate) {
         // Made exclusively, so that the writer knows the file is its own to
-        // take away again; an existing file (or a folder) is opened below.
+        // take away again; an existing file (or a folder or pipe, refused
+        // there) is opened below.
         const QByteArray name = QFile::encodeName(fileName);
         FFd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (FFd >= 0)
@@ -290,7 +277,7 @@ TextFileWriter::TextFileWriter(const QString& fileName, Mode mode)
         const int flags = mode == Mode::Create ? O_WRONLY | O_CREAT | O_TRUNC
             : mode == Mode::Append             ? O_WRONLY | O_APPEND
                                                : O_WRONLY | O_APPEND | O_CREAT;
-        FFd = openOrRaise(fileName, flags);
+        FFd = openRegularFile(fileName, flags);
     }
     FOpenedLength = std::max<off_t>(::lseek(FFd, 0, SEEK_END), 0);
 }

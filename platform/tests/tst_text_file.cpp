@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -226,15 +227,23 @@ private Q_SLOTS:
         QVERIFY(!fileExists(folder));
     }
 
-    // Opening a pipe for reading waits for a writer, and a device may never
-    // end: neither is a text file, and neither is opened to find that out.
-    void onlyRegularFilesAreRead()
+    // Opening a pipe waits for the other end, and a device may never end or
+    // swallow what is written: neither is a text file, and neither is opened
+    // to find that out.
+    void onlyRegularFilesAreReadOrWritten()
     {
         const QString pipe = FDir.filePath("pipe.txt");
         QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-        QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(pipe); }), QStringLiteral("File access denied"));
+        for (const QString& path : {pipe, QStringLiteral("/dev/null")}) {
+            QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(path); }), QStringLiteral("File access denied"));
+            for (const auto mode :
+                 {TextFileWriter::Mode::Append, TextFileWriter::Mode::AppendOrCreate, TextFileWriter::Mode::Create})
+                QCOMPARE(errorMessage<InOutError>([&] { TextFileWriter w(path, mode); }),
+                         QStringLiteral("File access denied"));
+        }
         QCOMPARE(errorMessage<InOutError>([&] { TextFileReader r(QStringLiteral("/dev/zero")); }),
                  QStringLiteral("File access denied"));
+        QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
     }
 
     void readOnlyFolderRefusesCreation()

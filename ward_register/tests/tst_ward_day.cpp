@@ -17,6 +17,7 @@
 #include <memory>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace ward;
 using platform::Edition;
@@ -301,6 +302,7 @@ private Q_SLOTS:
             {"read-only folder", false, 5},
             {"read-only file", true, 5},
             {"directory of that name", false, 5},
+            {"pipe of that name", false, 5}, // opening it to write would wait for a reader
             {"file size limit", true, 112},
             {"file size limit, first transfer", false, 112},
             {"full filesystem", true, 112},
@@ -340,6 +342,9 @@ private Q_SLOTS:
         } else if (failure == u"directory of that name") {
             QVERIFY(QDir().mkdir(file));
             mend = [file] { QDir().rmdir(file); };
+        } else if (failure == u"pipe of that name") {
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+            mend = [file] { QFile::remove(file); };
         } else if (failure.startsWith(u"file size limit")) {
             if (fileBefore)
                 writeBytes(file, before);
@@ -403,6 +408,8 @@ private Q_SLOTS:
         QCOMPARE(platform::LiveObjects::total(), 3);
         if (failure == u"directory of that name")
             QVERIFY(QFileInfo(file).isDir());
+        else if (failure == u"pipe of that name")
+            QVERIFY(QFileInfo(file).exists() && !QFileInfo(file).isFile());
         else
             QCOMPARE(readBytes(file), before);
         // No empty file left behind by a first transfer that failed.
