@@ -135,16 +135,26 @@ void checkTimes(const Region& region, fuzz::Input& in)
                where(region, text));
 }
 
+// A message names a long value by its first 99 characters (never half a
+// surrogate pair) and an ellipsis.
+QString asNamed(const QString& text)
+{
+    if (text.size() <= 100)
+        return text;
+    const qsizetype keep = text[98].isHighSurrogate() ? 98 : 99;
+    return text.left(keep) + QChar(0x2026);
+}
+
 void checkRefusal(const Region& region, const QString& text, const QString& message, const char* pattern)
 {
-    FUZZ_CHECK(message == QString::fromLatin1(pattern).arg(text), "a refusal carries another message",
+    FUZZ_CHECK(message == QString::fromLatin1(pattern).arg(asNamed(text)), "a refusal carries another message",
                where(region, text) + u' ' + fuzz::visible(message));
 }
 
 void checkAnyText(const Region& region, fuzz::Input& in)
 {
     const RegionalSettings& rs = region.settings;
-    const QString text = in.flag() ? in.utf16(40) : QString::fromLatin1(in.rest());
+    const QString text = in.flag() ? in.utf16(200) : QString::fromLatin1(in.rest());
     QString message;
     if (!converts([&] { platform::toInteger(text); }, message))
         checkRefusal(region, text, message, "'%1' is not a valid integer value");

@@ -30,6 +30,19 @@ bool isAsciiWordPart(QChar c)
 {
     return c.unicode() < 0x80 && isWordPart(c);
 }
+
+// Half a surrogate pair is no character, and SQLite's reading of UTF-16 takes
+// the unit after it along, a closing quote included. -1 when there is none.
+qsizetype halfSurrogatePair(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return i;
+    }
+    return -1;
+}
 } // namespace
 
 SqlTokenizer::SqlTokenizer(QString statement)
@@ -42,6 +55,8 @@ QList<SqlToken> SqlTokenizer::tokens()
     // SQLite stops reading a statement at a NUL, wherever it stands.
     if (const qsizetype nul = FText.indexOf(QChar(u'\0')); nul >= 0)
         fail(QStringLiteral("NUL character"), nul);
+    if (const qsizetype half = halfSurrogatePair(FText); half >= 0)
+        fail(QStringLiteral("half a surrogate pair"), half);
     QList<SqlToken> result;
     while (true) {
         while (FPos < FText.size() && FText[FPos].isSpace())

@@ -116,6 +116,8 @@ void TestSqlDialectAdapter::dialect_data()
                                           << R"(SELECT "a" FROM "t")";
     QTest::newRow("afrikaans letters") << "SELECT Geëet FROM t"
                                        << R"(SELECT "Geëet" FROM "t")";
+    QTest::newRow("whole surrogate pair in text") << "SELECT a FROM t WHERE b = \"x😀\""
+                                                  << R"(SELECT "a" FROM "t" WHERE "b" = 'x😀')";
     QTest::newRow("columns in arithmetic refuse text")
         << "SELECT a * 2, 3 - [b c], t.d + 1, e FROM t"
         << R"(SELECT Numeric("a") * 2, 3 - Numeric("b c"), "t"."d" + 1, "e" FROM "t")";
@@ -161,6 +163,10 @@ void TestSqlDialectAdapter::refused_data()
         << QStringLiteral("SELECT [a") + QChar(u'\0') + QStringLiteral("b] FROM t");
     QTest::newRow("NUL in a text value") << QStringLiteral("SELECT a FROM t WHERE b = \"x") + QChar(u'\0')
             + QStringLiteral("\"");
+    // SQLite's UTF-16 reading takes the unit after half a pair along: here the closing quote.
+    QTest::newRow("half a surrogate pair before a closing quote")
+        << QStringLiteral("SELECT a FROM t WHERE b = \"x") + QChar(0xdf00) + QStringLiteral("\"");
+    QTest::newRow("half a surrogate pair at the end") << QStringLiteral("SELECT a FROM t WHERE b = 1 ") + QChar(0xd83d);
     QTest::newRow("digits other than ASCII") << QString::fromUtf8("SELECT a FROM t WHERE b = \u0663");
     QTest::newRow("ASCII digits running into others") << QString::fromUtf8("SELECT a FROM t WHERE b = 1\u0663");
     QTest::newRow("parameter name outside ASCII") << QString::fromUtf8("SELECT a FROM t WHERE b = :jaar\u00e9");
