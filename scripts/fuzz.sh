@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer in build-fuzz/ and runs
 # each for the given time, then prints its executions and findings.
-# Usage: scripts/fuzz.sh TARGET|all SECONDS
+# Usage: scripts/fuzz.sh TARGET|all SECONDS [EXECUTIONS]
+#   A target stops after SECONDS, or sooner once it has run EXECUTIONS inputs.
 #   TARGET is a target's name without "fuzz_" (text_file, sql_dialect, ...);
 #   "all" runs them one after the other.
 # New coverage goes to build-fuzz/corpus/TARGET (the checked-in corpus in
@@ -14,8 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 targets=(text_file code_page regional_formats readings rtf_writer sql_dialect date_functions patient_name)
 
-if (($# != 2)) || ! [[ "$2" =~ ^[0-9]+$ ]]; then
-  echo "usage: $0 TARGET|all SECONDS   (targets: ${targets[*]})" >&2
+if (($# < 2 || $# > 3)) || ! [[ "$2" =~ ^[0-9]+$ && "${3:-0}" =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 TARGET|all SECONDS [EXECUTIONS]   (targets: ${targets[*]})" >&2
   exit 2
 fi
 if [[ "$1" == all ]]; then
@@ -27,6 +28,7 @@ else
   exit 2
 fi
 seconds=$2
+runs=${3:--1} # libFuzzer's -1: no limit
 
 # Only fuzzing needs clang and libFuzzer; the ordinary build does not.
 "$root/scripts/install_packages.sh" fuzz
@@ -53,7 +55,7 @@ for target in "${chosen[@]}"; do
   before=$(count_findings "$findings")
   start=$SECONDS
   # One input that fails stops the run; its file is the finding.
-  nice -n 19 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+  nice -n 19 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=20 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1 || true
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   elapsed=$((SECONDS - start))
