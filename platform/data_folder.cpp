@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data_folder.h"
 
+#include "file_io.h"
+#include "whole_file_writer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,40 +36,33 @@ bool isEmptyFolder(const QString& folder)
 
 // Copies one sample; never replaces a file, and the copy is private to its
 // owner because the files hold patients' details. A copy that fails part way
-// is taken away again.
+// leaves nothing behind.
 void copySample(const QFileInfo& sample, const QString& folder, const QString& shownFolder)
 {
     QFile source(sample.absoluteFilePath());
-    QFile target(folder + u'/' + sample.fileName());
-    bool created = false;
     const auto fail = [&](const QString& reason) {
-        if (created) {
-            // QFile::remove() keeps a file whose closing failed; the path does not.
-            target.close();
-            QFile::remove(target.fileName());
-        }
         raise(DataFolder::cannotCopyText(sample.absoluteFilePath(), shownFolder, reason));
     };
     if (!source.open(QIODevice::ReadOnly))
         fail(source.errorString());
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fail(target.errorString());
-    created = true;
-    for (;;) {
-        const QByteArray block = source.read(1 << 16);
-        if (block.isEmpty()) {
-            if (source.error() != QFileDevice::NoError)
-                fail(source.errorString());
-            break;
+    WholeFileWriter::Options privateCopy;
+    privateCopy.replace = false;
+    privateCopy.mode = S_IRUSR | S_IWUSR;
+    try {
+        WholeFileWriter target(folder + u'/' + sample.fileName(), privateCopy);
+        for (;;) {
+            const QByteArray block = source.read(1 << 16);
+            if (block.isEmpty()) {
+                if (source.error() != QFileDevice::NoError)
+                    fail(source.errorString());
+                break;
+            }
+            target.write(block);
         }
-        if (target.write(block) != block.size())
-            fail(target.errorString());
+        target.commit();
+    } catch (const WholeFileWriter::Failure& failure) {
+        fail(systemReason(failure.error()));
     }
-    if (!target.flush())
-        fail(target.errorString());
-    target.close();
-    if (target.error() != QFileDevice::NoError)
-        fail(target.errorString());
 }
 
 void copySamples(const QString& samples, const QString& folder, const QString& shownFolder)
@@ -159,6 +155,13 @@ QString DataFolder::cannotWriteText(const QString& folder, const QString& reason
     return QStringLiteral("Cannot write in folder \"%1\". %2").arg(QDir::toNativeSeparators(folder), reason);
 }
 
+QString DataFolder::sharedEmptyText(const QString& folder)
+{
+    return QStringLiteral("Shared folder \"%1\" holds no files. Put the hospital's files in it; no samples are "
+                          "copied into a shared folder.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 QString DataFolder::cannotCopyText(const QString& file, const QString& folder, const QString& reason)
 {
     return QStringLiteral("Cannot copy \"%1\" into folder \"%2\". %3")
@@ -175,8 +178,13 @@ void DataFolder::prepare(const QString& folder, const QString& samples)
     }
     if (!info.isDir())
         raise(cannotCreateText(path, systemReason(EEXIST)));
-    if (isEmptyFolder(path))
+    if (isEmptyFolder(path)) {
+        // A folder set up for a group of users holds the hospital's live files:
+        // invented patients under the real file names do not belong there.
+        if (file_io::isGroupShared(QFile::encodeName(path)))
+            raise(sharedEmptyText(path));
         copySamples(samples, path, path);
+    }
     checkWritable(path);
 }
 

@@ -16,7 +16,8 @@ class DataFolder
 public:
     // Makes `folder` ready for use. A folder that is missing or empty gets a
     // copy of every file in `samples` (none when `samples` is empty), readable
-    // and writable by its owner only. A missing folder appears whole or not at
+    // and writable by its owner only; an empty folder shared through its group
+    // (setgid, group-writable) gets none and raises FolderError naming it. A missing folder appears whole or not at
     // all, so a failed start leaves nothing behind and the next one tries
     // again. Raises FolderError naming the folder when it cannot be created,
     // filled or written.
@@ -24,6 +25,7 @@ public:
 
     static QString cannotCreateText(const QString& folder, const QString& reason);
     static QString cannotWriteText(const QString& folder, const QString& reason);
+    static QString sharedEmptyText(const QString& folder);
     static QString cannotCopyText(const QString& file, const QString& folder, const QString& reason);
 };
 

@@ -3,6 +3,7 @@
 
 #include "app_error.h"
 #include "cp1252.h"
+#include "line_appender.h"
 #include "platform_error_code.h"
 
 #include <QDir>
@@ -12,10 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,13 +58,6 @@ int openRegularFile(const QString& fileName, int flags)
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
-}
-
-// A file-size limit must end a write with an error, not the process.
-void ignoreFileSizeSignal()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 
 } // namespace
@@ -260,105 +252,29 @@ void TextFileReader::close()
 // ---------------------------------------------------------------- writer
 
 TextFileWriter::TextFileWriter(const QString& fileName, Mode mode)
+    : FAppender(std::make_unique<LineAppender>(fileName,
+                                               mode == Mode::Append       ? LineAppender::Open::Existing
+                                                   : mode == Mode::Create ? LineAppender::Open::Empty
+                                                                          : LineAppender::Open::CreateIfMissing))
 {
-    ignoreFileSizeSignal();
-    if (mode == Mode::AppendOrCreate) {
-        // Made exclusively, so that the writer knows the file is its own to
-        // take away again; an existing file (or a folder or pipe, refused
-        // there) is opened below.
-        const QByteArray name = QFile::encodeName(fileName);
-        FFd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (FFd >= 0)
-            FMadeHere = name;
-        else if (errno != EEXIST)
-            raise(errno, fileName);
-    }
-    if (FFd < 0) {
-        const int flags = mode == Mode::Create ? O_WRONLY | O_CREAT | O_TRUNC
-            : mode == Mode::Append             ? O_WRONLY | O_APPEND
-                                               : O_WRONLY | O_APPEND | O_CREAT;
-        FFd = openRegularFile(fileName, flags);
-    }
-    FOpenedLength = std::max<off_t>(::lseek(FFd, 0, SEEK_END), 0);
 }
 
-void TextFileWriter::cutBack(off_t length)
-{
-    if (::ftruncate(FFd, length) != 0) {
-        // Nothing more can be done; the error that led here is the one to report.
-    }
-}
-
-// Only while the name still leads to this writer's empty file: one that
-// another process has written to or put in its place stays.
-void TextFileWriter::removeIfMadeHereAndEmpty()
-{
-    if (FMadeHere.isEmpty())
-        return;
-    struct stat held
-    {};
-    struct stat named
-    {};
-    if (::fstat(FFd, &held) == 0 && ::stat(FMadeHere.constData(), &named) == 0 && held.st_dev == named.st_dev
-        && held.st_ino == named.st_ino && named.st_size == 0 && ::unlink(FMadeHere.constData()) == 0) {
-        // Nothing written later may vanish into the removed file.
-        ::close(FFd);
-        FFd = -1;
-        FMadeHere.clear();
-    }
-}
-
-TextFileWriter::~TextFileWriter()
-{
-    if (FFd >= 0)
-        ::close(FFd);
-}
+TextFileWriter::~TextFileWriter() = default;
 
 void TextFileWriter::writeLine(const QString& line)
 {
-    if (FFd < 0)
-        raise(EBADF);
     QByteArray bytes = cp1252::encode(line);
     if (bytes.contains('\r') || bytes.contains('\n') || bytes.contains(kEndOfFile)) {
-        removeIfMadeHereAndEmpty();
+        FAppender->discardIfMadeHereAndEmpty();
         throw InOutError(kInvalidParameter);
     }
     bytes.append("\r\n", 2);
-    const off_t before = ::lseek(FFd, 0, SEEK_END);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(FFd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            const int error = wrote < 0 ? errno : ENOSPC;
-            if (before >= 0)
-                cutBack(before);
-            removeIfMadeHereAndEmpty();
-            raise(error);
-        }
-        done += wrote;
-    }
+    FAppender->append(bytes);
 }
 
 void TextFileWriter::close()
 {
-    if (FFd < 0)
-        return;
-    const bool synced = ::fsync(FFd) == 0 || errno == EINVAL || errno == EROFS;
-    const int syncError = errno;
-    if (!synced) {
-        cutBack(FOpenedLength);
-        removeIfMadeHereAndEmpty();
-        if (FFd < 0)
-            raise(syncError);
-    }
-    const int fd = FFd;
-    FFd = -1;
-    if (::close(fd) != 0)
-        raise(errno);
-    if (!synced)
-        raise(syncError);
+    FAppender->close();
 }
 
 } // namespace platform

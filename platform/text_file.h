@@ -4,9 +4,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 #include <sys/types.h>
 
 namespace platform {
+
+class LineAppender;
 
 // Single-byte text files as the programs' data files hold them: Windows-1252
 // on disk (cp1252.h), no byte-order mark. Every failure raises InOutError
@@ -53,9 +57,11 @@ private:
     bool FEof = false;
 };
 
-// Writing: each line ends with CR LF. A line is written whole or not at all: a
-// write that fails (a full disk) cuts the file back to the length it had, so a
-// failed command never leaves half a line behind.
+// Writing: each line ends with CR LF and is appended whole or not at all,
+// under the lock every desk sharing the file takes (line_appender.h): a write
+// or sync that fails (a full disk, a disk error) takes back only that line's
+// bytes, so a failed command never leaves half a line behind and never takes
+// away another desk's line.
 class TextFileWriter
 {
 public:
@@ -69,22 +75,17 @@ public:
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-    // A line holding CR, LF or 0x1A would read back as two lines, or end the
-    // file early: it is refused with InOutError 87 (invalid parameter) and
-    // nothing is written. A file that AppendOrCreate made is removed again
-    // when a failure or a refusal leaves it empty, so the folder is as it was.
+    // Each line is on disk when this returns. A line holding CR, LF or 0x1A
+    // would read back as two lines, or end the file early: it is refused with
+    // InOutError 87 (invalid parameter) and nothing is written. A file that
+    // AppendOrCreate made is removed again when a failure or a refusal leaves
+    // it empty, so the folder is as it was.
     void writeLine(const QString& line);
-    // Flushes to disk; raises on failure, and then the file is cut back to the
-    // length it had when opened, so a retry does not write the lines twice.
+    // Raises when closing fails.
     void close();
 
 private:
-    void cutBack(off_t length);
-    void removeIfMadeHereAndEmpty();
-
-    int FFd = -1;
-    off_t FOpenedLength = 0;
-    QByteArray FMadeHere; // the name of a file this writer created, else empty
+    std::unique_ptr<LineAppender> FAppender;
 };
 
 bool fileExists(const QString& fileName);

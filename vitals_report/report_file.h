@@ -11,7 +11,7 @@ namespace vitals {
 // Saves a report as an RTF document under any name. A new file appears whole
 // or not at all, and a failed save leaves whatever was there before: the
 // report is written beside it, forced to disk and only then put in its place,
-// with the replaced file's owner and permission bits. Where the folder takes
+// with the replaced file's owner and permission bits (platform::WholeFileWriter). Where the folder takes
 // no new file but the file itself may be written, it is written in place,
 // after the room for it has been claimed.
 class ReportFile
@@ -24,9 +24,6 @@ public:
     static void saveBytes(const QString& fileName, const QByteArray& bytes);
 
     static QString cannotCreateText(const QString& fileName, const QString& reason);
-
-private:
-    static void writeInPlace(const QString& fileName, const QByteArray& bytes);
 };
 
 } // namespace vitals

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <fcntl.h>
+#include <sys/types.h>
+
+namespace platform {
+
+// The few system calls through which every file the programs write reaches
+// the disk. The fault tests replace them to make a write or a sync fail at a
+// moment of their choosing, in a real process on a real file.
+struct FileIo
+{
+    ssize_t (*write)(int fd, const void* bytes, size_t size);
+    int (*sync)(int fd);
+    // fcntl with a lock command (F_OFD_SETLK, F_SETLK, ...).
+    int (*setLock)(int fd, int command, struct flock* lock);
+};
+
+// The calls in use; the system's unless a test has put others in place.
+const FileIo& fileIo();
+
+// Puts other calls in place for its lifetime (tests only).
+class FileIoScope
+{
+public:
+    explicit FileIoScope(const FileIo& io);
+    ~FileIoScope();
+    FileIoScope(const FileIoScope&) = delete;
+    FileIoScope& operator=(const FileIoScope&) = delete;
+
+private:
+    FileIo FPrevious;
+};
+
+namespace file_io {
+
+// Every byte written from the descriptor's position on: 0, or the errno that
+// stopped it (a write that takes nothing counts as a full disk).
+int writeAll(int fd, QByteArrayView bytes);
+// Forces the file's bytes to disk: 0, or the errno. A file system that keeps
+// nothing to sync (EINVAL) counts as synced.
+int sync(int fd);
+// Forces a folder's entries (a name made, a rename) to disk: 0, or the errno.
+int syncFolder(const QByteArray& folder);
+// The folder part of a path ("." for a bare name).
+QByteArray folderOf(const QByteArray& path);
+
+// A folder shared through its group: setgid, so that files made in it
+// belong to its group, and writable by that group.
+bool isGroupShared(const QByteArray& folder);
+// A file just made in `folder` keeps what the umask (and a default ACL) gave
+// it, and in a group-shared folder is also readable and writable by the group,
+// so that the next user of the group can write it too.
+void shareWithFolderGroup(int fd, const QByteArray& folder);
+
+// A file-size limit must end a write with an error, not the process.
+void ignoreFileSizeSignal();
+
+} // namespace file_io
+
+} // namespace platform

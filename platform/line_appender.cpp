@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "line_appender.h"
+
+#include "app_error.h"
+#include "file_io.h"
+#include "platform_error_code.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// How often a desk looks again whether the lock is free; a blocking wait
+// cannot be bounded without a signal, which a window's thread must not take.
+constexpr std::chrono::milliseconds kLockRetry{20};
+
+[[noreturn]] void raise(int posixErrno, const QByteArray& path = {})
+{
+    throw InOutError(platformErrorCode(posixErrno, QFile::decodeName(path)));
+}
+
+// Only a regular file takes lines: a pipe or a device would block the window
+// or swallow them, so it is refused as access denied without being opened to
+// find that out; the look through the descriptor catches a file swapped
+// meanwhile, and O_NONBLOCK keeps the open from waiting on a pipe.
+int openRegular(const QByteArray& path, int flags)
+{
+    struct stat info
+    {};
+    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        raise(EACCES);
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raise(errno == ENXIO ? EACCES : errno, path);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        raise(EACCES);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool exists(const QByteArray& path)
+{
+    struct stat info
+    {};
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+} // namespace
+
+LineAppender::LineAppender(const QString& fileName, Open open)
+    : FPath(QFile::encodeName(fileName))
+    , FOpen(open)
+{
+    file_io::ignoreFileSizeSignal();
+    this->open();
+}
+
+LineAppender::~LineAppender()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+void LineAppender::open()
+{
+    if (FOpen == Open::CreateIfMissing) {
+        // Made exclusively, so that this appender knows the file is its own
+        // to take away again while empty.
+        FFd = ::open(FPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (FFd >= 0) {
+            FMadeHere = true;
+            file_io::shareWithFolderGroup(FFd, file_io::folderOf(FPath));
+            return;
+        }
+        if (errno != EEXIST)
+            raise(errno, FPath);
+        FFd = openRegular(FPath, O_WRONLY | O_APPEND);
+    } else if (FOpen == Open::Existing) {
+        FFd = openRegular(FPath, O_WRONLY | O_APPEND);
+    } else {
+        const bool made = !exists(FPath);
+        FFd = openRegular(FPath, O_WRONLY | O_APPEND | O_CREAT | O_TRUNC);
+        if (made)
+            file_io::shareWithFolderGroup(FFd, file_io::folderOf(FPath));
+        // Opened again after a swap, the file is appended to, never emptied.
+        FOpen = Open::CreateIfMissing;
+    }
+}
+
+bool LineAppender::lockWithin(qint64 deadlineMs)
+{
+    const QDeadlineTimer deadline(deadlineMs);
+    for (;;) {
+        struct flock lock
+        {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const int command = FLockCommand != 0 ? FLockCommand : F_OFD_SETLK;
+        if (fileIo().setLock(FFd, command, &lock) == 0) {
+            FLockCommand = command;
+            return true;
+        }
+        if (errno == EINVAL && command == F_OFD_SETLK) {
+            // A kernel without locks of the open file: the process's own lock
+            // is the same lock to every other desk.
+            FLockCommand = F_SETLK;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES)
+            raise(errno);
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(kLockRetry);
+    }
+}
+
+void LineAppender::unlock()
+{
+    struct flock lock
+    {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    if (fileIo().setLock(FFd, FLockCommand, &lock) != 0) {
+        // Closing the file lets the lock go in any case.
+    }
+}
+
+// Another desk may have taken away the empty file this one opened (its first
+// line failed) while this one waited: the line must go to the file of the name.
+bool LineAppender::stillNamed() const
+{
+    struct stat held
+    {};
+    struct stat named
+    {};
+    return ::fstat(FFd, &held) == 0 && held.st_nlink > 0 && ::stat(FPath.constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void LineAppender::lockCurrentFile()
+{
+    const QDeadlineTimer deadline(kLockWaitMs);
+    for (;;) {
+        if (!lockWithin(deadline.remainingTime()))
+            raise(EAGAIN);
+        if (stillNamed())
+            return;
+        unlock();
+        ::close(FFd);
+        FFd = -1;
+        FMadeHere = false;
+        FFolderSynced = false;
+        open();
+    }
+}
+
+void LineAppender::append(QByteArrayView line)
+{
+    if (FFd < 0)
+        raise(EBADF);
+    lockCurrentFile();
+    const off_t start = ::lseek(FFd, 0, SEEK_END);
+    if (start < 0) {
+        const int error = errno;
+        unlock();
+        raise(error);
+    }
+    if (const int error = file_io::writeAll(FFd, line))
+        failAndTakeBack(error, start);
+    if (const int error = file_io::sync(FFd))
+        failAndTakeBack(error, start);
+    if (FMadeHere && !FFolderSynced) {
+        if (const int error = file_io::syncFolder(file_io::folderOf(FPath)))
+            failAndTakeBack(error, start);
+        FFolderSynced = true;
+    }
+    unlock();
+}
+
+// Under the lock nobody else has appended since `start`, so cutting back to it
+// takes this line's bytes and nothing of any other desk.
+void LineAppender::failAndTakeBack(int error, off_t start)
+{
+    if (::ftruncate(FFd, start) == 0)
+        file_io::sync(FFd);
+    if (!discardLocked())
+        unlock();
+    raise(error);
+}
+
+bool LineAppender::discardLocked()
+{
+    struct stat held
+    {};
+    if (!FMadeHere || ::fstat(FFd, &held) != 0 || held.st_size != 0 || !stillNamed()
+        || ::unlink(FPath.constData()) != 0)
+        return false;
+    // Closing lets the lock go; a desk that waited for it finds the name gone.
+    ::close(FFd);
+    FFd = -1;
+    FMadeHere = false;
+    return true;
+}
+
+bool LineAppender::discardIfMadeHereAndEmpty()
+{
+    if (FFd < 0 || !FMadeHere)
+        return false;
+    try {
+        lockCurrentFile();
+    } catch (const InOutError&) {
+        return false; // another desk holds the file: it is not this one's to take away
+    }
+    if (discardLocked())
+        return true;
+    unlock();
+    return false;
+}
+
+void LineAppender::close()
+{
+    if (FFd < 0)
+        return;
+    const int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0)
+        raise(errno);
+}
+
+} // namespace platform
