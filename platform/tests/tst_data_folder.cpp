@@ -4,15 +4,25 @@
 #include "platform/data_folder.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/text_file.h"
+#include "platform/whole_file_writer.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -47,6 +57,156 @@ QString failureOf(const QString& folder, const QString& samples)
 {
     return errorMessage([&] { DataFolder::prepare(folder, samples); });
 }
+
+struct FileFacts
+{
+    mode_t mode = 0;
+    gid_t group = 0;
+};
+
+FileFacts factsOf(const QString& path)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_mode & 07777, info.st_gid};
+}
+
+bool makeFolder(const QString& path, mode_t mode, gid_t group = gid_t(-1))
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::mkdir(name.constData(), 0700) == 0 && ::chown(name.constData(), uid_t(-1), group) == 0
+        && ::chmod(name.constData(), mode) == 0;
+}
+
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask)
+        : FSaved(::umask(mask))
+    {
+    }
+    ~UmaskScope() { ::umask(FSaved); }
+    UmaskScope(const UmaskScope&) = delete;
+    UmaskScope& operator=(const UmaskScope&) = delete;
+
+private:
+    mode_t FSaved;
+};
+
+// What a user of the shared folder does, run as that user by the test:
+// --as-desk append|save|prepare PATH TEXT; prints "ok" or the message.
+int actAsDesk(const QStringList& args)
+{
+    const QString action = args.value(0);
+    const QString path = args.value(1);
+    const QString text = args.value(2);
+    try {
+        if (action == QLatin1String("append")) {
+            TextFileWriter writer(path, TextFileWriter::Mode::AppendOrCreate);
+            writer.writeLine(text);
+            writer.close();
+        } else if (action == QLatin1String("save")) {
+            WholeFileWriter::writeFile(path, text.toUtf8(), {});
+        } else {
+            DataFolder::prepare(path, text);
+        }
+        std::printf("ok");
+    } catch (const AppError& error) {
+        std::printf("%s", qPrintable(error.message()));
+    } catch (const WholeFileWriter::Failure& failure) {
+        std::printf("%s", std::strerror(failure.error()));
+    }
+    return 0;
+}
+
+// Two throwaway users in a throwaway group, and a folder under /tmp that
+// they can reach (a checkout under /root is not); all taken away again at the
+// end, also when a check fails.
+class TwoUsers
+{
+public:
+    TwoUsers()
+    {
+        const QString tag = QString::number(QCoreApplication::applicationPid());
+        FGroup = QStringLiteral("hsg") + tag;
+        FUsers = {QStringLiteral("hsa") + tag, QStringLiteral("hsb") + tag};
+        if (::geteuid() != 0 || !run(QStringLiteral("groupadd"), {FGroup}))
+            return;
+        FGroupMade = true;
+        for (const QString& user : FUsers) {
+            if (!run(QStringLiteral("useradd"),
+                     {QStringLiteral("-M"), QStringLiteral("-N"), QStringLiteral("-G"), FGroup, QStringLiteral("-s"),
+                      QStringLiteral("/usr/sbin/nologin"), user}))
+                return;
+            FUsersMade << user;
+        }
+        QByteArray stage = QByteArrayLiteral("/tmp/hospital-shared-XXXXXX");
+        if (!::mkdtemp(stage.data()) || ::chmod(stage.constData(), 0755) != 0)
+            return;
+        FStage = QFile::decodeName(stage);
+        FProgram = FStage + QStringLiteral("/desk");
+        FReady = QFile::copy(QCoreApplication::applicationFilePath(), FProgram)
+            && QFile::setPermissions(FProgram, QFile::permissions(FProgram) | QFileDevice::ExeOther);
+    }
+    ~TwoUsers()
+    {
+        if (!FStage.isEmpty())
+            QDir(FStage).removeRecursively();
+        for (const QString& user : FUsersMade)
+            run(QStringLiteral("userdel"), {user});
+        if (FGroupMade)
+            run(QStringLiteral("groupdel"), {FGroup});
+    }
+    TwoUsers(const TwoUsers&) = delete;
+    TwoUsers& operator=(const TwoUsers&) = delete;
+
+    bool ready() const { return FReady; }
+    QString stage() const { return FStage; }
+    QString user(int i) const { return FUsers[i]; }
+    gid_t group() const
+    {
+        const struct group* found = ::getgrnam(qPrintable(FGroup));
+        return found ? found->gr_gid : gid_t(-1);
+    }
+    uid_t uid(int i) const
+    {
+        QProcess id;
+        id.start(QStringLiteral("id"), {QStringLiteral("-u"), FUsers[i]});
+        id.waitForFinished();
+        return uid_t(id.readAll().trimmed().toUInt());
+    }
+
+    // What the user's desk printed.
+    QString asUser(int i, const QStringList& args) const
+    {
+        QProcess desk;
+        desk.start(
+            QStringLiteral("runuser"),
+            QStringList{QStringLiteral("-u"), FUsers[i], QStringLiteral("--"), FProgram, QStringLiteral("--as-desk")}
+                + args);
+        desk.waitForFinished(60000);
+        return QString::fromLocal8Bit(desk.readAllStandardOutput() + desk.readAllStandardError());
+    }
+
+private:
+    static bool run(const QString& program, const QStringList& args)
+    {
+        QProcess process;
+        process.start(program, args);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+
+    QString FGroup;
+    QStringList FUsers;
+    QStringList FUsersMade;
+    bool FGroupMade = false;
+    QString FStage;
+    QString FProgram;
+    bool FReady = false;
+};
 
 } // namespace
 
@@ -214,6 +374,67 @@ private Q_SLOTS:
         QCOMPARE(entries(FRoot.path()).filter(QStringLiteral(".full")), QStringList());
     }
 
+    // A folder the hospital set up for a group holds its live files: the
+    // first start puts no invented patients there and says why it is empty.
+    void emptySharedFolderGetsNoSamples()
+    {
+        ScriptedDialogsScope dialogs;
+        const QString path = FRoot.filePath(QStringLiteral("shared"));
+        QVERIFY(makeFolder(path, 02770));
+        Application::useDataFolder(path, FSamples);
+        QCOMPARE(dialogs.errors(), QStringList{DataFolder::sharedEmptyText(path)});
+        QCOMPARE(entries(path), QStringList());
+        QCOMPARE(QDir::currentPath(), path);
+    }
+
+    // The README's shared setup as two users of one group meet it, with the
+    // default umask: each can append to the transfer file and replace a report
+    // the other made; the private folder stays private.
+    void sharedFolderServesEveryUserOfItsGroup()
+    {
+        TwoUsers users;
+        if (!users.ready()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("CI must be able to make two users and a group");
+            QSKIP("two users and a group cannot be made here (needs root)");
+        }
+        const UmaskScope defaultMask(022);
+        const QString home = users.stage() + QStringLiteral("/hospital");
+        const QString samples = users.stage() + QStringLiteral("/samples");
+        const QString ward = home + QStringLiteral("/ward_register");
+        const QString vitals = home + QStringLiteral("/vitals_report");
+        const QString ownFolder = users.stage() + QStringLiteral("/own/vitals_report");
+        QVERIFY(makeFolder(home, 02770, users.group()) && makeFolder(ward, 02770, users.group())
+                && makeFolder(vitals, 02770, users.group()));
+        QVERIFY(QDir().mkpath(samples) && QFile::copy(FSamples + QStringLiteral("/INFO.TXT"), samples + "/INFO.TXT"));
+        QVERIFY(
+            makeFolder(users.stage() + QStringLiteral("/own"), 0755)
+            && ::chown(QFile::encodeName(users.stage() + QStringLiteral("/own")).constData(), users.uid(0), gid_t(-1))
+                == 0);
+
+        QCOMPARE(users.asUser(0, {QStringLiteral("prepare"), vitals, samples}), DataFolder::sharedEmptyText(vitals));
+        QCOMPARE(entries(vitals), QStringList());
+        QCOMPARE(users.asUser(0, {QStringLiteral("prepare"), ownFolder, samples}), QStringLiteral("ok"));
+        QCOMPARE(factsOf(ownFolder).mode, mode_t(0700));
+        QCOMPARE(factsOf(ownFolder + QStringLiteral("/INFO.TXT")).mode, mode_t(0600));
+
+        const QString transfers = ward + QStringLiteral("/ICUWARD.txt");
+        QCOMPARE(users.asUser(0, {QStringLiteral("append"), transfers, QStringLiteral("Anna")}), QStringLiteral("ok"));
+        QCOMPARE(users.asUser(1, {QStringLiteral("append"), transfers, QStringLiteral("Piet")}), QStringLiteral("ok"));
+        QCOMPARE(readFile(transfers), QByteArray("Anna\r\nPiet\r\n"));
+        QCOMPARE(factsOf(transfers).mode, mode_t(0664));
+        QCOMPARE(factsOf(transfers).group, users.group());
+
+        const QString report = vitals + QStringLiteral("/Report.rtf");
+        QCOMPARE(users.asUser(0, {QStringLiteral("save"), report, QStringLiteral("first")}), QStringLiteral("ok"));
+        QCOMPARE(factsOf(report).mode, mode_t(0664));
+        QCOMPARE(users.asUser(1, {QStringLiteral("save"), report, QStringLiteral("second")}), QStringLiteral("ok"));
+        QCOMPARE(users.asUser(0, {QStringLiteral("save"), report, QStringLiteral("third")}), QStringLiteral("ok"));
+        QCOMPARE(readFile(report), QByteArray("third"));
+        QCOMPARE(factsOf(report).mode, mode_t(0664));
+        QCOMPARE(factsOf(report).group, users.group());
+    }
+
     void programWorksInItsDataFolder()
     {
         ScriptedDialogsScope dialogs;
@@ -238,5 +459,20 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDataFolder)
+int main(int argc, char** argv)
+{
+    const QStringList args = [&] {
+        QStringList all;
+        for (int i = 1; i < argc; ++i)
+            all << QString::fromLocal8Bit(argv[i]);
+        return all;
+    }();
+    if (args.value(0) == QLatin1String("--as-desk")) {
+        QCoreApplication app(argc, argv);
+        return actAsDesk(args.mid(1));
+    }
+    QApplication app(argc, argv);
+    TestDataFolder test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_data_folder.moc"

@@ -150,8 +150,8 @@ private Q_SLOTS:
             struct stat info
             {};
             ::fstat(fd, &info);
-            syncs << QStringLiteral("%1 with %2").arg(S_ISDIR(info.st_mode) ? "folder" : "file",
-                                                      QString::fromLatin1(readBytes(path)));
+            syncs << QStringLiteral("%1 with %2")
+                         .arg(S_ISDIR(info.st_mode) ? "folder" : "file", QString::fromLatin1(readBytes(path)));
             return ::fsync(fd);
         };
         writeBytes(path, "old");
