@@ -4,8 +4,9 @@
 # program offscreen as its menu entry does (the entry's Exec and Path, for a
 # user whose home is new), with the window probe working the window. Checks
 # that each program finds its files in the user's data folder, that a file
-# the user changed is kept, and that a data folder that cannot be made is
-# named in a message while the program still starts.
+# the user changed is kept, and that a data folder that cannot be made, or an
+# empty one shared through its group, is named in a message while the
+# program still starts.
 set -euo pipefail
 build=$1
 plugins=$2
@@ -87,5 +88,15 @@ out=$(start natal_query_en "" HOSPITAL_DATA_HOME=/proc/self/fdinfo/suite)
 expect "unusable data folder" "$out" \
   'dialog: Cannot create folder "/proc/self/fdinfo/suite/natal_query". No such file or directory.' \
   "stbQ1: Database NOT connected."
+
+# An empty folder shared through its group (2770): no samples go into the
+# hospital's live folder, the folder is named, and nothing is connected.
+mkdir -m 2770 -p "$work/hospital/natal_query"
+out=$(start natal_query_en "" HOSPITAL_DATA_HOME="$work/hospital")
+expect "empty shared data folder" "$out" \
+  "dialog: Shared folder \"$work/hospital/natal_query\" holds no files. Put the hospital's files in it; no samples are copied into a shared folder." \
+  "stbQ1: Database NOT connected."
+[[ -z $(ls -A "$work/hospital/natal_query") ]] ||
+  { echo "FAIL empty shared data folder: samples copied into it"; failed=1; }
 
 exit $failed
