@@ -190,13 +190,17 @@ void LineAppender::append(QByteArrayView line)
 }
 
 // Under the lock nobody else has appended since `start`, so cutting back to it
-// takes this line's bytes and nothing of any other desk.
+// takes this line's bytes and nothing of any other desk. The cut is synced
+// after the lock goes: a failing disk may take long, and the next desk's line
+// need not wait for it.
 void LineAppender::failAndTakeBack(int error, off_t start)
 {
-    if (::ftruncate(FFd, start) == 0)
-        file_io::sync(FFd);
-    if (!discardLocked())
+    const bool cut = ::ftruncate(FFd, start) == 0;
+    if (!discardLocked()) {
         unlock();
+        if (cut)
+            file_io::sync(FFd);
+    }
     raise(error);
 }
 
