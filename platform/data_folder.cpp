@@ -128,8 +128,11 @@ void createWithSamples(const QString& folder, const QString& samples)
         QDir(made).removeRecursively();
         throw;
     }
-    if (::rename(temporary.constData(), QFile::encodeName(folder).constData()) == 0)
+    if (::rename(temporary.constData(), QFile::encodeName(folder).constData()) == 0) {
+        // The copies are synced in their folder; its name in the parent is not yet.
+        file_io::syncFolder(QFile::encodeName(info.absolutePath()));
         return;
+    }
     const int error = errno;
     QDir(made).removeRecursively();
     if (error != EEXIST && error != ENOTEMPTY)
