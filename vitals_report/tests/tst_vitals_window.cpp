@@ -441,6 +441,15 @@ const QList<ReportCase>& reportCases()
     return cases;
 }
 
+// The table's files stand for files no program is writing any more: last
+// changed an hour ago, so a last line without a break is read as it stands.
+bool atRest(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
+
 bool lay(const QString& fileName, const FileState& state)
 {
     switch (state.kind) {
@@ -451,7 +460,7 @@ bool lay(const QString& fileName, const FileState& state)
     case FileState::Pipe:
         return ::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0;
     case FileState::Bytes:
-        return writeBytes(fileName, state.bytes);
+        return writeBytes(fileName, state.bytes) && atRest(fileName);
     }
     return false;
 }
