@@ -10,6 +10,7 @@
 #include "readings_file.h"
 
 #include "platform/app_error.h"
+#include "platform/read_clock.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/all_lines.h"
 
@@ -46,7 +47,7 @@ void checkLookup(const QString& path, const QString& number, bool lowerCase)
         }
     }
     // The window upper-cases what was typed once, before the lookup.
-    const std::optional<QString> found = AccountLookup::findLine(path, AccountLookup::upperAz(typed));
+    const std::optional<QString> found = AccountLookup::findLine(path, AccountLookup::upperAz(typed)).line;
     FUZZ_CHECK(found == expected, "the lookup differs from filtering every line",
                number + u' ' + fuzz::visible(found.value_or(QStringLiteral("<none>"))));
     if (found) // the header takes the line apart; it must take any line
@@ -86,7 +87,7 @@ void checkReadings(const QString& path, const QString& number, const platform::R
     QList<Reading> readings;
     QString error;
     try {
-        readings = ReadingsFile::read(path, number, rs);
+        readings = ReadingsFile::read(path, number, rs).readings;
     } catch (const platform::ConvertError& refusal) {
         error = refusal.message();
     }
@@ -117,11 +118,26 @@ const platform::RegionalSettings& settingsFor(std::uint8_t choice)
     }
 }
 
+// The scratch file is written whole before it is read: to the readers it is
+// a file that stopped changing long ago, so a last line without a break is
+// read as it stands, as the plain filter reads it.
+class FinishedFileClock : public platform::ReadClock
+{
+public:
+    std::chrono::system_clock::time_point now() override
+    {
+        return std::chrono::system_clock::now() + std::chrono::hours(24);
+    }
+    void wait(std::chrono::milliseconds) override { fuzz::fail("a finished file is waited for", {}); }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const fuzz::ScratchFile file("data.txt");
+    static FinishedFileClock clock;
+    static const platform::ScopedReadClock finished(clock);
     fuzz::Input in(data, size);
     const std::uint8_t mode = in.byte();
     const QString number = accountNumber(in);

@@ -33,6 +33,13 @@ InOutError::InOutError(int code)
 {
 }
 
+FileChangedError::FileChangedError(const QString& fileName)
+    : AppError(QStringLiteral("FileChangedError"),
+               QStringLiteral("%1 was shortened or replaced while it was read; nothing was taken from it. Try again")
+                   .arg(fileName))
+{
+}
+
 ConvertError::ConvertError(QString message)
     : AppError(QStringLiteral("ConvertError"), std::move(message))
 {

@@ -43,6 +43,15 @@ private:
     int FCode;
 };
 
+// A data file that another program shortened or put another file in the
+// place of while it was read: what was read may mix the old file and the new,
+// so none of it is used.
+class FileChangedError : public AppError
+{
+public:
+    explicit FileChangedError(const QString& fileName);
+};
+
 // Text that does not convert to the number or time asked for.
 class ConvertError : public AppError
 {

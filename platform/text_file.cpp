@@ -5,10 +5,13 @@
 #include "cp1252.h"
 #include "line_appender.h"
 #include "platform_error_code.h"
+#include "read_clock.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +33,43 @@ constexpr qsizetype kBlockSize = HOSPITAL_TEXT_FILE_BLOCK;
 constexpr char kEndOfFile = '\x1a';
 // The desktop platform's code for an argument it cannot take.
 constexpr int kInvalidParameter = 87;
+
+// A writer that is still at a line has touched the file moments ago; one
+// that stopped more than this long ago is taken to be done with it.
+constexpr auto kStillWriting = std::chrono::seconds(2);
+// Three looks 300 ms apart cover a writer that pauses mid-line for a moment
+// and keep the window waiting at most about a second.
+constexpr int kRereads = 3;
+constexpr auto kRereadPause = std::chrono::milliseconds(300);
+
+// Shows the window as busy while the reader waits: the window takes no
+// input then, and the user sees why.
+class BusyCursor
+{
+public:
+    BusyCursor()
+        : FShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (FShown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~BusyCursor()
+    {
+        if (FShown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool FShown;
+};
+
+std::chrono::system_clock::time_point modified(const struct stat& info)
+{
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+}
 
 [[noreturn]] void raise(int posixErrno, const QString& fileName = {})
 {
@@ -71,9 +111,15 @@ bool fileExists(const QString& fileName)
 
 // ---------------------------------------------------------------- reader
 
-TextFileReader::TextFileReader(const QString& fileName)
+TextFileReader::TextFileReader(const QString& fileName, LastLine lastLine)
     : FFd(openRegularFile(fileName, O_RDONLY))
+    , FLastLine(lastLine)
+    , FFileName(fileName)
 {
+    struct stat info
+    {};
+    if (::fstat(FFd, &info) == 0)
+        FSizeAtOpen = info.st_size;
 }
 
 TextFileReader::~TextFileReader()
@@ -82,6 +128,8 @@ TextFileReader::~TextFileReader()
         ::close(FFd);
 }
 
+// Reads the next block after the pending bytes; at the end of the file a
+// line still being written may be waited for. False at the end.
 bool TextFileReader::fill()
 {
     if (FEof || FFd < 0)
@@ -91,6 +139,19 @@ bool TextFileReader::fill()
         FScanned = std::max<qsizetype>(0, FScanned - FPos);
         FPos = 0;
     }
+    if (readBlock() > 0)
+        return true;
+    if (FLastLine == LastLine::WaitWhileWritten) {
+        checkSameFile();
+        if (awaitRestOfLine())
+            return true;
+    }
+    FEof = true;
+    return false;
+}
+
+qsizetype TextFileReader::readBlock()
+{
     const qsizetype old = FBuffer.size();
     FBuffer.resize(old + kBlockSize);
     ssize_t got;
@@ -103,12 +164,77 @@ bool TextFileReader::fill()
         raise(error);
     }
     FBuffer.resize(old + got);
-    if (got == 0)
-        FEof = true;
-    return got > 0;
+    FBytesRead += got;
+    return got;
+}
+
+// The pending bytes are a last line without its break. Waits for the rest
+// while the file is being written and the line would be taken; true when
+// more has come. Left out when it does not come in time.
+bool TextFileReader::awaitRestOfLine()
+{
+    if (!unfinishedLineMatters() || !changedLately())
+        return false;
+    if (FRereads < kRereads) {
+        const BusyCursor busy;
+        while (FRereads < kRereads) {
+            readClock().wait(kRereadPause);
+            ++FRereads;
+            checkSameFile();
+            if (readBlock() > 0)
+                return true;
+        }
+    }
+    FBuffer.truncate(FPos);
+    FLeftOut = true;
+    return false;
+}
+
+bool TextFileReader::unfinishedLineMatters() const
+{
+    const QByteArrayView pending(FBuffer.constData() + FPos, FBuffer.size() - FPos);
+    if (pending.isEmpty() || pending.contains(kEndOfFile))
+        return false;
+    if (!FSearching || FNeedle.isEmpty())
+        return true;
+    QByteArray line = pending.toByteArray();
+    line.removeIf([](char c) { return c == '\r'; });
+    return line.contains(FNeedle);
+}
+
+// Changed since it was opened, or modified within the last moments (also
+// later than now: a file server's clock may run ahead of this one's).
+bool TextFileReader::changedLately() const
+{
+    struct stat info
+    {};
+    if (::fstat(FFd, &info) != 0)
+        raise(errno);
+    return info.st_size != FSizeAtOpen || modified(info) > readClock().now() - kStillWriting;
+}
+
+// The open file must still be the one under the name, and no shorter than
+// what was read of it.
+void TextFileReader::checkSameFile() const
+{
+    struct stat held
+    {};
+    struct stat named
+    {};
+    if (::fstat(FFd, &held) != 0)
+        raise(errno);
+    if (held.st_size < FBytesRead || ::stat(QFile::encodeName(FFileName).constData(), &named) != 0
+        || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+        throw FileChangedError(FFileName);
 }
 
 bool TextFileReader::readRawLine(QByteArray& line)
+{
+    FSearching = false;
+    return nextRawLine(line);
+}
+
+bool TextFileReader::nextRawLine(QByteArray& line)
 {
     qsizetype scan = FPos;
     for (;;) {
@@ -194,6 +320,8 @@ static const char* findBytes(QByteArrayView haystack, QByteArrayView needle)
 
 bool TextFileReader::readLineContaining(QByteArrayView needle, QByteArray& line)
 {
+    FSearching = true;
+    FNeedle = needle;
     for (;;) {
         qsizetype end = completeLinesEnd();
         const char* data = FBuffer.constData();
@@ -205,7 +333,7 @@ bool TextFileReader::readLineContaining(QByteArrayView needle, QByteArray& line)
         if (needle.isEmpty() || hasLoneCarriageReturn(QByteArrayView(data + from, end - from))) {
             // Dropped carriage returns can join text: read these lines one by one.
             while (FPos < end) {
-                if (!readRawLine(line))
+                if (!nextRawLine(line))
                     return false;
                 if (line.contains(needle))
                     return true;
@@ -242,6 +370,8 @@ bool TextFileReader::readLine(QString& line)
 void TextFileReader::close()
 {
     if (FFd >= 0) {
+        if (FLastLine == LastLine::WaitWhileWritten)
+            checkSameFile();
         const int fd = FFd;
         FFd = -1;
         if (::close(fd) != 0)

@@ -23,9 +23,25 @@ class LineAppender;
 class TextFileReader
 {
 public:
+    // What is done with a last line that has no line break.
+    enum class LastLine {
+        // It is read as it stands: the file is complete.
+        AsItStands,
+        // Another program may be appending to the file while it is read, so
+        // such a line may be half written. In a file that changed within the
+        // last 2 s it is read again, up to 3 times 300 ms apart (through
+        // readClock(), under a busy cursor); still unfinished then, it is left
+        // out (lastLineLeftOut()). A file that has stopped changing keeps the
+        // line as it stands. A file shortened or replaced while it is read
+        // raises FileChangedError, at the end of the file and at close().
+        // Only a line that the caller would take is waited for: with
+        // readLineContaining, one that holds the needle.
+        WaitWhileWritten,
+    };
+
     // The file must exist and be a regular file; a folder, pipe or device is
     // refused as access denied.
-    explicit TextFileReader(const QString& fileName);
+    explicit TextFileReader(const QString& fileName, LastLine lastLine = LastLine::AsItStands);
     ~TextFileReader();
     TextFileReader(const TextFileReader&) = delete;
     TextFileReader& operator=(const TextFileReader&) = delete;
@@ -41,11 +57,21 @@ public:
     bool readLineContaining(QByteArrayView needle, QByteArray& line);
     void close();
 
+    // Whether a last line still being written was left out (WaitWhileWritten).
+    bool lastLineLeftOut() const { return FLeftOut; }
+
 private:
+    bool nextRawLine(QByteArray& line);
     bool fill();
+    qsizetype readBlock();
     bool takeLine(QByteArray& line, qsizetype stop, bool atLineFeed);
     qsizetype completeLinesEnd() const;
     static bool hasLoneCarriageReturn(QByteArrayView bytes);
+
+    bool awaitRestOfLine();
+    bool unfinishedLineMatters() const;
+    bool changedLately() const;
+    void checkSameFile() const;
 
     int FFd = -1;
     QByteArray FBuffer;
@@ -55,6 +81,17 @@ private:
     // one block does not search the block again for each.
     qsizetype FScanned = 0;
     bool FEof = false;
+
+    LastLine FLastLine;
+    QString FFileName;
+    qint64 FBytesRead = 0;
+    qint64 FSizeAtOpen = 0;
+    // The needle of the readLineContaining call under way; a last line
+    // without it is never taken, so it is not waited for.
+    QByteArrayView FNeedle;
+    bool FSearching = false;
+    int FRereads = 0;
+    bool FLeftOut = false;
 };
 
 // Writing: each line ends with CR LF and is appended whole or not at all,

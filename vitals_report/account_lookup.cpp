@@ -43,22 +43,22 @@ bool AccountLookup::isWellFormed(const QString& number)
         && isDigit(number[2].unicode()) && isDigit(number[3].unicode());
 }
 
-std::optional<QString> AccountLookup::findLine(const QString& fileName, const QString& number)
+AccountLookup::Result AccountLookup::findLine(const QString& fileName, const QString& number)
 {
     if (!isWellFormed(number))
-        return std::nullopt;
+        return {};
     // A well-formed number is plain ASCII, so it is its own single-byte form.
     const QByteArray key = number.toLatin1();
-    platform::TextFileReader file(fileName);
+    platform::TextFileReader file(fileName, platform::TextFileReader::LastLine::WaitWhileWritten);
     QByteArray line;
     while (file.readRawLine(line)) {
         if (line.size() >= 4 && upperAz(line.left(4)) == key) {
             file.close();
-            return platform::cp1252::decode(upperAz(line));
+            return {platform::cp1252::decode(upperAz(line)), false};
         }
     }
     file.close();
-    return std::nullopt;
+    return {std::nullopt, file.lastLineLeftOut()};
 }
 
 } // namespace vitals

@@ -7,18 +7,20 @@
 
 namespace vitals {
 
-QList<Reading> ReadingsFile::read(const QString& fileName, const QString& number, const platform::RegionalSettings& rs)
+ReadingsFile::Result ReadingsFile::read(const QString& fileName, const QString& number,
+                                        const platform::RegionalSettings& rs)
 {
     // Most lines belong to other babies: search the raw bytes and decode only
     // the lines that hold the number.
     const QByteArray key = platform::cp1252::encode(number);
-    QList<Reading> readings;
-    platform::TextFileReader file(fileName);
+    Result result;
+    platform::TextFileReader file(fileName, platform::TextFileReader::LastLine::WaitWhileWritten);
     QByteArray line;
     while (file.readLineContaining(key, line))
-        readings.append(parseLine(platform::cp1252::decode(line), rs));
+        result.readings.append(parseLine(platform::cp1252::decode(line), rs));
     file.close();
-    return readings;
+    result.latestLeftOut = file.lastLineLeftOut();
+    return result;
 }
 
 Reading ReadingsFile::parseLine(const QString& line, const platform::RegionalSettings& rs)

@@ -16,11 +16,23 @@ namespace vitals {
 class ReadingsFile
 {
 public:
+    struct Result
+    {
+        QList<Reading> readings;
+        // The file's last line held the number but was still being written,
+        // and is not among the readings.
+        bool latestLeftOut = false;
+    };
+
     // The readings of every line that holds `number` anywhere (case-sensitive),
-    // in file order. There is no limit on their count. Raises
-    // platform::InOutError when the file cannot be read and
-    // platform::ConvertError for the first selected line that does not parse.
-    static QList<Reading> read(const QString& fileName, const QString& number, const platform::RegionalSettings& rs);
+    // in file order. There is no limit on their count. The intensive-care
+    // system may be appending to the file meanwhile: a last line it has not
+    // finished never becomes a reading (platform::TextFileReader's
+    // WaitWhileWritten). Raises platform::InOutError when the file cannot be
+    // read, platform::FileChangedError when it is shortened or replaced while
+    // it is read, and platform::ConvertError for the first selected line that
+    // does not parse.
+    static Result read(const QString& fileName, const QString& number, const platform::RegionalSettings& rs);
 
     // Takes one selected line apart: the time before the first comma, then the
     // second field dropped, the type letter, its comma, and the rest as the value.

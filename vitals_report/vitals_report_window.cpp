@@ -162,16 +162,22 @@ void VitalsReportWindow::FormCreate()
 
 void VitalsReportWindow::bmbReportClick()
 {
+    const VitalsTexts& texts = VitalsTexts::table();
     const QString number = AccountLookup::upperAz(edtNumber->text());
     const std::optional<AccountFields> account = FindAccount(number);
     if (!account) {
-        platform::showMessage(VitalsTexts::table().invalidNumber(FEdition));
+        platform::showMessage(texts.invalidNumber(FEdition));
+        if (FInfoLineLeftOut)
+            platform::showMessage(texts.infoLineStillWritten(FEdition));
         return;
     }
     const platform::RegionalSettings& settings = platform::RegionalSettings::current();
     ReportBuilder report(newReportDocument(), FEdition, settings);
     report.addHeader(number, *account);
-    report.addReadings(ReadingsFile::read(QString::fromLatin1(kReadingsFile), number, settings));
+    const ReadingsFile::Result readings = ReadingsFile::read(QString::fromLatin1(kReadingsFile), number, settings);
+    report.addReadings(readings.readings);
+    if (readings.latestLeftOut)
+        platform::showMessage(texts.latestReadingStillWritten(FEdition));
 }
 
 void VitalsReportWindow::bmbSaveAsClick()
@@ -187,12 +193,13 @@ void VitalsReportWindow::bmbPrintClick()
     ReportPrinter::print(redReport->document(), VitalsTexts::table().printedTitle(FEdition), dlgPrint);
 }
 
-std::optional<AccountFields> VitalsReportWindow::FindAccount(const QString& number) const
+std::optional<AccountFields> VitalsReportWindow::FindAccount(const QString& number)
 {
-    const std::optional<QString> line = AccountLookup::findLine(QString::fromLatin1(kInfoFile), number);
-    if (!line)
+    const AccountLookup::Result found = AccountLookup::findLine(QString::fromLatin1(kInfoFile), number);
+    FInfoLineLeftOut = found.lastLineLeftOut;
+    if (!found.line)
         return std::nullopt;
-    return AccountFields::fromLine(*line);
+    return AccountFields::fromLine(*found.line);
 }
 
 QTextDocument* VitalsReportWindow::newReportDocument()

@@ -68,12 +68,15 @@ private:
     void setupTabOrder();
     void connectHandlers();
 
-    // The account's fields when `number` (upper-cased) is well formed and found.
-    std::optional<AccountFields> FindAccount(const QString& number) const;
+    // The account's fields when `number` (upper-cased) is well formed and
+    // found; FInfoLineLeftOut tells whether INFO.TXT's last line was still
+    // being written and was not looked at.
+    std::optional<AccountFields> FindAccount(const QString& number);
     QTextDocument* newReportDocument();
     bool mayReplace(const QString& fileName) const;
 
     platform::Edition FEdition;
+    bool FInfoLineLeftOut = false;
     // The document the view shows; the view only borrows it.
     std::unique_ptr<QTextDocument> FReport;
 };

@@ -43,6 +43,10 @@ const VitalsTexts& VitalsTexts::table()
         .closeButtonLeft = {605, 468},
 
         .invalidNumber = {"Die pasiente nommer is ongeldig.", "The account number is invalid!"},
+        .latestReadingStillWritten = {"Die jongste lesing in ICU.txt was nog besig om geskryf te word en is uitgelaat.",
+                                      "The latest reading in ICU.txt was still being written and has been left out."},
+        .infoLineStillWritten = {"Die laaste reël van INFO.TXT was nog besig om geskryf te word en is nie gelees nie.",
+                                 "The last line of INFO.TXT was still being written and has not been read."},
         .accountLine = {"REKENING NOMMER: ", "Account number: "},
         .nameLine = {"BABA: ", "BABY: "},
         .birthLine = {"Geboortedatum: ", "Date of Birth: "},

@@ -24,6 +24,10 @@ struct VitalsTexts
     platform::PerEdition<int> closeButtonLeft;
 
     platform::EditionText invalidNumber;
+    // Shown after the report, or after the lookup, when the file's last line
+    // was still being written by another program and was left out.
+    platform::EditionText latestReadingStillWritten;
+    platform::EditionText infoLineStillWritten;
     platform::EditionText accountLine;
     platform::EditionText nameLine;
     platform::EditionText birthLine;

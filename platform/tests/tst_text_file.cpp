@@ -2,6 +2,8 @@
 #include "platform/app_error.h"
 #include "platform/testing/all_lines.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/scripted_clock.h"
+#include "platform/testing/writer_process.h"
 #include "platform/text_file.h"
 
 #include <QDir>
@@ -17,6 +19,8 @@
 using namespace platform;
 using platform::testing::allLines;
 using platform::testing::errorMessage;
+using platform::testing::ScriptedReadClock;
+using platform::testing::WriterProcess;
 
 namespace {
 
@@ -144,6 +148,119 @@ private Q_SLOTS:
             found.append(line);
         QCOMPARE(found.size(), expected.size());
         QCOMPARE(found, expected);
+    }
+
+    // Another program appending to the file while it is read: its last line
+    // is taken only once it is finished, or as it stands once the file has
+    // stopped changing. `steps` are the writer's commands, one at each wait.
+    void readsALineStillBeingWrittenOnlyWhenDone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("needle"); // empty: every line
+        QTest::addColumn<int>("ageMs");         // since the file last changed
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<int>("waits");
+        QTest::addColumn<bool>("leftOut");
+        using Lines = QList<QByteArray>;
+        const QByteArray half("a\r\nb,36.");
+        QTest::newRow("finished while waited for")
+            << half << QByteArray() << 1000 << QStringList{"printf '5\\r\\n' >&3"} << Lines{"a", "b,36.5"} << 1
+            << false;
+        QTest::newRow("finished in pieces, line feed last")
+            << half << QByteArray() << 0 << QStringList{"printf 5 >&3", "printf '\\r' >&3", "printf '\\n' >&3"}
+            << Lines{"a", "b,36.5"} << 3 << false;
+        QTest::newRow("never finished: left out after three looks")
+            << half << QByteArray() << 1999 << QStringList() << Lines{"a"} << 3 << true;
+        QTest::newRow("finished after the third look: left out")
+            << half << QByteArray() << 0 << QStringList{"", "", "", "printf '5\\r\\n' >&3"} << Lines{"a"} << 3 << true;
+        QTest::newRow("a clock running behind the file server's counts as changing")
+            << half << QByteArray() << -60000 << QStringList() << Lines{"a"} << 3 << true;
+        QTest::newRow("stopped changing: read as it stands")
+            << half << QByteArray() << 2001 << QStringList() << Lines{"a", "b,36."} << 0 << false;
+        QTest::newRow("ended by 0x1A: finished")
+            << QByteArray("a\r\nb,36\x1a") << QByteArray() << 0 << QStringList() << Lines{"a", "b,36"} << 0 << false;
+        QTest::newRow("searched for: a line with the needle is waited for")
+            << QByteArray("AB12 1\r\nAB12 3") << QByteArray("AB12") << 0 << QStringList{"printf '6\\r\\n' >&3"}
+            << Lines{"AB12 1", "AB12 36"} << 1 << false;
+        QTest::newRow("searched for: a line without it is not") << QByteArray("AB12 1\r\nCD34 3") << QByteArray("AB12")
+                                                                << 0 << QStringList() << Lines{"AB12 1"} << 0 << false;
+    }
+
+    void readsALineStillBeingWrittenOnlyWhenDone()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, needle);
+        QFETCH(int, ageMs);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(int, waits);
+        QFETCH(bool, leftOut);
+        const QString path = FDir.filePath("growing.txt");
+        writeBytes(path, bytes);
+        WriterProcess writer(path);
+        QVERIFY(writer.started());
+        ScriptedReadClock clock;
+        clock.setAfterModified(path, std::chrono::milliseconds(ageMs));
+        clock.onWait = [&](int index) {
+            if (index < steps.size() && !steps[index].isEmpty())
+                QVERIFY(writer.run(steps[index]));
+        };
+
+        TextFileReader reader(path, TextFileReader::LastLine::WaitWhileWritten);
+        QList<QByteArray> read;
+        QByteArray line;
+        while (needle.isEmpty() ? reader.readRawLine(line) : reader.readLineContaining(needle, line))
+            read.append(line);
+        reader.close();
+        QCOMPARE(read, lines);
+        QCOMPARE(clock.waitsMs, QList<int>(waits, 300));
+        QCOMPARE(reader.lastLineLeftOut(), leftOut);
+    }
+
+    // What was read may mix the old file and the new one: an error, whether
+    // the reader reached the end or stopped early.
+    void changedWhileReadIsAnError_data()
+    {
+        QTest::addColumn<bool>("toTheEnd"); // else: one line, then close
+        QTest::addColumn<QString>("change");
+        const QString shorten = QStringLiteral(": >\"$1\"; printf 'a\\r\\n' >&3");
+        const QString replace = QStringLiteral("printf 'a\\r\\nb,36.5\\r\\n' >\"$1.new\" && mv \"$1.new\" \"$1\"");
+        QTest::newRow("shortened while its last line is waited for") << true << shorten;
+        QTest::newRow("replaced while its last line is waited for") << true << replace;
+        QTest::newRow("shortened before close") << false << shorten;
+        QTest::newRow("replaced before close") << false << replace;
+        QTest::newRow("removed before close") << false << QStringLiteral("rm \"$1\"");
+    }
+
+    void changedWhileReadIsAnError()
+    {
+        QFETCH(bool, toTheEnd);
+        QFETCH(QString, change);
+        const QString path = FDir.filePath("changing.txt");
+        writeBytes(path, "a\r\nbb\r\nb,36.");
+        WriterProcess writer(path);
+        QVERIFY(writer.started());
+        ScriptedReadClock clock;
+        clock.setAfterModified(path, std::chrono::milliseconds(0));
+        clock.onWait = [&](int) { QVERIFY(writer.run(change)); };
+
+        QList<QByteArray> read;
+        const QString message = errorMessage<FileChangedError>([&] {
+            TextFileReader reader(path, TextFileReader::LastLine::WaitWhileWritten);
+            QByteArray line;
+            if (toTheEnd) {
+                while (reader.readRawLine(line))
+                    read.append(line);
+            } else {
+                QVERIFY(reader.readRawLine(line));
+                QVERIFY(writer.run(change));
+            }
+            reader.close();
+        });
+        QCOMPARE(message, path + " was shortened or replaced while it was read; nothing was taken from it. Try again");
+        QCOMPARE(clock.waitsMs.size(), toTheEnd ? 1 : 0);
+        QVERIFY(!read.contains("b,36.")); // the half line was never given out
     }
 
     void writesCrLfAndAppends()

@@ -12,7 +12,9 @@
 
 #include "platform/qt_dialog_host.h"
 #include "platform/regional_settings.h"
+#include "platform/testing/scripted_clock.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/testing/writer_process.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,6 +62,8 @@ struct EditionTexts
     QString account, baby, birth, title, headers, units, invalid, printedTitle;
     // What a screen reader calls the number field and the report view.
     QString fieldName, viewName;
+    // Told after a report or lookup that left out a line still being written.
+    QString readingStillWritten, infoLineStillWritten;
 };
 
 const EditionTexts kAfrikaans{
@@ -79,6 +83,9 @@ const EditionTexts kAfrikaans{
     .printedTitle = "Verslag",
     .fieldName = "Pasient",
     .viewName = "Verslag",
+    .readingStillWritten = "Die jongste lesing in ICU.txt was nog besig om geskryf te word en is uitgelaat.",
+    .infoLineStillWritten = QString::fromUtf8(
+        "Die laaste reël van INFO.TXT was nog besig om geskryf te word en is nie gelees nie."),
 };
 const EditionTexts kEnglish{
     .edition = Edition::English,
@@ -97,6 +104,8 @@ const EditionTexts kEnglish{
     .printedTitle = "Report",
     .fieldName = "Baby",
     .viewName = "Report",
+    .readingStillWritten = "The latest reading in ICU.txt was still being written and has been left out.",
+    .infoLineStillWritten = "The last line of INFO.TXT was still being written and has not been read.",
 };
 
 const EditionTexts& textsOf(Edition edition)
@@ -441,6 +450,15 @@ const QList<ReportCase>& reportCases()
     return cases;
 }
 
+// The table's files stand for files no program is writing any more: last
+// changed an hour ago, so a last line without a break is read as it stands.
+bool atRest(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
+
 bool lay(const QString& fileName, const FileState& state)
 {
     switch (state.kind) {
@@ -451,7 +469,7 @@ bool lay(const QString& fileName, const FileState& state)
     case FileState::Pipe:
         return ::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0;
     case FileState::Bytes:
-        return writeBytes(fileName, state.bytes);
+        return writeBytes(fileName, state.bytes) && atRest(fileName);
     }
     return false;
 }
@@ -560,6 +578,8 @@ private Q_SLOTS:
     void layout();
     void report_data();
     void report();
+    void fileStillBeingWritten_data();
+    void fileStillBeingWritten();
     void boldRunsAndTabStops();
     void newReportReplacesTheOld();
     void save_data();
@@ -720,6 +740,130 @@ void TestVitalsWindow::report()
         QCOMPARE(dialogs.shown[0].caption, platform::Application::title());
         break;
     }
+}
+
+namespace {
+enum class Shown { Report, HeaderOnly, Previous };
+enum class Told { Nothing, ReadingLeftOut, InfoLineLeftOut, FileChanged };
+} // namespace
+
+// The intensive-care system appends to ICU.txt while reports are run (and
+// INFO.TXT may be written as well): a real second process holds the file
+// open and acts at the report's first wait. No value comes from a half line.
+void TestVitalsWindow::fileStillBeingWritten_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<int>("ageMs"); // since the file last changed
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<Shown>("shown");
+    QTest::addColumn<QStringList>("readingLines");
+    QTest::addColumn<Told>("told");
+    QTest::addColumn<int>("waits");
+    const QString icu = QStringLiteral("ICU.txt");
+    const QString info = QStringLiteral("INFO.TXT");
+    const QByteArray readings = lines({"08:00,AB12,T,36.5"});
+    const QByteArray otherBaby = lines({"CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3"});
+    const QStringList first{"08:00\t36.50"};
+    const QString shorten = QStringLiteral(": >\"$1\"");
+    const QString replace = QStringLiteral(
+        "printf '10:30,AB12,T,36.8\\r\\nAB12,Piet,Smit,2024/05/06,\\r\\n' >\"$1.new\" && mv \"$1.new\" \"$1\"");
+
+    QTest::newRow("ICU.txt: reading finished while the report waits")
+        << icu << readings + "10:30,AB12,T,36." << 0 << QStringList{"printf '8\\r\\n' >&3"} << Shown::Report
+        << QStringList{"08:00\t36.50", "10:30\t36.80"} << Told::Nothing << 1;
+    QTest::newRow("ICU.txt: reading never finished is left out")
+        << icu << readings + "10:30,AB12,T,36." << 1000 << QStringList() << Shown::Report << first
+        << Told::ReadingLeftOut << 3;
+    QTest::newRow("ICU.txt: half a line that would not convert is left out")
+        << icu << readings + "10:30,AB12,T," << 0 << QStringList() << Shown::Report << first << Told::ReadingLeftOut
+        << 3;
+    QTest::newRow("ICU.txt: another baby's half line is not waited for")
+        << icu << readings + "10:30,CD34,T,3" << 0 << QStringList() << Shown::Report << first << Told::Nothing << 0;
+    QTest::newRow("ICU.txt: stopped changing, last line as it stands")
+        << icu << readings + "10:30,AB12,T,36." << 60000 << QStringList() << Shown::Report
+        << QStringList{"08:00\t36.50", "10:30\t36.00"} << Told::Nothing << 0;
+    QTest::newRow("ICU.txt: shortened while read") << icu << readings + "10:30,AB12,T,36." << 0 << QStringList{shorten}
+                                                   << Shown::HeaderOnly << QStringList() << Told::FileChanged << 1;
+    QTest::newRow("ICU.txt: replaced while read") << icu << readings + "10:30,AB12,T,36." << 0 << QStringList{replace}
+                                                  << Shown::HeaderOnly << QStringList() << Told::FileChanged << 1;
+
+    QTest::newRow("INFO.TXT: baby's line finished while the lookup waits")
+        << info << otherBaby + "AB12,Jan,van der Me" << 0
+        << QStringList{"printf 'rwe,2024/03/15,Maria van der Merwe,Saal 3\\r\\n' >&3"} << Shown::Report << first
+        << Told::Nothing << 1;
+    QTest::newRow("INFO.TXT: baby's line never finished is left out")
+        << info << otherBaby + "AB12,Jan,van der Me" << 1000 << QStringList() << Shown::Previous << QStringList()
+        << Told::InfoLineLeftOut << 3;
+    QTest::newRow("INFO.TXT: stopped changing, last line as it stands")
+        << info << otherBaby + "AB12,Jan,van der Merwe,2024/03/15,Maria" << 60000 << QStringList() << Shown::Report
+        << first << Told::Nothing << 0;
+    QTest::newRow("INFO.TXT: shortened while read")
+        << info << otherBaby + "AB12,Jan,van der Me" << 0 << QStringList{shorten} << Shown::Previous << QStringList()
+        << Told::FileChanged << 1;
+    QTest::newRow("INFO.TXT: replaced while read")
+        << info << otherBaby + "AB12,Jan,van der Me" << 0 << QStringList{replace} << Shown::Previous << QStringList()
+        << Told::FileChanged << 1;
+}
+
+void TestVitalsWindow::fileStillBeingWritten()
+{
+    QFETCH_GLOBAL(Edition, edition);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, written);
+    QFETCH(int, ageMs);
+    QFETCH(QStringList, steps);
+    QFETCH(Shown, shown);
+    QFETCH(QStringList, readingLines);
+    QFETCH(Told, told);
+    QFETCH(int, waits);
+    const EditionTexts& t = textsOf(edition);
+    QVERIFY(lay(QStringLiteral("INFO.TXT"), bytes(kInfo)));
+    QVERIFY(lay(QStringLiteral("ICU.txt"), bytes(lines({"08:00,AB12,T,36.5"}))));
+    QVERIFY(writeBytes(file, written));
+    platform::testing::WriterProcess writer(file);
+    QVERIFY(writer.started());
+    platform::testing::ScriptedReadClock clock;
+    clock.setAfterModified(file, std::chrono::milliseconds(ageMs));
+    clock.onWait = [&](int index) {
+        if (index < steps.size())
+            QVERIFY(writer.run(steps[index]));
+    };
+
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    const QString previous = QStringLiteral("the report shown before");
+    view(*window, edition)->setPlainText(previous);
+    showReport(*window, edition, QStringLiteral("AB12"));
+
+    const QString head = header(t, QStringLiteral("AB12"), QStringLiteral("VAN DER MERWE"), QStringLiteral("JAN"),
+                                QStringLiteral("2024/03/15"));
+    const QString expected = shown == Shown::Previous ? previous
+        : shown == Shown::HeaderOnly                  ? head
+                                                      : fullReport(t, readingLines);
+    QCOMPARE(view(*window, edition)->toPlainText(), expected);
+    switch (told) {
+    case Told::Nothing:
+        QCOMPARE(dialogs.shown.size(), 0);
+        break;
+    case Told::ReadingLeftOut:
+        QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Message), QStringList{t.readingStillWritten});
+        QCOMPARE(dialogs.shown.size(), 1);
+        break;
+    case Told::InfoLineLeftOut:
+        QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Message), (QStringList{t.invalid, t.infoLineStillWritten}));
+        QCOMPARE(dialogs.shown.size(), 2);
+        break;
+    case Told::FileChanged:
+        QCOMPARE(
+            dialogs.errors(),
+            QStringList{file + " was shortened or replaced while it was read; nothing was taken from it. Try again."});
+        QCOMPARE(dialogs.shown.size(), 1);
+        break;
+    }
+    QCOMPARE(clock.waitsMs, QList<int>(waits, 300));
+    QVERIFY(clock.busyThroughout);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestVitalsWindow::boldRunsAndTabStops()

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "read_clock.h"
+
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+class SystemReadClock : public ReadClock
+{
+public:
+    std::chrono::system_clock::time_point now() override { return std::chrono::system_clock::now(); }
+    void wait(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+};
+
+ReadClock*& currentClock()
+{
+    static SystemReadClock real;
+    static ReadClock* clock = &real;
+    return clock;
+}
+
+} // namespace
+
+ReadClock& readClock()
+{
+    return *currentClock();
+}
+
+ScopedReadClock::ScopedReadClock(ReadClock& clock)
+    : FPrevious(currentClock())
+{
+    currentClock() = &clock;
+}
+
+ScopedReadClock::~ScopedReadClock()
+{
+    currentClock() = FPrevious;
+}
+
+} // namespace platform
