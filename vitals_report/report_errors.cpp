@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_errors.h"
 
-#include "report_file.h"
+#include <QDir>
+#include <QFileInfo>
 
 namespace vitals {
 
 FileCreateError::FileCreateError(const QString& fileName, const QString& reason)
-    : AppError(QStringLiteral("FileCreateError"), ReportFile::cannotCreateText(fileName, reason))
+    : AppError(QStringLiteral("FileCreateError"),
+               QStringLiteral("Cannot create file \"%1\". %2")
+                   .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), reason))
 {
 }
 

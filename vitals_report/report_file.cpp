@@ -7,7 +7,6 @@
 
 #include "platform/whole_file_writer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -74,12 +73,6 @@ void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes)
             failedToSave();
         cannotCreate(fileName, failure.error());
     }
-}
-
-QString ReportFile::cannotCreateText(const QString& fileName, const QString& reason)
-{
-    const QString fullPath = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath, reason);
 }
 
 } // namespace vitals

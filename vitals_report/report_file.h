@@ -22,8 +22,6 @@ public:
     // Stream" when writing it fails (a full disk, a file-size limit).
     static void save(const QString& fileName, const QTextDocument* document);
     static void saveBytes(const QString& fileName, const QByteArray& bytes);
-
-    static QString cannotCreateText(const QString& fileName, const QString& reason);
 };
 
 } // namespace vitals

@@ -30,7 +30,6 @@ public:
     explicit VitalsReportWindow(platform::Edition edition);
     ~VitalsReportWindow() override;
 
-    platform::Edition edition() const { return FEdition; }
     void created() override;
 
     // The components, in the order of the window's design; object names are
