@@ -195,7 +195,8 @@ QList<ReportCase> makeReportCases()
     const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
     const QLocale afrikaans(QLocale::Afrikaans, QLocale::SouthAfrica);
     const QString shownField = QString(999, u'X') + QChar(0x2026);
-    const QString shownValue = QString(99, u'x') + QChar(0x2026);
+    const QString shownValue = QString(3999, u'x') + QChar(0x2026);
+    const QString longValue = QStringLiteral("36,5").repeated(37) + QStringLiteral("36");
     return {
         {"sorted by time, equal times in file order",
          bytes(kInfo),
@@ -334,6 +335,13 @@ QList<ReportCase> makeReportCases()
          Outcome::HeaderOnly,
          {},
          "'" + shownValue + "' is not a valid floating point value."},
+        {"a 150-character value is named whole",
+         bytes(kInfo),
+         bytes(lines({"08:00,AB12,T,36.5", "09:00,AB12,T," + longValue})),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
+         "'" + longValue + "' is not a valid floating point value."},
         {"a 10 MB time is named shortened",
          bytes(kInfo),
          bytes(tenMegabytes + ",AB12,H,1\r\n"),
