@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app_error.h"
 #include "platform/application.h"
+#include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/dispatch.h"
 #include "platform/leak_report.h"
@@ -170,13 +171,35 @@ private Q_SLOTS:
         QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("creation failed.")});
     }
 
+    void layoutErrorShowsTheStartupBoxAndExitsWithOne_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shownMessage");
+        QTest::newRow("printer") << 0 << "PrinterError"
+                                 << "There is no default printer currently selected.";
+        // Every input/output error goes by one name, whichever layer raised it.
+        QTest::newRow("text file") << 1 << "InOutError"
+                                   << "File access denied.";
+        QTest::newRow("data folder") << 2 << "InOutError"
+                                     << "Cannot create folder \"/x\". No such file or directory.";
+    }
+
     void layoutErrorShowsTheStartupBoxAndExitsWithOne()
     {
+        QFETCH(int, which);
+        QFETCH(QString, kind);
+        QFETCH(QString, shownMessage);
         ScriptedDialogsScope dialogs;
         int argc = 1;
         char name[] = "probe";
         char* argv[] = {name, nullptr};
-        const int code = Application::run(argc, argv, []() -> std::unique_ptr<Window> {
+        const int code = Application::run(argc, argv, [which]() -> std::unique_ptr<Window> {
+            if (which == 1)
+                throw InOutError(5);
+            if (which == 2)
+                throw FolderError(
+                    DataFolder::cannotCreateText(QStringLiteral("/x"), QStringLiteral("No such file or directory.")));
             throw ProbeError(QStringLiteral("PrinterError"),
                              QStringLiteral("There is no default printer currently selected"));
         });
@@ -185,10 +208,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Application Error"));
         const QString text = dialogs.shown[0].text;
         const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        QVERIFY2(text.startsWith(QStringLiteral("Exception PrinterError in module %1 at ").arg(module)),
-                 qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral(".\r\nThere is no default printer currently selected.\r\n")),
-                 qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("Exception %1 in module %2 at ").arg(kind, module)), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(".\r\n") + shownMessage + QStringLiteral("\r\n")), qPrintable(text));
         const auto match = QRegularExpression(QStringLiteral(" at ([0-9A-F]+)\\.\\r\\n")).match(text);
         QVERIFY(match.hasMatch());
         QCOMPARE(match.captured(1).size(), qsizetype(sizeof(void*) * 2));
