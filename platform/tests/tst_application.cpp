@@ -8,9 +8,13 @@
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -66,6 +70,18 @@ public:
 private:
     bool FFailInCreated;
 };
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 } // namespace
 
@@ -234,6 +250,45 @@ private Q_SLOTS:
         });
         QVERIFY(ranBeforeShown);
         QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // A new data folder gets each sample as the program lays it; a folder
+    // that holds the user's files keeps them as they are.
+    void firstStartLaysTheSamplesAsTheProgramGivesThem()
+    {
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString samples = root.filePath(QStringLiteral("samples"));
+        QVERIFY(QDir().mkdir(samples));
+        const QByteArray info = "AB12,Jan,van der Merwe,2024/03/15\r\n";
+        const QByteArray readings = "06:00,AB12,T,36.9\r\n";
+        QVERIFY(writeFile(samples + QStringLiteral("/INFO.TXT"), info));
+        QVERIFY(writeFile(samples + QStringLiteral("/ICU.txt"), readings));
+        const SampleTransform decimalComma = [](const QString& fileName, const QByteArray& bytes) {
+            return fileName == u"ICU.txt" ? QByteArray(bytes).replace('.', ',') : bytes;
+        };
+        const QString start = QDir::currentPath();
+        const auto back = qScopeGuard([&start] {
+            QDir::setCurrent(start);
+            Application::resetProgramFolder();
+        });
+
+        const QString fresh = root.filePath(QStringLiteral("home/vitals_report"));
+        Application::useDataFolder(fresh, samples, decimalComma);
+        QCOMPARE(readFile(fresh + QStringLiteral("/ICU.txt")), QByteArray("06:00,AB12,T,36,9\r\n"));
+        QCOMPARE(readFile(fresh + QStringLiteral("/INFO.TXT")), info);
+        QCOMPARE(readFile(samples + QStringLiteral("/ICU.txt")), readings);
+        QCOMPARE(QDir(fresh).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("ICU.txt"), QStringLiteral("INFO.TXT")}));
+
+        const QString used = root.filePath(QStringLiteral("used"));
+        QVERIFY(QDir().mkdir(used));
+        QVERIFY(writeFile(used + QStringLiteral("/ICU.txt"), readings));
+        Application::useDataFolder(used, samples, decimalComma);
+        QCOMPARE(readFile(used + QStringLiteral("/ICU.txt")), readings);
+        QVERIFY(!QFileInfo::exists(used + QStringLiteral("/INFO.TXT")));
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
     }
 
     void leakReportSpeaksOnlyOfLiveRecords()
