@@ -20,8 +20,9 @@ bool ReportPrinter::print(const QTextDocument* document, const QString& title, c
     QPrinter printer(QPrinter::HighResolution);
     // Named before the dialog opens, which suggests a PDF file of that name.
     printer.setDocName(title);
-    // Then the file is the dialog's only entry and chosen already: Enter
-    // would write it, and the user would look for the pages at the printer.
+    // Without a printer the file is the dialog's only entry and chosen
+    // already: Enter would write it, and the user would look for the pages
+    // at the printer.
     if (request.printToFileEnabled && !printerInstalled())
         platform::showMessage(QString::fromLatin1(kFileOnly));
     if (!platform::dialogs().setUpPrinter(printer, request))

@@ -29,9 +29,8 @@ public:
     // a file and no printer is installed, a message says so first.
     static bool print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request);
 
-    static bool printerInstalled();
-
 private:
+    static bool printerInstalled();
     static void requirePrinter(const QPrinter& printer);
     static void printToFile(const QTextDocument* document, QPrinter& printer);
     static void printAllPages(const QTextDocument* document, QPrinter& printer);
