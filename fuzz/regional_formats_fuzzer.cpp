@@ -135,13 +135,15 @@ void checkTimes(const Region& region, fuzz::Input& in)
                where(region, text));
 }
 
-// A message names a long value by its first 99 characters (never half a
-// surrogate pair) and an ellipsis.
+// A message names a value whole up to 4,000 characters; a longer one by its
+// first 3,999 (never half a surrogate pair) and an ellipsis.
+constexpr qsizetype kNamedWhole = 4000;
+
 QString asNamed(const QString& text)
 {
-    if (text.size() <= 100)
+    if (text.size() <= kNamedWhole)
         return text;
-    const qsizetype keep = text[98].isHighSurrogate() ? 98 : 99;
+    const qsizetype keep = text[kNamedWhole - 2].isHighSurrogate() ? kNamedWhole - 2 : kNamedWhole - 1;
     return text.left(keep) + QChar(0x2026);
 }
 
@@ -154,7 +156,7 @@ void checkRefusal(const Region& region, const QString& text, const QString& mess
 void checkAnyText(const Region& region, fuzz::Input& in)
 {
     const RegionalSettings& rs = region.settings;
-    const QString text = in.flag() ? in.utf16(200) : QString::fromLatin1(in.rest());
+    const QString text = in.flag() ? in.utf16(kNamedWhole + 100) : QString::fromLatin1(in.rest());
     QString message;
     if (!converts([&] { platform::toInteger(text); }, message))
         checkRefusal(region, text, message, "'%1' is not a valid integer value");

@@ -28,7 +28,7 @@ QString InOutError::messageFor(int code)
 }
 
 InOutError::InOutError(int code)
-    : AppError(QStringLiteral("InOutError"), messageFor(code))
+    : AppError(QString::fromLatin1(kKind), messageFor(code))
     , FCode(code)
 {
 }

@@ -35,6 +35,9 @@ private:
 class InOutError : public AppError
 {
 public:
+    // The kind of every input/output error, a data folder's too.
+    static inline const char* const kKind = "InOutError";
+
     explicit InOutError(int code);
     int code() const { return FCode; }
     static QString messageFor(int code);

@@ -17,6 +17,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -55,6 +56,33 @@ public:
 QString moduleName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// The samples as `transform` gives them, in `staging`; the installed folder
+// itself when they cannot be read or staged, so that the folder is still made
+// and its own copy reports what fails.
+QString stagedSamples(const QString& samples, const SampleTransform& transform, std::optional<QTemporaryDir>& staging)
+{
+    if (!transform || samples.isEmpty() || !QFileInfo(samples).isDir())
+        return samples;
+    staging.emplace();
+    if (!staging->isValid())
+        return samples;
+    const QFileInfoList files = QDir(samples).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                            QDir::Name);
+    for (const QFileInfo& sample : files) {
+        QFile source(sample.absoluteFilePath());
+        if (!source.open(QIODevice::ReadOnly))
+            return samples;
+        const QByteArray bytes = source.readAll();
+        if (source.error() != QFileDevice::NoError)
+            return samples;
+        QFile staged(staging->filePath(sample.fileName()));
+        const QByteArray laid = transform(sample.fileName(), bytes);
+        if (!staged.open(QIODevice::WriteOnly) || staged.write(laid) != laid.size() || !staged.flush())
+            return samples;
+    }
+    return staging->path();
 }
 
 } // namespace
@@ -109,13 +137,14 @@ void Application::resetProgramFolder()
     programFolderStorage().clear();
 }
 
-void Application::useDataFolder(const QString& folder, const QString& samples)
+void Application::useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform)
 {
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     programFolderStorage() = path + u'/';
     bool reported = false;
     try {
-        DataFolder::prepare(path, samples);
+        std::optional<QTemporaryDir> staging;
+        DataFolder::prepare(path, stagedSamples(samples, transform, staging));
     } catch (const AppError& error) {
         reportError(error.message());
         reported = true;
@@ -168,7 +197,8 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     if (!options.windowIcon.isEmpty())
         QApplication::setWindowIcon(QIcon(options.windowIcon));
     if (!qEnvironmentVariableIsEmpty(kDataFolderVariable))
-        useDataFolder(qEnvironmentVariable(kDataFolderVariable), qEnvironmentVariable(kSampleFolderVariable));
+        useDataFolder(qEnvironmentVariable(kDataFolderVariable), qEnvironmentVariable(kSampleFolderVariable),
+                      options.sampleTransform);
 
     std::unique_ptr<Window> window;
     try {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -24,10 +25,16 @@ public:
     void setDesignedGeometry(int clientWidth, int clientHeight);
 };
 
+// Gives the bytes a new data folder's copy of a sample holds, from the
+// sample's file name and its installed bytes.
+using SampleTransform = std::function<QByteArray(const QString& fileName, const QByteArray& bytes)>;
+
 struct StartOptions
 {
     bool reportLeaks = false; // the leak report at shutdown
     QString windowIcon = {};  // file or resource path of the program's icon; none when empty
+    // How a user's first start lays the samples; none: copied as installed.
+    SampleTransform sampleTransform = {};
 };
 
 class Application
@@ -66,10 +73,11 @@ public:
     static inline const char* kSampleFolderVariable = "HOSPITAL_SAMPLE_FOLDER";
 
     // Makes `folder` the program's folder and its working folder, laying in
-    // the samples when it is new (DataFolder::prepare). When it cannot be
-    // made or written, the error report names it and the program goes on
-    // (from the folder it was started in, when it cannot be entered).
-    static void useDataFolder(const QString& folder, const QString& samples);
+    // the samples when it is new (DataFolder::prepare), each as `transform`
+    // gives it. When it cannot be made or written, the error report names it
+    // and the program goes on (from the folder it was started in, when it
+    // cannot be entered).
+    static void useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform = {});
     // Back to the executable's folder (tests).
     static void resetProgramFolder();
 

@@ -144,7 +144,7 @@ void createWithSamples(const QString& folder, const QString& samples)
 } // namespace
 
 FolderError::FolderError(QString message)
-    : AppError(QStringLiteral("EInOutError"), std::move(message))
+    : AppError(QString::fromLatin1(InOutError::kKind), std::move(message))
 {
 }
 

@@ -19,13 +19,20 @@ struct SaveRequest
 struct PrintRequest
 {
     std::optional<int> copies;     // unset: the printing system's default
-    bool pageRangeEnabled = false; // offer "pages from..to"
+    bool pageRangeEnabled = false; // offer "pages from..to"; false: no page choice at all
     int minPage = 0;
     int maxPage = 0;
-    // false: the dialog opens on a printer, not a file; the PDF printer stays
-    // in the list all the same (qt_dialog_host.cpp says why).
+    // false: no printing to a file; the PDF printer is left out of the list.
     bool printToFileEnabled = true;
     bool selectionEnabled = false;
+};
+
+// The captions of a question's two buttons, with their access keys; an
+// empty one is the platform's own "Yes" or "No".
+struct QuestionButtons
+{
+    QString yes;
+    QString no;
 };
 
 // Every modal interaction of the programs goes through the current host, so
@@ -42,8 +49,8 @@ public:
     virtual void information(const QString& text) = 0;
     // Error icon, one "OK".
     virtual void error(const QString& caption, const QString& text) = 0;
-    // Yes/No question; true for Yes.
-    virtual bool confirm(const QString& caption, const QString& text) = 0;
+    // Yes/No question, No the default; true for Yes.
+    virtual bool confirm(const QString& caption, const QString& text, const QuestionButtons& buttons = {}) = 0;
     // One field preset and selected, at most 255 characters; "OK" gives the
     // field, "Cancel", Escape or closing give the preset.
     virtual QString input(const QString& title, const QString& prompt, const QString& preset) = 0;

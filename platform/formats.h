@@ -39,7 +39,9 @@ QString formatTimeHhMm(double dayFraction, const RegionalSettings& rs);
 // `maxLength` characters is cut to its first `maxLength - 1` and an ellipsis,
 // so that laying it out takes no longer than reading it.
 QString shortened(const QString& text, qsizetype maxLength);
-inline constexpr qsizetype kMessageValueLength = 100;
+// A message names the value it refuses whole, however long an ordinary value
+// gets; only what no message box could show (a file gone wrong) is cut.
+inline constexpr qsizetype kMessageValueLength = 4000;
 
 // Conversions. Each raises ConvertError with its exact message; a text longer
 // than kMessageValueLength stands in it shortened.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt_dialog_host.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
@@ -92,6 +94,15 @@ QString qtFilter(const QString& filter)
     return filters.join(QStringLiteral(";;"));
 }
 
+// Where the printing system can pick pages itself, Qt's dialog offers page
+// numbers whatever its options say. Its group of page choices is greyed as a
+// whole, which Qt never undoes: a child it enables stays disabled in it.
+void withoutPageChoice(QPrintDialog& dialog)
+{
+    if (auto* pages = dialog.findChild<QGroupBox*>(QStringLiteral("gbPrintRange")))
+        pages->setEnabled(false);
+}
+
 } // namespace
 
 int QtDialogHost::widthForCaption(const QString& caption, const QScreen* screen)
@@ -164,11 +175,23 @@ void QtDialogHost::error(const QString& caption, const QString& text)
     runOwned(buildError(caption, text));
 }
 
-bool QtDialogHost::confirm(const QString& caption, const QString& text)
+QMessageBox* QtDialogHost::buildQuestion(const QString& caption, const QString& text, const QuestionButtons& buttons)
 {
     auto* box = new CaptionedMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
     box->setDefaultButton(QMessageBox::No);
-    return runOwned(box) == QMessageBox::Yes;
+    // Qt's own captions are English; an edition's question speaks its language.
+    if (!buttons.yes.isEmpty())
+        box->button(QMessageBox::Yes)->setText(buttons.yes);
+    if (!buttons.no.isEmpty())
+        box->button(QMessageBox::No)->setText(buttons.no);
+    return box;
+}
+
+bool QtDialogHost::confirm(const QString& caption, const QString& text, const QuestionButtons& buttons)
+{
+    return runOwned(buildQuestion(caption, text, buttons)) == QMessageBox::Yes;
 }
 
 QString QtDialogHost::input(const QString& title, const QString& prompt, const QString& preset)
@@ -191,18 +214,18 @@ QPrintDialog* QtDialogHost::buildPrint(QPrinter& printer, const PrintRequest& re
         printer.setCopyCount(*request.copies);
     auto* dialog = new QPrintDialog(&printer);
     QAbstractPrintDialog::PrintDialogOptions options = dialog->options();
-    // Qt's print-to-file option takes the PDF printer out of the dialog's list
-    // with it, and where no printer is installed that leaves nothing to print
-    // on. A PDF printer is a printer like any other, so it stays in every list;
-    // a disabled "print to file" switch comes out as the dialog opening on the
-    // system's default printer, never on a file, which a new printer object
-    // (the programs make one for each print) does without further ado.
-    options.setFlag(QAbstractPrintDialog::PrintToFile, true);
+    // Without print to file Qt leaves the PDF printer out of the list; with
+    // it, a new printer object (one for each print) still opens the dialog on
+    // the system's default printer, so the file is offered, never chosen,
+    // wherever a printer is installed.
+    options.setFlag(QAbstractPrintDialog::PrintToFile, request.printToFileEnabled);
     options.setFlag(QAbstractPrintDialog::PrintPageRange, request.pageRangeEnabled);
     options.setFlag(QAbstractPrintDialog::PrintSelection, request.selectionEnabled);
     dialog->setOptions(options);
     if (request.pageRangeEnabled)
         dialog->setMinMax(request.minPage, request.maxPage);
+    else
+        withoutPageChoice(*dialog);
     return dialog;
 }
 

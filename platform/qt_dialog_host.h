@@ -19,7 +19,7 @@ public:
     void message(const QString& caption, const QString& text) override;
     void information(const QString& text) override;
     void error(const QString& caption, const QString& text) override;
-    bool confirm(const QString& caption, const QString& text) override;
+    bool confirm(const QString& caption, const QString& text, const QuestionButtons& buttons = {}) override;
     QString input(const QString& title, const QString& prompt, const QString& preset) override;
     std::optional<QString> saveFileName(const SaveRequest& request) override;
     bool setUpPrinter(QPrinter& printer, const PrintRequest& request) override;
@@ -29,6 +29,7 @@ public:
     static QMessageBox* buildMessage(const QString& caption, const QString& text);
     static QMessageBox* buildInformation(const QString& text);
     static QMessageBox* buildError(const QString& caption, const QString& text);
+    static QMessageBox* buildQuestion(const QString& caption, const QString& text, const QuestionButtons& buttons);
     static QInputDialog* buildInput(const QString& title, const QString& prompt, const QString& preset);
     static QFileDialog* buildSave(const SaveRequest& request);
     static QPrintDialog* buildPrint(QPrinter& printer, const PrintRequest& request);

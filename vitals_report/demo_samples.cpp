@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo_samples.h"
 
+#include "vitals_report_window.h"
+
 #include "platform/cp1252.h"
 #include "platform/regional_settings.h"
 
@@ -25,6 +27,13 @@ QByteArray DemoSamples::regionalReadings(const QByteArray& readings, const platf
         out += fields.join(',') + "\r\n";
     }
     return out;
+}
+
+QByteArray DemoSamples::forFirstStart(const QString& fileName, const QByteArray& bytes)
+{
+    if (fileName != QLatin1String(VitalsReportWindow::kReadingsFile))
+        return bytes;
+    return regionalReadings(bytes, platform::RegionalSettings::current());
 }
 
 } // namespace vitals

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace platform {
 struct RegionalSettings;
@@ -17,6 +18,11 @@ class DemoSamples
 {
 public:
     static QByteArray regionalReadings(const QByteArray& readings, const platform::RegionalSettings& rs);
+
+    // An installed sample as a user's first start lays it in the new data
+    // folder: the readings file under the current regional settings, the
+    // others as they are. Without it a decimal comma refused the samples.
+    static QByteArray forFirstStart(const QString& fileName, const QByteArray& bytes);
 };
 
 } // namespace vitals

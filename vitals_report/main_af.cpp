@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "demo_samples.h"
 #include "tvraag_3.h"
 
 #include <memory>
@@ -7,5 +8,6 @@ int main(int argc, char** argv)
 {
     return platform::Application::run(
         argc, argv, [] { return std::make_unique<vitals::TVRAAG_3>(); },
-        platform::StartOptions{.windowIcon = QStringLiteral(":/icons/vitals_report.svg")});
+        platform::StartOptions{.windowIcon = QStringLiteral(":/icons/vitals_report.svg"),
+                               .sampleTransform = &vitals::DemoSamples::forFirstStart});
 }

@@ -20,6 +20,11 @@ bool ReportPrinter::print(const QTextDocument* document, const QString& title, c
     QPrinter printer(QPrinter::HighResolution);
     // Named before the dialog opens, which suggests a PDF file of that name.
     printer.setDocName(title);
+    // Without a printer the file is the dialog's only entry and chosen
+    // already: Enter would write it, and the user would look for the pages
+    // at the printer.
+    if (request.printToFileEnabled && !printerInstalled())
+        platform::showMessage(QString::fromLatin1(kFileOnly));
     if (!platform::dialogs().setUpPrinter(printer, request))
         return false;
     requirePrinter(printer);
@@ -47,6 +52,11 @@ void ReportPrinter::printToFile(const QTextDocument* document, QPrinter& printer
     if (scratch.error() != QFileDevice::NoError || !pdf.trimmed().endsWith("%%EOF"))
         throw PrinterError(QString::fromLatin1(kPrintingFailed));
     ReportFile::saveBytes(target, pdf);
+}
+
+bool ReportPrinter::printerInstalled()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
 void ReportPrinter::requirePrinter(const QPrinter& printer)

@@ -223,9 +223,9 @@ bool VitalsReportWindow::mayReplace(const QString& fileName) const
     const QFileInfo file(fileName);
     if (!file.exists() || file.isDir())
         return true;
-    const QString question = VitalsTexts::table().replaceQuestion(FEdition).arg(
-        QDir::toNativeSeparators(file.absoluteFilePath()));
-    return platform::dialogs().confirm(platform::Application::title(), question);
+    const VitalsTexts& texts = VitalsTexts::table();
+    const QString question = texts.replaceQuestion(FEdition).arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+    return platform::dialogs().confirm(platform::Application::title(), question, texts.replaceButtons(FEdition));
 }
 
 } // namespace vitals

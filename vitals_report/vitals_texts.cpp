@@ -57,6 +57,7 @@ const VitalsTexts& VitalsTexts::table()
         .printedTitle = {"Verslag", "Report"},
         .printSettings = {afrikaansPrint(), englishPrint()},
         .replaceQuestion = {"%1 bestaan reeds.\nWil jy dit vervang?", "%1 already exists.\nDo you want to replace it?"},
+        .replaceButtons = {{"&Ja", "&Nee"}, {"&Yes", "&No"}},
     };
     return texts;
 }

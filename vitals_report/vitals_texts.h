@@ -39,6 +39,7 @@ struct VitalsTexts
     platform::PerEdition<platform::PrintRequest> printSettings;
     // %1: the file's full path.
     platform::EditionText replaceQuestion;
+    platform::PerEdition<platform::QuestionButtons> replaceButtons;
 
     static const VitalsTexts& table();
 };

@@ -67,7 +67,7 @@ public:
     void message(const QString&, const QString&) override {}
     void information(const QString&) override {}
     void error(const QString&, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    bool confirm(const QString&, const QString&) override { return false; }
+    bool confirm(const QString&, const QString&, const platform::QuestionButtons&) override { return false; }
     QString input(const QString&, const QString&, const QString& preset) override { return preset; }
     std::optional<QString> saveFileName(const platform::SaveRequest&) override { return std::nullopt; }
     bool setUpPrinter(QPrinter&, const platform::PrintRequest&) override { return false; }

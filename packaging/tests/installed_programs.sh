@@ -77,6 +77,17 @@ expect "vitals_report_af" "$out" "icon: present" "folder: $data/vitals_report"
 grep -q "^redVerslag: REKENING NOMMER: AB12.*BABA: VAN DER MERWE, JAN" <<<"$out" ||
   { echo "FAIL vitals_report_af: no sample account in:"; echo "$out"; failed=1; }
 
+# A new user on a desk with a decimal comma: the first start lays the sample
+# readings in the user's own separators, so the sample account reads there too.
+# Qt takes the regional settings from LC_ALL whether or not the system has
+# that locale generated.
+home_af=$work/home-af
+mkdir -p "$home_af"
+out=$(start vitals_report_af "edtNommer=AB12;bmbVerslag" HOME="$home_af" LC_ALL=af_ZA.UTF-8)
+expect "vitals_report_af under af_ZA" "$out" "folder: $home_af/.local/share/hospital-suite/vitals_report"
+grep -q "^redVerslag: REKENING NOMMER: AB12.*"$'06:00\t36,90'".*"$'12:00\t36,46\t*' <<<"$out" ||
+  { echo "FAIL vitals_report_af under af_ZA: no sample readings in:"; echo "$out"; failed=1; }
+
 # A file the user changed stays as it is on the next start.
 printf 'AB12,Eie,Baba,2024/03/15,Maria,Saal 3\r\n' >"$data/vitals_report/INFO.TXT"
 out=$(start vitals_report_en "edtNumber=AB12;bmbReport")

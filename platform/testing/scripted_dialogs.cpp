@@ -18,8 +18,9 @@ void ScriptedDialogs::error(const QString& caption, const QString& text)
     shown.append({Kind::Error, caption, text});
 }
 
-bool ScriptedDialogs::confirm(const QString& caption, const QString& text)
+bool ScriptedDialogs::confirm(const QString& caption, const QString& text, const QuestionButtons& buttons)
 {
+    lastConfirm = buttons;
     shown.append({Kind::Confirm, caption, text});
     return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
 }

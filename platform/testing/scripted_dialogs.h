@@ -32,11 +32,12 @@ public:
     std::function<bool(QPrinter&, const PrintRequest&)> printAnswer;
     SaveRequest lastSave;
     PrintRequest lastPrint;
+    QuestionButtons lastConfirm;
 
     void message(const QString& caption, const QString& text) override;
     void information(const QString& text) override;
     void error(const QString& caption, const QString& text) override;
-    bool confirm(const QString& caption, const QString& text) override;
+    bool confirm(const QString& caption, const QString& text, const QuestionButtons& buttons = {}) override;
     QString input(const QString& title, const QString& prompt, const QString& preset) override;
     std::optional<QString> saveFileName(const SaveRequest& request) override;
     bool setUpPrinter(QPrinter& printer, const PrintRequest& request) override;

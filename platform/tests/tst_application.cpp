@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app_error.h"
 #include "platform/application.h"
+#include "platform/data_folder.h"
 #include "platform/dialogs.h"
 #include "platform/dispatch.h"
 #include "platform/leak_report.h"
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -65,6 +70,18 @@ public:
 private:
     bool FFailInCreated;
 };
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 } // namespace
 
@@ -170,13 +187,35 @@ private Q_SLOTS:
         QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("creation failed.")});
     }
 
+    void layoutErrorShowsTheStartupBoxAndExitsWithOne_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shownMessage");
+        QTest::newRow("printer") << 0 << "PrinterError"
+                                 << "There is no default printer currently selected.";
+        // Every input/output error goes by one name, whichever layer raised it.
+        QTest::newRow("text file") << 1 << "InOutError"
+                                   << "File access denied.";
+        QTest::newRow("data folder") << 2 << "InOutError"
+                                     << "Cannot create folder \"/x\". No such file or directory.";
+    }
+
     void layoutErrorShowsTheStartupBoxAndExitsWithOne()
     {
+        QFETCH(int, which);
+        QFETCH(QString, kind);
+        QFETCH(QString, shownMessage);
         ScriptedDialogsScope dialogs;
         int argc = 1;
         char name[] = "probe";
         char* argv[] = {name, nullptr};
-        const int code = Application::run(argc, argv, []() -> std::unique_ptr<Window> {
+        const int code = Application::run(argc, argv, [which]() -> std::unique_ptr<Window> {
+            if (which == 1)
+                throw InOutError(5);
+            if (which == 2)
+                throw FolderError(
+                    DataFolder::cannotCreateText(QStringLiteral("/x"), QStringLiteral("No such file or directory.")));
             throw ProbeError(QStringLiteral("PrinterError"),
                              QStringLiteral("There is no default printer currently selected"));
         });
@@ -185,10 +224,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Application Error"));
         const QString text = dialogs.shown[0].text;
         const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        QVERIFY2(text.startsWith(QStringLiteral("Exception PrinterError in module %1 at ").arg(module)),
-                 qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral(".\r\nThere is no default printer currently selected.\r\n")),
-                 qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("Exception %1 in module %2 at ").arg(kind, module)), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(".\r\n") + shownMessage + QStringLiteral("\r\n")), qPrintable(text));
         const auto match = QRegularExpression(QStringLiteral(" at ([0-9A-F]+)\\.\\r\\n")).match(text);
         QVERIFY(match.hasMatch());
         QCOMPARE(match.captured(1).size(), qsizetype(sizeof(void*) * 2));
@@ -213,6 +250,45 @@ private Q_SLOTS:
         });
         QVERIFY(ranBeforeShown);
         QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // A new data folder gets each sample as the program lays it; a folder
+    // that holds the user's files keeps them as they are.
+    void firstStartLaysTheSamplesAsTheProgramGivesThem()
+    {
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString samples = root.filePath(QStringLiteral("samples"));
+        QVERIFY(QDir().mkdir(samples));
+        const QByteArray info = "AB12,Jan,van der Merwe,2024/03/15\r\n";
+        const QByteArray readings = "06:00,AB12,T,36.9\r\n";
+        QVERIFY(writeFile(samples + QStringLiteral("/INFO.TXT"), info));
+        QVERIFY(writeFile(samples + QStringLiteral("/ICU.txt"), readings));
+        const SampleTransform decimalComma = [](const QString& fileName, const QByteArray& bytes) {
+            return fileName == u"ICU.txt" ? QByteArray(bytes).replace('.', ',') : bytes;
+        };
+        const QString start = QDir::currentPath();
+        const auto back = qScopeGuard([&start] {
+            QDir::setCurrent(start);
+            Application::resetProgramFolder();
+        });
+
+        const QString fresh = root.filePath(QStringLiteral("home/vitals_report"));
+        Application::useDataFolder(fresh, samples, decimalComma);
+        QCOMPARE(readFile(fresh + QStringLiteral("/ICU.txt")), QByteArray("06:00,AB12,T,36,9\r\n"));
+        QCOMPARE(readFile(fresh + QStringLiteral("/INFO.TXT")), info);
+        QCOMPARE(readFile(samples + QStringLiteral("/ICU.txt")), readings);
+        QCOMPARE(QDir(fresh).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("ICU.txt"), QStringLiteral("INFO.TXT")}));
+
+        const QString used = root.filePath(QStringLiteral("used"));
+        QVERIFY(QDir().mkdir(used));
+        QVERIFY(writeFile(used + QStringLiteral("/ICU.txt"), readings));
+        Application::useDataFolder(used, samples, decimalComma);
+        QCOMPARE(readFile(used + QStringLiteral("/ICU.txt")), readings);
+        QVERIFY(!QFileInfo::exists(used + QStringLiteral("/INFO.TXT")));
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
     }
 
     void leakReportSpeaksOnlyOfLiveRecords()

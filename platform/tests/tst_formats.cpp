@@ -209,7 +209,7 @@ private Q_SLOTS:
     {
         const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(QStringLiteral("en_US")));
         const QString huge(10 * 1024 * 1024, u'x');
-        const QString shown = QString(99, u'x') + QChar(0x2026);
+        const QString shown = QString(3999, u'x') + QChar(0x2026);
         QCOMPARE(errorMessage<ConvertError>([&] { toFloat(huge, rs); }),
                  u'\'' + shown + QStringLiteral("' is not a valid floating point value"));
         QCOMPARE(errorMessage<ConvertError>([&] { toTime(huge, rs); }),
@@ -220,6 +220,13 @@ private Q_SLOTS:
         // A character outside the basic plane is kept whole or left out whole.
         const QString astral = QString(98, u'z') + QString::fromUcs4(U"\U0001F600") + u'z';
         QCOMPARE(shortened(astral, 100), QString(98, u'z') + QChar(0x2026));
+        const QString astralValue = QString(3998, u'7') + QString::fromUcs4(U"\U0001F600") + u'7';
+        QCOMPARE(errorMessage<ConvertError>([&] { toInteger(astralValue); }),
+                 u'\'' + QString(3998, u'7') + QChar(0x2026) + QStringLiteral("' is not a valid integer value"));
+        // An ordinary long value, a pasted paragraph say, is named whole.
+        const QString paragraph = QStringLiteral("36.5 ").repeated(30);
+        QCOMPARE(errorMessage<ConvertError>([&] { toFloat(paragraph, rs); }),
+                 u'\'' + paragraph + QStringLiteral("' is not a valid floating point value"));
     }
 
     void convertsTimes_data()

@@ -4,6 +4,7 @@
 #include "platform/buttons.h"
 #include "platform/qt_dialog_host.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -125,6 +126,58 @@ private Q_SLOTS:
     {
         std::unique_ptr<QMessageBox> box(QtDialogHost::buildInformation("Date: 05 Mar 2026\r\rNumber = 3"));
         QCOMPARE(box->text(), QStringLiteral("Date: 05 Mar 2026\n\nNumber = 3"));
+    }
+
+    void questionButtonsSpeakTheEditionsLanguage_data()
+    {
+        QTest::addColumn<QString>("yes");
+        QTest::addColumn<QString>("no");
+        QTest::addColumn<QString>("shownYes");
+        QTest::addColumn<QString>("shownNo");
+        QTest::newRow("the platform's own") << ""
+                                            << ""
+                                            << "Yes"
+                                            << "No";
+        QTest::newRow("Afrikaans") << "&Ja"
+                                   << "&Nee"
+                                   << "Ja"
+                                   << "Nee";
+    }
+
+    // The question's two buttons in the edition's words; Enter answers No,
+    // the first letter of the yes button answers yes.
+    void questionButtonsSpeakTheEditionsLanguage()
+    {
+        QFETCH(QString, yes);
+        QFETCH(QString, no);
+        QFETCH(QString, shownYes);
+        QFETCH(QString, shownNo);
+        const QString caption = QStringLiteral("Vitals_report_af");
+        const QString text = QStringLiteral("/tmp/<b>ICU.txt bestaan reeds.\nWil jy dit vervang?");
+        std::unique_ptr<QMessageBox> box(QtDialogHost::buildQuestion(caption, text, {yes, no}));
+        QCOMPARE(box->windowTitle(), caption);
+        QCOMPARE(box->icon(), QMessageBox::Question);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->buttons().size(), 2);
+        QCOMPARE(box->button(QMessageBox::Yes)->text().remove(u'&'), shownYes);
+        QCOMPARE(box->button(QMessageBox::No)->text().remove(u'&'), shownNo);
+
+        QtDialogHost host;
+        QStringList seen;
+        const auto press = [&seen](int key) {
+            QTimer::singleShot(0, qApp, [&seen, key] {
+                if (QWidget* w = QApplication::activeModalWidget()) {
+                    for (auto* button : w->findChildren<QAbstractButton*>())
+                        seen.append(button->text());
+                    QTest::keyClick(w, Qt::Key(key));
+                }
+            });
+        };
+        press(Qt::Key_Return);
+        QVERIFY(!host.confirm(caption, text, {yes, no}));
+        QVERIFY2(seen.contains(box->button(QMessageBox::Yes)->text()), qPrintable(seen.join(u'|')));
+        press(Qt::Key_A + (shownYes.at(0).toUpper().unicode() - u'A'));
+        QVERIFY(host.confirm(caption, text, {yes, no}));
     }
 
     void inputBoxOffersThePresetSelectedAndGivesItBackOnCancel()

@@ -7,6 +7,7 @@
 #include "read_back.h"
 
 #include "demo_samples.h"
+#include "report_printer.h"
 #include "tquestion3.h"
 #include "tvraag_3.h"
 
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -28,7 +30,10 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -64,6 +69,8 @@ struct EditionTexts
     QString fieldName, viewName;
     // Told after a report or lookup that left out a line still being written.
     QString readingStillWritten, infoLineStillWritten;
+    // The replace question's buttons, with their access keys.
+    QString yes, no;
 };
 
 const EditionTexts kAfrikaans{
@@ -86,6 +93,8 @@ const EditionTexts kAfrikaans{
     .readingStillWritten = "Die jongste lesing in ICU.txt was nog besig om geskryf te word en is uitgelaat.",
     .infoLineStillWritten = QString::fromUtf8(
         "Die laaste reël van INFO.TXT was nog besig om geskryf te word en is nie gelees nie."),
+    .yes = "&Ja",
+    .no = "&Nee",
 };
 const EditionTexts kEnglish{
     .edition = Edition::English,
@@ -106,6 +115,8 @@ const EditionTexts kEnglish{
     .viewName = "Report",
     .readingStillWritten = "The latest reading in ICU.txt was still being written and has been left out.",
     .infoLineStillWritten = "The last line of INFO.TXT was still being written and has not been read.",
+    .yes = "&Yes",
+    .no = "&No",
 };
 
 const EditionTexts& textsOf(Edition edition)
@@ -193,7 +204,8 @@ QList<ReportCase> makeReportCases()
     const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
     const QLocale afrikaans(QLocale::Afrikaans, QLocale::SouthAfrica);
     const QString shownField = QString(999, u'X') + QChar(0x2026);
-    const QString shownValue = QString(99, u'x') + QChar(0x2026);
+    const QString shownValue = QString(3999, u'x') + QChar(0x2026);
+    const QString longValue = QStringLiteral("36,5").repeated(37) + QStringLiteral("36");
     return {
         {"sorted by time, equal times in file order",
          bytes(kInfo),
@@ -332,6 +344,13 @@ QList<ReportCase> makeReportCases()
          Outcome::HeaderOnly,
          {},
          "'" + shownValue + "' is not a valid floating point value."},
+        {"a 150-character value is named whole",
+         bytes(kInfo),
+         bytes(lines({"08:00,AB12,T,36.5", "09:00,AB12,T," + longValue})),
+         "AB12",
+         Outcome::HeaderOnly,
+         {},
+         "'" + longValue + "' is not a valid floating point value."},
         {"a 10 MB time is named shortened",
          bytes(kInfo),
          bytes(tenMegabytes + ",AB12,H,1\r\n"),
@@ -549,6 +568,39 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The real print dialog, whose Print button is pressed as soon as it shows;
+// every other dialog is scripted.
+class RealPrintDialog : public ScriptedDialogsScope
+{
+public:
+    QStringList printers; // the dialog's list as it showed
+    QString fileName;     // typed into the dialog's file field where it shows one
+
+    bool setUpPrinter(QPrinter& printer, const platform::PrintRequest& request) override
+    {
+        lastPrint = request;
+        shown.append({Kind::Print, QString(), QString()});
+        std::unique_ptr<QPrintDialog> dialog(platform::QtDialogHost::buildPrint(printer, request));
+        QTimer::singleShot(0, dialog.get(), [this, shownDialog = dialog.get()] {
+            const auto* list = shownDialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            for (int i = 0; list && i < list->count(); ++i)
+                printers.append(list->itemText(i));
+            if (auto* file = shownDialog->findChild<QLineEdit*>(QStringLiteral("filename")); file && file->isEnabled())
+                file->setText(fileName);
+            shownDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        return dialog->exec() == QDialog::Accepted;
+    }
+};
+
+bool listsThePdfPrinter(const QStringList& printers)
+{
+    return printers.join(u'|').contains(QStringLiteral("PDF"));
+}
+
+const QString kFileOnly = QStringLiteral(
+    "No printer is installed: the report can only be written to a PDF file, not printed on paper.");
+
 void addColumnOf(const char* column, const QStringList& values)
 {
     QTest::addColumn<QString>(column);
@@ -598,11 +650,12 @@ private Q_SLOTS:
     void print();
     void printToFileFails_data();
     void printToFileFails();
-    void printDialogOffersThePdfPrinter();
+    void printDialogOptions();
     void demoSamplesReadUnderRegionalSettings_data();
     void demoSamplesReadUnderRegionalSettings();
     void boldIsVisiblyBold();
     void focusAndNamesAtStart();
+    void printWithoutPrinter_data();
     void printWithoutPrinter();
 };
 
@@ -1005,6 +1058,8 @@ void TestVitalsWindow::saveAsksBeforeReplacing()
     const QStringList questions = dialogs.texts(ScriptedDialogs::Kind::Confirm);
     QCOMPARE(questions.size(), 1);
     QVERIFY(questions[0].contains(target));
+    QCOMPARE(dialogs.lastConfirm.yes, textsOf(edition).yes);
+    QCOMPARE(dialogs.lastConfirm.no, textsOf(edition).no);
     QVERIFY(dialogs.errors().isEmpty());
     if (answer)
         QVERIFY(readBytes(target).startsWith("{\\rtf1"));
@@ -1141,6 +1196,8 @@ void TestVitalsWindow::print()
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
     QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
     QCOMPARE(nameInDialog, t.printedTitle);
+    const bool notice = edition == Edition::English && QPrinterInfo::availablePrinterNames().isEmpty();
+    QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Message), notice ? QStringList{kFileOnly} : QStringList());
 
     if (edition == Edition::Afrikaans) {
         QCOMPARE(dialogs.lastPrint.copies, std::optional<int>(1));
@@ -1171,10 +1228,31 @@ void TestVitalsWindow::print()
         QVERIFY2(text.contains(QString::number(100 + i)), qPrintable(QString::number(100 + i)));
 }
 
+void TestVitalsWindow::printWithoutPrinter_data()
+{
+    QTest::addColumn<bool>("realDialog");
+    QTest::newRow("scripted dialog") << false;
+    QTest::newRow("Qt's print dialog") << true;
+}
+
+// No printer on the machine: the Afrikaans dialog offers nothing to print on
+// and its Print button reports so; the English edition says before its
+// dialog that only a file can be written. Neither prints in silence.
 void TestVitalsWindow::printWithoutPrinter()
 {
     QFETCH_GLOBAL(Edition, edition);
-    ScriptedDialogsScope dialogs;
+    QFETCH(bool, realDialog);
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed here");
+    std::unique_ptr<ScriptedDialogs> scripted;
+    RealPrintDialog* real = nullptr;
+    const QString pdf = FDir->filePath(QStringLiteral("printed.pdf"));
+    if (realDialog) {
+        scripted.reset(real = new RealPrintDialog);
+        real->fileName = pdf;
+    } else
+        scripted = std::make_unique<ScriptedDialogsScope>();
+    ScriptedDialogs& dialogs = *scripted;
     // The window opens with no printer on the machine.
     auto window = openWindow(edition);
     view(*window, edition)->setPlainText(QStringLiteral("typed"));
@@ -1184,15 +1262,32 @@ void TestVitalsWindow::printWithoutPrinter()
         return true;
     };
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
-    QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("There is no default printer currently selected.")});
+    QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Message),
+             edition == Edition::English ? QStringList{kFileOnly} : QStringList());
     QCOMPARE(view(*window, edition)->toPlainText(), QStringLiteral("typed"));
+    if (!realDialog) {
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("There is no default printer currently selected.")});
+    } else if (edition == Edition::Afrikaans) {
+        QVERIFY2(real->printers.isEmpty(), qPrintable(real->printers.join(u'|')));
+        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("There is no default printer currently selected.")});
+    } else {
+        // The file was chosen, and the notice came first: Print wrote it.
+        QVERIFY(listsThePdfPrinter(real->printers));
+        QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+        QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Message);
+        QCOMPARE(pdfTitle(pdf), textsOf(edition).printedTitle);
+    }
+    if (edition == Edition::Afrikaans)
+        QVERIFY(!QFileInfo::exists(pdf));
+    if (realDialog)
+        return;
 
     // Cancelling the dialog prints nothing and reports nothing.
     dialogs.clear();
     dialogs.printAnswer = nullptr;
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
-    QCOMPARE(dialogs.shown.size(), 1);
-    QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Print);
+    QCOMPARE(dialogs.shown.size(), edition == Edition::English ? 2 : 1);
+    QCOMPARE(dialogs.shown.last().kind, ScriptedDialogs::Kind::Print);
 }
 
 void TestVitalsWindow::saveFailsLoudly_data()
@@ -1397,22 +1492,43 @@ void TestVitalsWindow::printToFileFails()
         QVERIFY(!QFileInfo::exists(pdf));
 }
 
-// Where no printer is installed the PDF printer is the only one: both
-// editions' dialogs must list it.
-void TestVitalsWindow::printDialogOffersThePdfPrinter()
+// Qt's print dialog as each edition sets it up. The Afrikaans edition offers
+// no print to file and page numbers from 0 to 0, which Qt shows as 1 to 1, its
+// lowest page; the English edition offers the PDF printer, chosen only where
+// it is the one entry, and no page choice.
+void TestVitalsWindow::printDialogOptions()
 {
     QFETCH_GLOBAL(Edition, edition);
     auto window = openWindow(edition);
     QPrinter printer(QPrinter::HighResolution);
     std::unique_ptr<QPrintDialog> dialog(platform::QtDialogHost::buildPrint(printer, window->dlgPrint));
-    QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintToFile));
     dialog->show(); // the list is filled as the dialog opens
+    const bool afrikaans = edition == Edition::Afrikaans;
+    QCOMPARE(dialog->testOption(QAbstractPrintDialog::PrintToFile), !afrikaans);
     auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
     QVERIFY(printers);
     QStringList names;
     for (int i = 0; i < printers->count(); ++i)
         names.append(printers->itemText(i));
-    QVERIFY2(names.join(u'|').contains(QStringLiteral("PDF")), qPrintable(names.join(u'|')));
+    QVERIFY2(listsThePdfPrinter(names) == !afrikaans, qPrintable(names.join(u'|')));
+    if (!afrikaans && printers->count() > 1)
+        QVERIFY2(!printers->currentText().contains(QStringLiteral("PDF")), qPrintable(printers->currentText()));
+
+    auto* range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+    auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+    auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+    QVERIFY(range && from && to);
+    QCOMPARE(range->isEnabled(), afrikaans);
+    for (const char* name : {"pagesRadioButton", "printSelection", "printCurrentPage"}) {
+        auto* choice = dialog->findChild<QRadioButton*>(QString::fromLatin1(name));
+        QVERIFY2(!choice || !choice->isEnabled() || !choice->isVisibleTo(dialog.get()) || afrikaans, name);
+    }
+    QVERIFY(!dialog->findChild<QRadioButton*>(QStringLiteral("printSelection"))->isVisibleTo(dialog.get()));
+    if (afrikaans) {
+        QCOMPARE(from->minimum(), 1);
+        QCOMPARE(to->maximum(), 1);
+        QCOMPARE(printer.copyCount(), 1);
+    }
 }
 
 void TestVitalsWindow::demoSamplesReadUnderRegionalSettings_data()

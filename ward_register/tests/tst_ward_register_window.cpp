@@ -405,6 +405,10 @@ private Q_SLOTS:
             {"beyond 32 bits", 3, "2147483648", true},
             {"pasted with a blank", 3, " 1", true},
             {"pasted with a letter", 3, "1a", true},
+            {"150 digits, named whole", 3,
+             "123456789012345678901234567890123456789012345678901234567890123456789012345"
+             "678901234567890123456789012345678901234567890123456789012345678901234567890",
+             true},
             {"nobody registered", 0, "1", false},
             {"nobody registered, zero", 0, "0", false},
         };
