@@ -30,7 +30,7 @@ targets=$name
 # time, install what running needs, configure with the default preset, but
 # without -Werror, so that a warning of another compiler does not keep a
 # program from starting, and build.
-if [[ -f "$build/CMakeCache.txt" && (-f "$build/Makefile" || -f "$build/build.ninja") ]]; then
+if [[ -f "$build/CMakeCache.txt" && -f "$build/build.ninja" ]]; then
   args=()
   for target in $targets; do args+=(--target "$target"); done
   (cd "$root" && cmake --build --preset default "${args[@]}")

@@ -22,7 +22,20 @@ if [[ -z "${CMAKE_CXX_COMPILER_LAUNCHER+set}" ]] && command -v ccache >/dev/null
 fi
 
 cd "$root"
-cmake --preset "$preset" "$@" >/dev/null
+# A folder made with another generator (make, before the presets) cannot be
+# switched to Ninja: it is configured afresh, as CMake's own message advises.
+if ! messages=$(cmake --preset "$preset" "$@" 2>&1 >/dev/null); then
+  if [[ "$messages" != *"Does not match the generator used previously"* ]]; then
+    printf '%s\n' "$messages" >&2
+    exit 1
+  fi
+  echo "Configuring the $preset preset's folder afresh for Ninja" >&2
+  messages=$(cmake --preset "$preset" --fresh "$@" 2>&1 >/dev/null) || {
+    printf '%s\n' "$messages" >&2
+    exit 1
+  }
+fi
+[[ -z "$messages" ]] || printf '%s\n' "$messages" >&2
 targets=()
 for target in ${TARGETS:-}; do targets+=(--target "$target"); done
 cmake --build --preset "$preset" "${targets[@]}"
