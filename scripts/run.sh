@@ -25,15 +25,16 @@ targets=$name
 [[ "$name" == vitals_report_* ]] && targets="$name vitals_report_samples"
 
 # In a build folder already made the build tool alone decides what is out of
-# date, with no package check and no configuration, so an unchanged program
-# starts at once, and what scripts/test.sh configured there is kept. The first
-# time, install what running needs, configure with the default preset, but
-# without -Werror, so that a warning of another compiler does not keep a
-# program from starting, and build.
+# date (and configures again after a change to a CMake file), with no package
+# check, so an unchanged program starts at once, and what scripts/test.sh
+# configured there is kept. Ninja is called itself: going through
+# `cmake --build --preset` doubles the time to start. The first time, install
+# what running needs, configure with the default preset, but without -Werror,
+# so that a warning of another compiler does not keep a program from
+# starting, and build.
 if [[ -f "$build/CMakeCache.txt" && -f "$build/build.ninja" ]]; then
-  args=()
-  for target in $targets; do args+=(--target "$target"); done
-  (cd "$root" && cmake --build --preset default "${args[@]}")
+  # shellcheck disable=SC2086 # one target a word
+  (cd "$build" && ninja -j2 $targets)
 else
   TARGETS="$targets" PACKAGES=run "$root/scripts/setup.sh" default -DHOSPITAL_WERROR=OFF
 fi
