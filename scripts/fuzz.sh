@@ -33,10 +33,8 @@ runs=${3:--1} # libFuzzer's -1: no limit
 # Only fuzzing needs clang and libFuzzer; the ordinary build does not.
 "$root/scripts/install_packages.sh" fuzz
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-TARGETS="${chosen[*]/#/fuzz_}" "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DHOSPITAL_FUZZ=ON "${launcher[@]}" >/dev/null
+# The fuzz preset: clang, RelWithDebInfo, HOSPITAL_FUZZ, in build-fuzz/.
+TARGETS="${chosen[*]/#/fuzz_}" "$root/scripts/setup.sh" fuzz >/dev/null
 
 # Crashes, sanitizer reports, failed checks, leaks, timeouts and running out of
 # memory; a slow unit (also kept there) is not a fault by itself.

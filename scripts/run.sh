@@ -21,29 +21,22 @@ if [[ -z "$name" ]] || ! printf '%s\n' "${programs[@]%%|*}" | grep -qx "$name"; 
 fi
 
 build="$root/build"
-targets="$name"
+targets=$name
 [[ "$name" == vitals_report_* ]] && targets="$name vitals_report_samples"
 
-# Built after the last change to any source: start at once. Otherwise install
-# what running needs and build (checking an unchanged build takes seconds).
-# The stamp marks the last build of these targets: a change that leaves the
-# executable as it was (a test's source, say) would otherwise rebuild each time.
-stamp="$build/run-stamps/$name"
-up_to_date() {
-  local target
-  for target in $targets; do
-    [[ -x "$build/bin/$target" ]] || return 1
-  done
-  [[ -f "$stamp" ]] || return 1
-  [[ -z $(find "$root" \( -path "$root/build*" -o -path "$root/.git" -o -path "$root/docs" \
-    -o -path "$root/bench" -o -name '*.md' \) -prune -o -type f -newer "$stamp" -print -quit) ]]
-}
-if ! up_to_date; then
-  # Stamped as of the build's start, so that a change made meanwhile counts.
-  mkdir -p "$build/run-stamps"
-  touch "$stamp.new"
-  TARGETS="$targets" PACKAGES=run "$root/scripts/setup.sh" "$build"
-  mv "$stamp.new" "$stamp"
+# In a build folder already made the build tool alone decides what is out of
+# date (and configures again after a change to a CMake file), with no package
+# check, so an unchanged program starts at once, and what scripts/test.sh
+# configured there is kept. Ninja is called itself: going through
+# `cmake --build --preset` doubles the time to start. The first time, install
+# what running needs, configure with the default preset, but without -Werror,
+# so that a warning of another compiler does not keep a program from
+# starting, and build.
+if [[ -f "$build/CMakeCache.txt" && -f "$build/build.ninja" ]]; then
+  # shellcheck disable=SC2086 # one target a word
+  (cd "$build" && ninja -j2 $targets)
+else
+  TARGETS="$targets" PACKAGES=run "$root/scripts/setup.sh" default -DHOSPITAL_WERROR=OFF
 fi
 
 # The demo working directory holds the sample files the programs read there,

@@ -2,16 +2,17 @@
 # Builds the suite with warnings as errors and runs every test: scripts/test.sh [--sanitize]
 # --sanitize builds the tests with AddressSanitizer and UBSan (leaks checked,
 # scripts/lsan.supp lists what the libraries below us keep) in build-sanitize/.
+# The CMake presets of the same names hold the options; every test sets its
+# own environment (hospital_add_test), so none is set here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export PACKAGES="run package test"
-checks=(-DHOSPITAL_WERROR=ON -DBUILD_TESTING=ON)
+preset=default
 if [[ "${1:-}" == "--sanitize" ]]; then
-  build="$root/build-sanitize"
-  "$root/scripts/setup.sh" "$build" "${checks[@]}" -DHOSPITAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-else
-  build="$root/build"
-  "$root/scripts/setup.sh" "$build" "${checks[@]}"
+  preset=sanitize
+elif [[ -n "${1:-}" ]]; then
+  echo "usage: $0 [--sanitize]" >&2
+  exit 2
 fi
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j2
+PACKAGES="run package test" "$root/scripts/setup.sh" "$preset"
+cd "$root"
+ctest --preset "$preset"
