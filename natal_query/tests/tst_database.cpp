@@ -82,8 +82,8 @@ private Q_SLOTS:
     void deleteRemovesTheOneRow();
     void largeResultIsReadInChunks_data();
     void largeResultIsReadInChunks();
-    void failureWhileReadingMoreRowsIsReported_data();
-    void failureWhileReadingMoreRowsIsReported();
+    void failureWhileReadingMoreRowsEmptiesTheResult_data();
+    void failureWhileReadingMoreRowsEmptiesTheResult();
     void storedValuesAsShown_data();
     void storedValuesAsShown();
 
@@ -464,21 +464,22 @@ void TestDatabase::largeResultIsReadInChunks()
     QCOMPARE(FModel->index(2998, 0).data().toString(), QStringLiteral("Last"));
 }
 
-void TestDatabase::failureWhileReadingMoreRowsIsReported_data()
+void TestDatabase::failureWhileReadingMoreRowsEmptiesTheResult_data()
 {
     QTest::addColumn<QString>("tempPath"); // where the rows beyond the first block go (none is made in /proc)
-    QTest::addColumn<int>("rows");         // read before the failure
     QTest::addColumn<QString>("message");
-    QTest::newRow("a row that cannot be read") << "" << 1299 << "Year: the value is not a date";
-    QTest::newRow("no room for the rows") << "/proc" << 1024 << "Cannot keep the rows of the result";
+    QTest::newRow("a row that cannot be read") << ""
+                                               << "Year: the value is not a date";
+    QTest::newRow("no room for the rows") << "/proc"
+                                          << "Cannot keep the rows of the result";
 }
 
 // A failure after the first screen ends the reading and is sent out for the
-// window to report; the rows read before it stay, and the file is free.
-void TestDatabase::failureWhileReadingMoreRowsIsReported()
+// window to report; no part of the result stays as if it were all of it, the
+// model says reading is over, and the file is free.
+void TestDatabase::failureWhileReadingMoreRowsEmptiesTheResult()
 {
     QFETCH(QString, tempPath);
-    QFETCH(int, rows);
     QFETCH(QString, message);
     const QByteArray previousTemp = qgetenv("TMPDIR");
     if (!tempPath.isEmpty())
@@ -493,14 +494,17 @@ void TestDatabase::failureWhileReadingMoreRowsIsReported()
     QObject::connect(FModel.get(), &ResultModel::failed, [&failures](std::exception_ptr error) {
         failures << errorMessage([error] { std::rethrow_exception(error); });
     });
+    QList<bool> reading;
+    QObject::connect(FModel.get(), &ResultModel::readingChanged, [&reading](bool now) { reading << now; });
     select(QStringLiteral("SELECT FirstName, Year(DOB) AS [y] FROM Babies WHERE Surname = \"Baby\""));
     QCOMPARE(FModel->rowCount(), ResultModel::kChunk);
     QTRY_COMPARE(FModel->rowState(), ResultModel::RowCount::Complete);
     qputenv("TMPDIR", previousTemp);
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures.first().startsWith(message), qPrintable(failures.first()));
-    QCOMPARE(FModel->rowCount(), rows);
-    QCOMPARE(FModel->index(rows - 1, 0).data().toString(), QStringLiteral("No%1").arg(rows));
+    QCOMPARE(FModel->rowCount(), 0);
+    QCOMPARE(FModel->columnCount(), 0);
+    QCOMPARE(reading, (QList<bool>{true, false}));
     execOn(file, "UPDATE Doctors SET Tariff = Tariff");
 }
 

@@ -37,6 +37,10 @@ Q_DECLARE_METATYPE(Edition)
 namespace {
 using Kind = ScriptedDialogs::Kind;
 
+// The wait for another program's lock, lowered from the program's 10 s where
+// a test lets it run out.
+constexpr int kShortWaitMs = 200;
+
 // Records what the grid held at the moment the year was asked for.
 class Dialogs : public platform::testing::ScriptedDialogsScope
 {
@@ -535,10 +539,10 @@ void TestQueryWindow::failures_data()
                            << "attempt to write a readonly database.";
         row("locked 1") << edition << "locked"
                         << "Button1"
-                        << "database is locked.";
+                        << "The result could not be read: the database is in use by another program.";
         row("locked 7") << edition << "locked"
                         << "Button7"
-                        << "database is locked.";
+                        << "The change was not saved: the database is in use by another program.";
         row("table missing") << edition << "table missing"
                              << "Button5" << EditionText{"no such table: Babas.", "no such table: Babies."}(edition);
         row("column missing") << edition << "column missing"
@@ -591,6 +595,7 @@ void TestQueryWindow::failures()
     QCOMPARE(rows(), workingRows);
     sqlite3* writer = nullptr;
     if (failure == u"locked") {
+        FWindow->connection().lockWait().setLimitMs(kShortWaitMs);
         QCOMPARE(sqlite3_open(file.toUtf8().constData(), &writer), SQLITE_OK);
         QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
