@@ -46,8 +46,9 @@ for command in 1 2 3 4 5 6 7 8 all; do
   ms=$(echo "$runs" | awk '{print $1}' | median); whole=$(echo "$runs" | awk '{print $2}' | median)
   kib=$(echo "$runs" | awk '{print $3}' | median); rows=$(echo "$runs" | awk 'NR == 1 {print $4}')
   hold=$(echo "$runs" | awk '{print $5}' | median)
+  # Command 7 against command 7 would add the same doctor twice.
   desk2=-1
-  if [ "$command" != all ]; then
+  if [ "$command" != all ] && [ "$command" != 7 ]; then
     desk2=$(for r in 1 2 3; do cp "$pristine" "$dir/$db"; "$driver" "$edition" "$command" "${driver_opts[@]}" --second-desk 2>/dev/null | awk '{print $6}'; done | median)
   fi
   script=$(mktemp)
