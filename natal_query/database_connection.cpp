@@ -4,6 +4,7 @@
 #include "connection_string.h"
 #include "database_error.h"
 #include "natal_texts.h"
+#include "prepared_statement.h"
 #include "sql_functions.h"
 
 #include "platform/application.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
 
@@ -21,10 +21,6 @@
 namespace natal {
 
 namespace {
-// A writer that holds the file longer than this makes the statement fail
-// with "database is locked" rather than freeze the window.
-const QString kBusyTimeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000");
-
 [[noreturn]] void raise(const QString& message)
 {
     throw DatabaseError(message);
@@ -63,13 +59,14 @@ void DatabaseConnection::open()
     const QString file = checkedFile();
     const QFileInfo info(file);
     FFile = info.absoluteFilePath();
-    FReadOnly = readOnlyFile(info);
+    FReadOnlyFile = readOnlyFile(info);
+    FReadOnly = FReadOnlyFile;
     // "mode=rw" and "mode=ro" forbid SQLite to create the file.
     const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
         + (FReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
     FDatabase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FName);
     FDatabase.setDatabaseName(uri);
-    FDatabase.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;") + kBusyTimeout
+    FDatabase.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI")
                                 + (FReadOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!FDatabase.open())
         failAndClose(DatabaseError(QStringLiteral("Cannot open database \"%1\"").arg(file), FDatabase.lastError()));
@@ -112,15 +109,23 @@ void DatabaseConnection::prepareHandle()
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     if (!SqlFunctions::registerOn(db))
         failAndClose(DatabaseError::lastOf(QStringLiteral("Cannot register the SQL functions"), db));
+    FLockWait.install(db);
+    // The engine opens a file it may not write for reading, without a word.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        FReadOnly = true;
 }
 
 // SQLite reads nothing when it opens a file; reading its schema here turns a
 // file that is not a database into an error of the connection.
 void DatabaseConnection::verifyDatabase()
 {
-    QSqlQuery probe(FDatabase);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")))
-        failAndClose(DatabaseError(QStringLiteral("Cannot open database"), probe.lastError()));
+    try {
+        PreparedStatement(*this, QStringLiteral("SELECT count(*) FROM sqlite_schema"), {},
+                          PreparedStatement::Purpose::Read)
+            .run();
+    } catch (const DatabaseError& error) {
+        failAndClose(DatabaseError(QStringLiteral("Cannot open database"), error));
+    }
 }
 
 void DatabaseConnection::failAndClose(const DatabaseError& error)
@@ -148,9 +153,16 @@ void DatabaseConnection::closeWhenFileGone()
         close();
 }
 
+void DatabaseConnection::closeWhenWritableAgain()
+{
+    if (isOpen() && FReadOnlyFile && !readOnlyFile(QFileInfo(FFile)))
+        close();
+}
+
 QSqlDatabase& DatabaseConnection::database()
 {
     closeWhenFileGone();
+    closeWhenWritableAgain();
     open();
     return FDatabase;
 }

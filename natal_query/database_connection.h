@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lock_wait.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -16,6 +18,10 @@ class DatabaseError;
 // file that start-up finds is the file that is opened wherever the program
 // was started from. Opening never creates a file, and an empty file is no
 // database. Failures raise DatabaseError.
+//
+// A file that could only be opened for reading (no write permission then)
+// is opened again for writing at the next statement once it may be written,
+// so a cause put right does not leave the session read-only.
 class DatabaseConnection
 {
 public:
@@ -35,6 +41,8 @@ public:
     QSqlDatabase& database();
     // The engine's own handle of the same connection, opened as database().
     sqlite3* handle();
+    // How the connection's statements wait for another program's lock.
+    LockWait& lockWait() { return FLockWait; }
 
     // The file a data source names: relative names lie in the program's folder.
     static QString resolveDataSource(const QString& dataSource);
@@ -45,12 +53,15 @@ private:
     void verifyDatabase();
     [[noreturn]] void failAndClose(const DatabaseError& error);
     void closeWhenFileGone();
+    void closeWhenWritableAgain();
 
     QString FConnectionString;
     QString FName; // Qt's connection name, unique per instance
     QString FFile; // the open file's absolute path
     QSqlDatabase FDatabase;
     bool FReadOnly = false;
+    bool FReadOnlyFile = false; // the file might not be written when it was opened
+    LockWait FLockWait;
 };
 
 } // namespace natal

@@ -19,9 +19,23 @@ public:
     explicit DatabaseError(const QSqlError& error);
     // The same text behind a word of what was being done.
     DatabaseError(const QString& doing, const QSqlError& error);
+    // The cause of another error behind a word of what was being done.
+    DatabaseError(const QString& doing, const DatabaseError& cause);
     // The last error of a connection used through the engine's own interface.
+    // A file another program holds reads the same whichever way the engine
+    // met it (after the wait, or at once to break a deadlock).
     static DatabaseError lastOf(sqlite3* db);
     static DatabaseError lastOf(const QString& doing, sqlite3* db);
+
+    // The cause alone, without what was being done.
+    const QString& reason() const { return FReason; }
+    bool isInUse() const { return FInUse; }
+
+private:
+    DatabaseError(const QString& doing, QString reason, bool inUse);
+
+    QString FReason;
+    bool FInUse = false;
 };
 
 // A connection string that cannot be read: a part without a value, a value

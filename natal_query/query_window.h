@@ -29,6 +29,7 @@ public:
     void created() override { FormCreate(); }
 
     const DatabaseConnection& connection() const { return adoCONN; }
+    DatabaseConnection& connection() { return adoCONN; }
 
 protected:
     explicit QueryWindow(platform::Edition edition);

@@ -39,6 +39,14 @@ ResultGrid::ResultGrid(QWidget* parent, ResultModel* model)
     horizontalHeader()->setHighlightSections(false);
     // After the view's own reset, which forgets the current cell.
     connect(model, &QAbstractItemModel::modelReset, this, &ResultGrid::standOnFirstRow);
+    // Nobody bills from a result that is not complete: the grid shows that
+    // reading goes on until the last row is in.
+    connect(model, &ResultModel::readingChanged, this, [this](bool reading) {
+        if (reading)
+            viewport()->setCursor(Qt::BusyCursor);
+        else
+            viewport()->unsetCursor();
+    });
 }
 
 void ResultGrid::setFonts(int cellPixels, int titlePixels)

@@ -11,7 +11,6 @@
 #include "platform/regional_settings.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QSet>
 #include <limits>
 
@@ -20,15 +19,6 @@
 namespace natal {
 
 namespace {
-// A slice long enough to read thousands of rows, short enough that the
-// window answers keys and paints between slices.
-constexpr int kSliceMs = 20;
-constexpr int kRowsBetweenClockReads = 256;
-// The views hear of new rows this seldom while the result is read: each time
-// they lay out every row again, which for a long result costs more than
-// reading the rows did.
-constexpr int kShowEveryMs = 250;
-
 QString text(const char* utf8)
 {
     return utf8 ? QString::fromUtf8(utf8) : QString();
@@ -51,7 +41,8 @@ ResultModel::ResultModel(DatabaseConnection& connection, const platform::Regiona
     , FSettings(settings)
 {
     FReader.setInterval(0);
-    connect(&FReader, &QTimer::timeout, this, &ResultModel::readSlice);
+    FReader.setSingleShot(true);
+    connect(&FReader, &QTimer::timeout, this, &ResultModel::readRest);
 }
 
 ResultModel::~ResultModel() = default;
@@ -66,7 +57,7 @@ void ResultModel::setResult(std::unique_ptr<PreparedStatement> statement)
     FRows = std::make_unique<RowStore>(int(FColumns.size()));
     std::exception_ptr failure;
     try {
-        readRows(kChunk, -1);
+        readRows(kChunk);
     } catch (...) {
         failure = std::current_exception();
         FColumns.clear();
@@ -78,7 +69,7 @@ void ResultModel::setResult(std::unique_ptr<PreparedStatement> statement)
     if (failure)
         std::rethrow_exception(failure);
     if (FStatement) {
-        FShowClock.start();
+        Q_EMIT readingChanged(true);
         FReader.start();
     }
 }
@@ -124,11 +115,9 @@ void ResultModel::findSingleTable()
         FTable = FColumns.first().table;
 }
 
-// A failure ends the reading; the rows read before it stay.
-void ResultModel::readRows(int rows, int budgetMs)
+// A failure ends the reading.
+void ResultModel::readRows(int rows)
 {
-    QElapsedTimer clock;
-    clock.start();
     try {
         for (int read = 0; FStatement && read < rows; ++read) {
             if (!FStatement->step()) {
@@ -136,9 +125,6 @@ void ResultModel::readRows(int rows, int budgetMs)
                 return;
             }
             FRows->append(FStatement->handle());
-            if (budgetMs >= 0 && read % kRowsBetweenClockReads == kRowsBetweenClockReads - 1
-                && clock.elapsed() >= budgetMs)
-                return;
         }
     } catch (...) {
         finishReading();
@@ -149,7 +135,10 @@ void ResultModel::readRows(int rows, int budgetMs)
 void ResultModel::finishReading()
 {
     FReader.stop();
+    if (!FStatement)
+        return;
     FStatement.reset(); // done: the file's read lock is released
+    Q_EMIT readingChanged(false);
 }
 
 void ResultModel::showReadRows()
@@ -162,32 +151,24 @@ void ResultModel::showReadRows()
 }
 
 // Runs outside any command, so a failure goes out as a signal.
-void ResultModel::readSlice()
+void ResultModel::readRest()
 {
     try {
-        readRows(std::numeric_limits<int>::max(), kSliceMs);
+        readToEnd();
     } catch (...) {
-        showReadRows();
         Q_EMIT failed(std::current_exception());
-        return;
-    }
-    if (!FStatement || FShowClock.elapsed() >= kShowEveryMs) {
-        showReadRows();
-        FShowClock.start();
     }
 }
 
 void ResultModel::readToEnd()
 {
-    std::exception_ptr failure;
     try {
-        readRows(std::numeric_limits<int>::max(), -1);
+        readRows(std::numeric_limits<int>::max());
     } catch (...) {
-        failure = std::current_exception();
+        clear();
+        throw;
     }
     showReadRows();
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 int ResultModel::rowCount(const QModelIndex& parent) const
@@ -332,7 +313,7 @@ QStringList ResultModel::originNames() const
 
 RowWriter ResultModel::writer() const
 {
-    return RowWriter(FConnection.database(), FTable, originNames());
+    return RowWriter(FConnection, FTable, originNames());
 }
 
 // A value the user left unchanged writes nothing. A refusal is sent out

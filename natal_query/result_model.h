@@ -4,7 +4,6 @@
 #include "result_column.h"
 
 #include <QAbstractTableModel>
-#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 #include <QVariantList>
@@ -25,15 +24,20 @@ class RowWriter;
 // The grid's view of the query's current result.
 //
 // The first chunk of rows is read at once, so the first screen comes as fast
-// as the statement gives it; the rest is read to its end in slices while the
-// window is idle, and the statement is then done. An open statement holds the
-// file's read lock, which makes every other writer wait or fail, so it must
-// not outlive the reading: a result that stays on screen holds nothing of the
-// file. (Reading again chunk by chunk would repeat a sort or a join for every
-// chunk and could show rows twice once another program has written; a
-// journal mode in which readers never block writers would change the file for
-// every program that opens it.) The rows are kept in a RowStore, so memory
-// stays small whatever the result's size, and every row is reachable.
+// as the statement gives it; once the window has shown it, the rest is read
+// in one go, and the statement is then done. An open statement holds the
+// file's read lock, which makes every other desk's change wait, so the lock
+// is held no longer than the engine takes to give the rows: nothing of the
+// window (painting, a screen reader's questions, layout of the new rows) is
+// served between rows while it is held. (Reading again chunk by chunk would
+// repeat a sort or a join for every chunk and could show rows twice once
+// another program has written; a journal mode in which readers never block
+// writers would change the file for every program that opens it.) The rows
+// are kept in a RowStore, so memory stays small whatever the result's size,
+// and every row is reachable. Until the last row is read the model says so
+// (readingChanged), for the window to show that the result is not complete;
+// a later part that cannot be read empties the model, so that a part of a
+// result never stands on screen as if it were all of it.
 //
 // A result whose columns all come straight from one table can be changed
 // through setData and deleteRow; any other is read-only. The model never
@@ -58,7 +62,8 @@ public:
     void clear();
     bool isActive() const { return FStatement != nullptr || !FColumns.isEmpty(); }
     RowCount rowState() const { return FStatement ? RowCount::Partial : RowCount::Complete; }
-    // Reads every row not yet read, now; raises DatabaseError.
+    // Reads every row not yet read, now; a failure empties the model and
+    // raises DatabaseError.
     void readToEnd();
     const QList<ResultColumn>& columns() const { return FColumns; }
     bool isEditable() const { return !FTable.isEmpty(); }
@@ -77,13 +82,14 @@ public:
 Q_SIGNALS:
     // A failure outside any command: reading more rows, or a change refused.
     void failed(std::exception_ptr error);
+    // True from a result's first rows until its last has been read.
+    void readingChanged(bool reading);
 
 private:
     void readColumns();
     void findSingleTable();
-    void readSlice();
-    // Steps up to `rows` rows or until `budgetMs` ms have gone (-1: no limit).
-    void readRows(int rows, int budgetMs);
+    void readRest();
+    void readRows(int rows);
     void showReadRows();
     void finishReading();
     void writeCell(const QModelIndex& index, const QVariant& edited);
@@ -100,9 +106,8 @@ private:
     const platform::RegionalSettings& FSettings;
     std::unique_ptr<PreparedStatement> FStatement; // null once every row has been read
     std::unique_ptr<RowStore> FRows;
-    int FShown = 0;           // rows the views have been told of
-    QTimer FReader;           // reads the next slice when the window is idle
-    QElapsedTimer FShowClock; // since the views last heard of new rows
+    int FShown = 0; // rows the views have been told of
+    QTimer FReader; // reads the rest once the first screen is shown
     QList<ResultColumn> FColumns;
     QString FTable; // the one table of an editable result
 };

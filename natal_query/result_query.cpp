@@ -7,8 +7,6 @@
 #include "result_model.h"
 #include "sql_dialect_adapter.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <memory>
 
 namespace natal {
@@ -32,23 +30,16 @@ bool ResultQuery::isOpen() const
 void ResultQuery::open(const QString& statement, const QVariantMap& parameters)
 {
     close();
-    sqlite3* db = FConnection.handle();
     const QString sql = SqlDialectAdapter::toSqlite(statement);
-    FModel.setResult(std::make_unique<PreparedStatement>(db, sql, parameters));
+    FModel.setResult(
+        std::make_unique<PreparedStatement>(FConnection, sql, parameters, PreparedStatement::Purpose::Read));
 }
 
 void ResultQuery::execSql(const QString& statement, const QVariantMap& parameters)
 {
     close();
-    QSqlQuery query(FConnection.database());
     const QString sql = SqlDialectAdapter::toSqlite(statement);
-    const bool ok = query.prepare(sql) && [&] {
-        for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
-            query.bindValue(it.key(), it.value());
-        return query.exec();
-    }();
-    if (!ok)
-        throw DatabaseError(query.lastError());
+    PreparedStatement(FConnection, sql, parameters, PreparedStatement::Purpose::Change).run();
 }
 
 } // namespace natal

@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QSqlDatabase>
 #include <QStringList>
 #include <QVariantList>
 
 namespace natal {
 
+class DatabaseConnection;
+
 // Writes a change of one grid row back to its table. The row is found by the
 // values it was read with, and a change touches exactly one row: when none or
 // more than one row holds those values nothing is changed and DatabaseError says
-// why. Values are bound, names escaped by the driver.
+// why. A change counts as made only once the engine has stored it: every
+// failure, the commit's included, raises and leaves the table as it was.
+// Values are bound, names escaped by the driver.
 class RowWriter
 {
 public:
-    RowWriter(QSqlDatabase database, QString table, QStringList columns);
+    RowWriter(DatabaseConnection& connection, QString table, QStringList columns);
 
     // Sets one column of the row read as `readValues`; gives the values the
     // table then holds in that row (after the column's type conversion).
@@ -22,12 +25,14 @@ public:
     void remove(const QVariantList& readValues);
 
 private:
+    QString name(const QString& identifier, bool table = false) const;
     QString matchCondition() const;
     QString onlyOneRowCondition() const;
+    static QVariantMap readParameters(const QVariantList& readValues);
     int countMatches(const QVariantList& readValues);
     [[noreturn]] void refuse(const QVariantList& readValues, const QString& action);
 
-    QSqlDatabase FDatabase;
+    DatabaseConnection& FConnection;
     QString FTable;
     QStringList FColumns;
 };

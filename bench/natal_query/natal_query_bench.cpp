@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Times one command of the query window against the database beside this
 // driver: from the button's click to the grid's first screen painted, and to
-// the whole result read (the window running its event loop meanwhile).
-//   natal_query_bench af|en COMMAND   prints "first_ms whole_ms peak_kib rows"
+// the whole result read (the window running its event loop meanwhile), and
+// the longest time the window's connection held a lock on the file.
+//   natal_query_bench af|en COMMAND [OPTIONS]
+//       prints "first_ms whole_ms peak_kib rows hold_ms desk2_ms"
+//       --accessible   with the accessibility layer on, as under a screen reader
+//       --second-desk  a second desk (this driver again, another process)
+//                      runs command 7 from the moment this one first takes
+//                      its lock; desk2_ms is its time to the whole result
+//                      (-1 without this option)
 //   natal_query_bench af|en COMMAND --sql   prints the SQLite statements
 //   natal_query_bench af|en all   the same for every baby, "SELECT * FROM" the
 //                                 babies' table, through the window's query
+//   natal_query_bench af|en 7 --desk   the second desk: prints "ready", waits
+//                      for a byte on its input, runs command 7 and prints
+//                      "ms" or the error
 #include "database_connection.h"
 #include "natal_texts.h"
 #include "query_catalogue.h"
@@ -16,15 +26,23 @@
 #include "tquestion_1.h"
 #include "tvraag1.h"
 
+#include "testing/vfs_shim.h"
+
 #include "platform/dispatch.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_dialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <cstdio>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 long peakKib()
@@ -55,6 +73,114 @@ void readWhole(const natal::ResultModel& model)
         QApplication::processEvents();
 }
 
+// The window's connection's locks on the file: the longest time from taking
+// one to giving every one back, and a byte to the second desk when the first
+// is taken.
+struct LockClock
+{
+    QElapsedTimer clock;
+    int level = 0;
+    qint64 since = 0;
+    qint64 longestNs = 0;
+    int tellFd = -1;
+
+    void watch()
+    {
+        clock.start();
+        natal::testing::VfsShim::setLockWatcher([this](int now) {
+            if (level == 0 && now > 0) {
+                since = clock.nsecsElapsed();
+                if (tellFd >= 0) {
+                    [[maybe_unused]] const auto written = ::write(tellFd, "g", 1);
+                    ::close(tellFd);
+                    tellFd = -1;
+                }
+            }
+            if (level > 0 && now == 0)
+                longestNs = std::max(longestNs, clock.nsecsElapsed() - since);
+            level = now;
+        });
+    }
+};
+
+// The second desk, another process of this driver: its input and output.
+struct SecondDesk
+{
+    pid_t pid = -1;
+    int input = -1;
+    FILE* output = nullptr;
+
+    bool start(const char* self, const char* edition)
+    {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        char* args[] = {const_cast<char*>(self), const_cast<char*>(edition), const_cast<char*>("7"),
+                        const_cast<char*>("--desk"), nullptr};
+        const int rc = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        input = in[1];
+        output = ::fdopen(out[0], "r");
+        char line[64] = {};
+        return rc == 0 && std::fgets(line, sizeof line, output) && qstrcmp(line, "ready\n") == 0;
+    }
+
+    double finish()
+    {
+        char line[256] = {};
+        const bool answered = std::fgets(line, sizeof line, output) != nullptr;
+        std::fclose(output);
+        ::waitpid(pid, nullptr, 0);
+        if (!answered || QByteArray(line).toDouble() <= 0) {
+            std::fprintf(stderr, "second desk: %s", answered ? line : "no answer\n");
+            return -1;
+        }
+        return QByteArray(line).trimmed().toDouble();
+    }
+};
+
+std::unique_ptr<natal::QueryWindow> createWindow(platform::Edition edition)
+{
+    std::unique_ptr<natal::QueryWindow> window;
+    if (edition == platform::Edition::Afrikaans)
+        window = std::make_unique<natal::TVRAAG1>();
+    else
+        window = std::make_unique<natal::TQUESTION_1>();
+    platform::dispatch([&window] { window->created(); });
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
+// Waits for the first desk's word, then runs command 7 to its whole result.
+int secondDesk(platform::Edition edition)
+{
+    platform::testing::ScriptedDialogsScope dialogs;
+    const std::unique_ptr<natal::QueryWindow> window = createWindow(edition);
+    auto* result = window->findChild<natal::ResultModel*>(QStringLiteral("dsrQ1"));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::fgetc(stdin);
+    QElapsedTimer timer;
+    timer.start();
+    window->findChild<QPushButton*>(QStringLiteral("Button7"))->click();
+    readWhole(*result);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (!dialogs.errors().isEmpty())
+        std::printf("%s\n", qPrintable(dialogs.errors().join(QStringLiteral("; "))));
+    else
+        std::printf("%.1f\n", ms);
+    return 0;
+}
+
 // A result of every baby, read while the loop runs into a grid of the
 // window's size, so the peak counts the grid's own share of the rows.
 int allBabies(platform::Edition edition)
@@ -67,6 +193,8 @@ int allBabies(platform::Edition edition)
     grid.resize(552, 374);
     grid.show();
     QApplication::processEvents();
+    LockClock locks;
+    locks.watch();
     QElapsedTimer timer;
     timer.start();
     query.open(edition == platform::Edition::Afrikaans ? QStringLiteral("SELECT * FROM Babas")
@@ -74,7 +202,8 @@ int allBabies(platform::Edition edition)
     const double first = double(timer.nsecsElapsed()) / 1e6;
     readWhole(model);
     const double whole = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%.1f %.1f %ld %d\n", first, whole, peakKib(), model.rowCount());
+    natal::testing::VfsShim::setLockWatcher({});
+    std::printf("%.1f %.1f %ld %d %.1f -1\n", first, whole, peakKib(), model.rowCount(), double(locks.longestNs) / 1e6);
     return 0;
 }
 } // namespace
@@ -86,26 +215,39 @@ int main(int argc, char** argv)
     const platform::Edition edition = qstrcmp(argv[1], "af") == 0 ? platform::Edition::Afrikaans
                                                                   : platform::Edition::English;
     const int command = QByteArray(argv[2]).toInt();
-    if (argc > 3 && qstrcmp(argv[3], "--sql") == 0)
+    const auto option = [argc, argv](const char* name) {
+        for (int i = 3; i < argc; ++i) {
+            if (qstrcmp(argv[i], name) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (option("--sql"))
         return printStatements(edition, command);
 
+    natal::testing::VfsShim::install();
     QApplication app(argc, argv);
+    if (option("--accessible"))
+        QAccessible::setActive(true);
     if (qstrcmp(argv[2], "all") == 0)
         return allBabies(edition);
+    if (option("--desk"))
+        return secondDesk(edition);
+    SecondDesk desk;
+    if (option("--second-desk") && !desk.start(argv[0], argv[1])) {
+        std::fprintf(stderr, "error: the second desk did not start\n");
+        return 1;
+    }
     platform::testing::ScriptedDialogsScope dialogs;
     dialogs.inputAnswers.enqueue(QStringLiteral("2008"));
-    std::unique_ptr<natal::QueryWindow> window;
-    if (edition == platform::Edition::Afrikaans)
-        window = std::make_unique<natal::TVRAAG1>();
-    else
-        window = std::make_unique<natal::TQUESTION_1>();
-    platform::dispatch([&window] { window->created(); });
-    window->show();
-    QApplication::processEvents();
+    const std::unique_ptr<natal::QueryWindow> window = createWindow(edition);
     auto* button = window->findChild<QPushButton*>(QStringLiteral("Button%1").arg(command));
     auto* grid = window->findChild<natal::ResultGrid*>(QStringLiteral("dbgResult"));
     auto* result = window->findChild<natal::ResultModel*>(QStringLiteral("dsrQ1"));
 
+    LockClock locks;
+    locks.tellFd = desk.input;
+    locks.watch();
     QElapsedTimer timer;
     timer.start();
     button->click();
@@ -113,12 +255,15 @@ int main(int argc, char** argv)
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     readWhole(*result);
     const double whole = double(timer.nsecsElapsed()) / 1e6;
+    natal::testing::VfsShim::setLockWatcher({});
+    const double desk2 = desk.pid > 0 ? desk.finish() : -1;
 
     const QStringList errors = dialogs.errors();
     if (!errors.isEmpty()) {
         std::fprintf(stderr, "error: %s\n", qPrintable(errors.join(QStringLiteral("; "))));
         return 1;
     }
-    std::printf("%.1f %.1f %ld %d\n", ms, whole, peakKib(), result->rowCount());
+    std::printf("%.1f %.1f %ld %d %.1f %.1f\n", ms, whole, peakKib(), result->rowCount(), double(locks.longestNs) / 1e6,
+                desk2);
     return 0;
 }

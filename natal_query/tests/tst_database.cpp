@@ -4,6 +4,9 @@
 #include "result_model.h"
 #include "result_query.h"
 
+#include "testing/other_desk.h"
+#include "testing/vfs_shim.h"
+
 #include "platform/app_error.h"
 #include "platform/application.h"
 #include "platform/regional_settings.h"
@@ -11,11 +14,14 @@
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -24,10 +30,35 @@ using natal::DatabaseConnection;
 using natal::ResultModel;
 using natal::ResultQuery;
 
+using natal::testing::OtherDesk;
+using natal::testing::VfsShim;
 using platform::testing::errorMessage;
 
 namespace {
 const QString kMoney = QStringLiteral("R2\u00A0080,00");
+// The wait for another program's lock, lowered from the program's 10 s where
+// a test lets it run out.
+constexpr int kShortWaitMs = 200;
+
+// One value read by a connection of its own, which may write: a commit that
+// failed leaves its journal for the next writer to roll back.
+QString valueIn(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    QString value = QStringLiteral("(none)");
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+bool showsBusyCursor()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
 
 // Runs SQL on the file through a connection of its own, as another program would.
 void execOn(const QString& file, const char* sql)
@@ -61,6 +92,7 @@ class TestDatabase : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void connectionString_data();
     void connectionString();
@@ -69,6 +101,7 @@ private Q_SLOTS:
     void openFailures();
     void bareNameLiesInProgramFolder();
     void readOnlyFileAllowsReadsOnly();
+    void writableAgainAtTheNextStatement();
     void sqlFunctions_data();
     void sqlFunctions();
     void sqlFunctionErrors_data();
@@ -82,12 +115,19 @@ private Q_SLOTS:
     void deleteRemovesTheOneRow();
     void largeResultIsReadInChunks_data();
     void largeResultIsReadInChunks();
-    void failureWhileReadingMoreRowsIsReported_data();
-    void failureWhileReadingMoreRowsIsReported();
+    void failureWhileReadingMoreRowsEmptiesTheResult_data();
+    void failureWhileReadingMoreRowsEmptiesTheResult();
     void storedValuesAsShown_data();
     void storedValuesAsShown();
+    void anotherDesksLock_data();
+    void anotherDesksLock();
+    void commitWhoseSyncFails_data();
+    void commitWhoseSyncFails();
 
 private:
+    // What `action` reports ("(no error)" when it succeeds): a grid edit or
+    // deletion of ABRAHAMS J, command 4's kind of change, or a select.
+    QString act(const QString& action);
     // What the model reports of a change typed into a cell, "(no error)" when stored.
     QString change(const QModelIndex& cell, const QVariant& typed);
     QString freshCopy(const QString& name = QStringLiteral("BABIESINFO.mdb"));
@@ -99,6 +139,13 @@ private:
     std::unique_ptr<ResultModel> FModel;
     std::unique_ptr<ResultQuery> FQuery;
 };
+
+// Every connection of this process goes through the shim, whose faults are
+// off until a test turns them on.
+void TestDatabase::initTestCase()
+{
+    VfsShim::install();
+}
 
 void TestDatabase::init()
 {
@@ -268,6 +315,23 @@ void TestDatabase::readOnlyFileAllowsReadsOnly()
     QVERIFY(change(FModel->index(0, 1), QStringLiteral("1")).contains("readonly"));
     FConnection->close();
     QCOMPARE(digestOf(file), before);
+}
+
+// A permission put right while the program runs: the next statement may write.
+void TestDatabase::writableAgainAtTheNextStatement()
+{
+    const QString file = freshCopy();
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    open(file);
+    const QString update = QStringLiteral("UPDATE Doctors SET Tariff = 777 WHERE Doctor = \"ABRAHAMS J\"");
+    QVERIFY(errorMessage([&] { FQuery->execSql(update); }).contains("readonly"));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(errorMessage([&] { FQuery->execSql(update); }), QString());
+    QVERIFY(!FConnection->isReadOnly());
+    QCOMPARE(valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"), QStringLiteral("777"));
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
+    QCOMPARE(change(FModel->index(0, 1), QStringLiteral("778")), QStringLiteral("(no error)"));
+    QCOMPARE(valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"), QStringLiteral("778"));
 }
 
 void TestDatabase::sqlFunctions_data()
@@ -464,21 +528,22 @@ void TestDatabase::largeResultIsReadInChunks()
     QCOMPARE(FModel->index(2998, 0).data().toString(), QStringLiteral("Last"));
 }
 
-void TestDatabase::failureWhileReadingMoreRowsIsReported_data()
+void TestDatabase::failureWhileReadingMoreRowsEmptiesTheResult_data()
 {
     QTest::addColumn<QString>("tempPath"); // where the rows beyond the first block go (none is made in /proc)
-    QTest::addColumn<int>("rows");         // read before the failure
     QTest::addColumn<QString>("message");
-    QTest::newRow("a row that cannot be read") << "" << 1299 << "Year: the value is not a date";
-    QTest::newRow("no room for the rows") << "/proc" << 1024 << "Cannot keep the rows of the result";
+    QTest::newRow("a row that cannot be read") << ""
+                                               << "Year: the value is not a date";
+    QTest::newRow("no room for the rows") << "/proc"
+                                          << "Cannot keep the rows of the result";
 }
 
 // A failure after the first screen ends the reading and is sent out for the
-// window to report; the rows read before it stay, and the file is free.
-void TestDatabase::failureWhileReadingMoreRowsIsReported()
+// window to report; no part of the result stays as if it were all of it, the
+// model says reading is over, and the file is free.
+void TestDatabase::failureWhileReadingMoreRowsEmptiesTheResult()
 {
     QFETCH(QString, tempPath);
-    QFETCH(int, rows);
     QFETCH(QString, message);
     const QByteArray previousTemp = qgetenv("TMPDIR");
     if (!tempPath.isEmpty())
@@ -493,14 +558,17 @@ void TestDatabase::failureWhileReadingMoreRowsIsReported()
     QObject::connect(FModel.get(), &ResultModel::failed, [&failures](std::exception_ptr error) {
         failures << errorMessage([error] { std::rethrow_exception(error); });
     });
+    QList<bool> reading;
+    QObject::connect(FModel.get(), &ResultModel::readingChanged, [&reading](bool now) { reading << now; });
     select(QStringLiteral("SELECT FirstName, Year(DOB) AS [y] FROM Babies WHERE Surname = \"Baby\""));
     QCOMPARE(FModel->rowCount(), ResultModel::kChunk);
     QTRY_COMPARE(FModel->rowState(), ResultModel::RowCount::Complete);
     qputenv("TMPDIR", previousTemp);
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures.first().startsWith(message), qPrintable(failures.first()));
-    QCOMPARE(FModel->rowCount(), rows);
-    QCOMPARE(FModel->index(rows - 1, 0).data().toString(), QStringLiteral("No%1").arg(rows));
+    QCOMPARE(FModel->rowCount(), 0);
+    QCOMPARE(FModel->columnCount(), 0);
+    QCOMPARE(reading, (QList<bool>{true, false}));
     execOn(file, "UPDATE Doctors SET Tariff = Tariff");
 }
 
@@ -531,6 +599,141 @@ void TestDatabase::storedValuesAsShown()
     select(QStringLiteral("SELECT Doctor, Tariff FROM Fees"));
     QTEST(FModel->index(0, 1).data().toString(), "shown");
     QTEST(FModel->index(0, 1).data(Qt::AccessibleTextRole).toString(), "shown");
+}
+
+QString TestDatabase::act(const QString& action)
+{
+    QString error;
+    if (action == u"edit")
+        return change(FModel->index(0, 1), QStringLiteral("777"));
+    if (action == u"delete")
+        error = errorMessage([this] { FModel->deleteRow(0); });
+    else if (action == u"change")
+        error = errorMessage([this] {
+            FQuery->execSql(QStringLiteral("UPDATE Doctors SET Tariff = 777 WHERE Doctor = \"ABRAHAMS J\""));
+        });
+    else
+        error = errorMessage([this] { select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor")); });
+    return error.isEmpty() ? QStringLiteral("(no error)") : error;
+}
+
+void TestDatabase::anotherDesksLock_data()
+{
+    QTest::addColumn<QString>("lock"); // what the other desk holds: lock_holder's commands
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("released");  // within the wait, else only after it
+    QTest::addColumn<QString>("error");  // empty: done
+    QTest::addColumn<QString>("tariff"); // ABRAHAMS J's in the file then
+    QTest::addColumn<QString>("doctors");
+    const QString notSaved = QStringLiteral("The change was not saved: the database is in use by another program");
+    // The commit of an edit waits for the other desk's reading to end.
+    QTest::newRow("edit, reader done meanwhile") << "read"
+                                                 << "edit" << true << ""
+                                                 << "777"
+                                                 << "5";
+    QTest::newRow("edit, reader goes on") << "read"
+                                          << "edit" << false << notSaved << "480"
+                                          << "5";
+    QTest::newRow("delete, writer done meanwhile") << "write"
+                                                   << "delete" << true << ""
+                                                   << "(none)"
+                                                   << "4";
+    QTest::newRow("delete, writer goes on")
+        << "write"
+        << "delete" << false << "The row was not deleted: the database is in use by another program"
+        << "480"
+        << "5";
+    QTest::newRow("command's change, reader done meanwhile") << "read"
+                                                             << "change" << true << ""
+                                                             << "777"
+                                                             << "5";
+    QTest::newRow("command's change, reader goes on") << "read"
+                                                      << "change" << false << notSaved << "480"
+                                                      << "5";
+    QTest::newRow("select, writer done meanwhile") << "exclusive"
+                                                   << "select" << true << ""
+                                                   << "480"
+                                                   << "5";
+    QTest::newRow("select, writer goes on")
+        << "exclusive"
+        << "select" << false << "The result could not be read: the database is in use by another program"
+        << "480"
+        << "5";
+}
+
+// A statement that meets another desk's lock waits, with the busy cursor,
+// and then either does its work once the lock is given back or, past the
+// wait, fails with the reason and changes nothing. Never shown as done when
+// it is not.
+void TestDatabase::anotherDesksLock()
+{
+    QFETCH(QString, lock);
+    QFETCH(QString, action);
+    QFETCH(bool, released);
+    QFETCH(QString, error);
+    const QString file = freshCopy();
+    open(file);
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
+    if (!released)
+        FConnection->lockWait().setLimitMs(kShortWaitMs);
+    OtherDesk other(QStringLiteral(LOCK_HOLDER), file);
+    QCOMPARE(other.tell(lock), QStringLiteral("ok"));
+    // Runs first thing in the wait: nothing else lets the loop run meanwhile.
+    bool waited = false;
+    QTimer::singleShot(0, [&] {
+        waited = showsBusyCursor();
+        if (released)
+            QCOMPARE(other.tell(QStringLiteral("release")), QStringLiteral("ok"));
+    });
+    const QString outcome = act(action);
+    QVERIFY(waited);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    if (!released)
+        QCOMPARE(other.tell(QStringLiteral("release")), QStringLiteral("ok"));
+    QCOMPARE(outcome, error.isEmpty() ? QStringLiteral("(no error)") : error);
+    QFETCH(QString, tariff);
+    QCOMPARE(valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"), tariff);
+    QTEST(valueIn(file, "SELECT count(*) FROM Doctors"), "doctors");
+    if (action == u"edit") // the cell shows what the file holds
+        QCOMPARE(FModel->index(0, 1).data(Qt::EditRole).toString(), tariff);
+    if (action == u"select")
+        QCOMPARE(FModel->rowCount(), released ? 5 : 0);
+}
+
+void TestDatabase::commitWhoseSyncFails_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("edit") << "edit"
+                          << "The change was not saved: disk I/O error";
+    QTest::newRow("delete") << "delete"
+                            << "The row was not deleted: disk I/O error";
+    QTest::newRow("command's change") << "change"
+                                      << "disk I/O error";
+}
+
+// The disk fails the commit's sync: the change is reported as not made, the
+// grid keeps the value the file keeps, and the file is whole.
+void TestDatabase::commitWhoseSyncFails()
+{
+    QFETCH(QString, action);
+    const QString file = freshCopy();
+    open(file);
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
+    VfsShim::setSyncFails(true);
+    const QString outcome = act(action);
+    VfsShim::setSyncFails(false);
+    QTEST(outcome, "error");
+    if (action != u"change") { // a command's change empties the grid first
+        QCOMPARE(FModel->index(0, 1).data().toString(), QStringLiteral("R480,00"));
+        QCOMPARE(FModel->rowCount(), 5);
+    }
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
+    QCOMPARE(FModel->index(0, 1).data().toString(), QStringLiteral("R480,00"));
+    FConnection->close();
+    QCOMPARE(valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"), QStringLiteral("480"));
+    QCOMPARE(valueIn(file, "SELECT count(*) FROM Doctors"), QStringLiteral("5"));
+    QCOMPARE(valueIn(file, "PRAGMA integrity_check"), QStringLiteral("ok"));
 }
 
 QTEST_MAIN(TestDatabase)

@@ -4,6 +4,8 @@
 #include "tquestion_1.h"
 #include "tvraag1.h"
 
+#include "testing/other_desk.h"
+
 #include "platform/application.h"
 #include "platform/dispatch.h"
 #include "platform/regional_settings.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
@@ -23,6 +26,7 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <sqlite3.h>
@@ -36,6 +40,10 @@ Q_DECLARE_METATYPE(Edition)
 
 namespace {
 using Kind = ScriptedDialogs::Kind;
+
+// The wait for another program's lock, lowered from the program's 10 s where
+// a test lets it run out.
+constexpr int kShortWaitMs = 200;
 
 // Records what the grid held at the moment the year was asked for.
 class Dialogs : public platform::testing::ScriptedDialogsScope
@@ -97,6 +105,22 @@ QByteArray digestOf(const QString& file)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 // Whether the indicator column draws its mark beside a row.
 bool indicatorMarks(QHeaderView* indicator, int row)
 {
@@ -142,6 +166,10 @@ private Q_SLOTS:
     void gridKeyboard();
     void largeResultOnScreen_data();
     void largeResultOnScreen();
+    void laterPartUnreadable_data();
+    void laterPartUnreadable();
+    void editWhileAnotherDeskReads_data();
+    void editWhileAnotherDeskReads();
     void layoutOnResize_data();
     void layoutOnResize();
     void closingClosesTheConnection_data();
@@ -535,10 +563,10 @@ void TestQueryWindow::failures_data()
                            << "attempt to write a readonly database.";
         row("locked 1") << edition << "locked"
                         << "Button1"
-                        << "database is locked.";
+                        << "The result could not be read: the database is in use by another program.";
         row("locked 7") << edition << "locked"
                         << "Button7"
-                        << "database is locked.";
+                        << "The change was not saved: the database is in use by another program.";
         row("table missing") << edition << "table missing"
                              << "Button5" << EditionText{"no such table: Babas.", "no such table: Babies."}(edition);
         row("column missing") << edition << "column missing"
@@ -591,6 +619,7 @@ void TestQueryWindow::failures()
     QCOMPARE(rows(), workingRows);
     sqlite3* writer = nullptr;
     if (failure == u"locked") {
+        FWindow->connection().lockWait().setLimitMs(kShortWaitMs);
         QCOMPARE(sqlite3_open(file.toUtf8().constData(), &writer), SQLITE_OK);
         QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
@@ -870,6 +899,127 @@ void TestQueryWindow::largeResultOnScreen()
     sqlite3_close(other);
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
     QCOMPARE(dialogs.errors(), QStringList());
+}
+
+void TestQueryWindow::laterPartUnreadable_data()
+{
+    addBothEditions();
+}
+
+// Row 300 of "Frost account" cannot be read (days in hospital written as text
+// by another program): the first screen comes with the busy cursor over the
+// grid, then the grid empties and the error is reported, so that nobody
+// bills from a part of the result.
+void TestQueryWindow::laterPartUnreadable()
+{
+    QFETCH(Edition, edition);
+    const QString frost = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) INSERT INTO %1 SELECT "
+        "'Frost', 'No' || i, '2010-01-01', 3.1, 'M', CASE i WHEN 298 THEN 'abc' ELSE 2 END, 'NEL405', 1001 FROM n");
+    execOn(edition, frost.arg(EditionText{"Babas", "Babies"}(edition)));
+    Dialogs dialogs;
+    createWindow(edition);
+    click("Button5");
+    QCOMPARE(rows(), natal::ResultModel::kChunk);
+    QCOMPARE(resultGrid()->viewport()->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(dialogs.errors(), QStringList());
+    QTRY_COMPARE(result()->rowState(), natal::ResultModel::RowCount::Complete);
+    QCOMPARE(dialogs.errors(), QStringList{"'abc' is not a valid floating point value."});
+    QCOMPARE(columns(), 0);
+    QCOMPARE(rows(), 0);
+    QCOMPARE(resultGrid()->viewport()->cursor().shape(), Qt::ArrowCursor);
+    click("Button1");
+    QCOMPARE(rows(), 5);
+}
+
+void TestQueryWindow::editWhileAnotherDeskReads_data()
+{
+    addEditions();
+    QTest::addColumn<bool>("released"); // the other desk stops reading within the wait
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("error");
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString ed = edition == Edition::Afrikaans ? "af " : "en ";
+        QTest::newRow(qPrintable(ed + "reader done meanwhile")) << edition << true << "R777,00"
+                                                                << "777"
+                                                                << "";
+        QTest::newRow(qPrintable(ed + "reader goes on"))
+            << edition << false << "R610,00"
+            << "610"
+            << "The change was not saved: the database is in use by another program.";
+    }
+}
+
+// A second desk reads (BEGIN; SELECT ... left open) while a tariff is changed
+// from 610 to 777 and Enter pressed. While the change waits the window paints
+// and shows the busy cursor, and neither a button, a grid key nor the close
+// box acts; then the change is stored and shown, or refused with the reason
+// while the cell shows 610 again, as the file holds.
+void TestQueryWindow::editWhileAnotherDeskReads()
+{
+    QFETCH(Edition, edition);
+    QFETCH(bool, released);
+    Dialogs dialogs;
+    createWindow(edition);
+    if (!released)
+        FWindow->connection().lockWait().setLimitMs(kShortWaitMs);
+    click("Button1");
+    natal::ResultGrid* grid = resultGrid();
+    grid->setCurrentIndex(grid->model()->index(0, 1)); // VAN DER MERWE P's tariff
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("777"));
+    natal::testing::OtherDesk other(QStringLiteral(LOCK_HOLDER), besideProgram(edition));
+    QCOMPARE(other.tell(QStringLiteral("read")), QStringLiteral("ok"));
+
+    bool finished = false;
+    connect(result(), &QAbstractItemModel::dataChanged, this, [&finished] { finished = true; });
+    connect(result(), &natal::ResultModel::failed, this, [&finished] { finished = true; });
+    PaintCounter paints(statusLine());
+    int paintsBefore = -1;
+    bool closeRefused = false;
+    // Runs whenever the loop runs until the change has waited, painted and been given its lock.
+    std::function<void()> watch = [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (finished || !cursor || cursor->shape() != Qt::WaitCursor) {
+            if (!finished)
+                QTimer::singleShot(0, watch);
+            return;
+        }
+        if (paintsBefore < 0) {
+            QTest::mouseClick(FWindow->findChild<QPushButton*>("Button3"), Qt::LeftButton);
+            QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+            closeRefused = !FWindow->close();
+            paintsBefore = paints.count;
+            statusLine()->update();
+        }
+        if (released && paints.count == paintsBefore) {
+            QTimer::singleShot(0, watch);
+            return;
+        }
+        if (released)
+            QCOMPARE(other.tell(QStringLiteral("release")), QStringLiteral("ok"));
+    };
+    QTimer::singleShot(0, watch);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(finished);
+    QVERIFY(paintsBefore >= 0); // it waited
+    QVERIFY(closeRefused);
+    QVERIFY(FWindow->isVisible());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(headers().size(), 2); // command 3 did not run
+    QCOMPARE(dialogs.texts(Kind::Confirm), QStringList());
+    QTEST(column(1).at(0), "shown");
+    QTEST(dialogs.errors().join(u'|'), "error");
+    if (!released)
+        QCOMPARE(other.tell(QStringLiteral("release")), QStringLiteral("ok"));
+    QTEST(readColumn(edition,
+                     EditionText{"SELECT Tarief FROM Dokters WHERE Dokter = 'VAN DER MERWE P'",
+                                 "SELECT Tariff FROM Doctors WHERE Doctor = 'VAN DER MERWE P'"}(edition))
+              .join(u','),
+          "stored");
 }
 
 void TestQueryWindow::layoutOnResize_data()
