@@ -88,6 +88,69 @@ private Q_SLOTS:
         QTEST(formatCurrency(value, 8, 2, rs), "currency");
     }
 
+    // Every form puts the symbol, the blank and the sign where its name says;
+    // a region's form is only ever read from its locale, so a form no test
+    // locale uses would otherwise go unchecked.
+    void formatsEachCurrencyForm_data()
+    {
+        QTest::addColumn<CurrencyForm>("positive");
+        QTest::addColumn<NegativeCurrencyForm>("negative");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("SymbolAmount") << CurrencyForm::SymbolAmount << NegativeCurrencyForm::MinusSymbolAmount << 1.5
+                                      << "R1,5";
+        QTest::newRow("AmountSymbol") << CurrencyForm::AmountSymbol << NegativeCurrencyForm::MinusSymbolAmount << 1.5
+                                      << "1,5R";
+        QTest::newRow("SymbolSpaceAmount")
+            << CurrencyForm::SymbolSpaceAmount << NegativeCurrencyForm::MinusSymbolAmount << 1.5 << "R 1,5";
+        QTest::newRow("AmountSpaceSymbol")
+            << CurrencyForm::AmountSpaceSymbol << NegativeCurrencyForm::MinusSymbolAmount << 1.5 << "1,5 R";
+        QTest::newRow("SymbolAmountInParentheses")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolAmountInParentheses << -1.5 << "(R1,5)";
+        QTest::newRow("MinusSymbolAmount")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::MinusSymbolAmount << -1.5 << "-R1,5";
+        QTest::newRow("SymbolMinusAmount")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolMinusAmount << -1.5 << "R-1,5";
+        QTest::newRow("SymbolAmountMinus")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolAmountMinus << -1.5 << "R1,5-";
+        QTest::newRow("AmountSymbolInParentheses")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountSymbolInParentheses << -1.5 << "(1,5R)";
+        QTest::newRow("MinusAmountSymbol")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::MinusAmountSymbol << -1.5 << "-1,5R";
+        QTest::newRow("AmountMinusSymbol")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountMinusSymbol << -1.5 << "1,5-R";
+        QTest::newRow("AmountSymbolMinus")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountSymbolMinus << -1.5 << "1,5R-";
+        QTest::newRow("MinusAmountSpaceSymbol")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::MinusAmountSpaceSymbol << -1.5 << "-1,5 R";
+        QTest::newRow("MinusSymbolSpaceAmount")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::MinusSymbolSpaceAmount << -1.5 << "-R 1,5";
+        QTest::newRow("AmountSpaceSymbolMinus")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountSpaceSymbolMinus << -1.5 << "1,5 R-";
+        QTest::newRow("SymbolSpaceAmountMinus")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolSpaceAmountMinus << -1.5 << "R 1,5-";
+        QTest::newRow("SymbolSpaceMinusAmount")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolSpaceMinusAmount << -1.5 << "R -1,5";
+        QTest::newRow("AmountMinusSpaceSymbol")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountMinusSpaceSymbol << -1.5 << "1,5- R";
+        QTest::newRow("SymbolSpaceAmountInParentheses")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolSpaceAmountInParentheses << -1.5 << "(R 1,5)";
+        QTest::newRow("AmountSpaceSymbolInParentheses")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountSpaceSymbolInParentheses << -1.5 << "(1,5 R)";
+    }
+
+    void formatsEachCurrencyForm()
+    {
+        QFETCH(CurrencyForm, positive);
+        QFETCH(NegativeCurrencyForm, negative);
+        QFETCH(double, value);
+        RegionalSettings rs;
+        rs.decimalSeparator = u',';
+        rs.currencyFormat = positive;
+        rs.negativeCurrencyFormat = negative;
+        QTEST(formatCurrency(value, 8, 1, rs), "text");
+    }
+
     void roundsOnShortestDigits_data()
     {
         QTest::addColumn<double>("value");
