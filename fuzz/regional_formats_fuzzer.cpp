@@ -8,6 +8,7 @@
 #include "fuzz_support.h"
 
 #include "platform/app_error.h"
+#include "platform/conversions.h"
 #include "platform/formats.h"
 
 #include <QList>

@@ -34,25 +34,26 @@ QString currencyShape(const QLocale& locale, double value)
     return shape;
 }
 
-int positiveFormat(const QString& shape)
+CurrencyForm positiveFormat(const QString& shape)
 {
     const QString marker(QChar{kMarker});
     if (shape.startsWith(marker))
-        return shape.startsWith(marker + u' ') ? 2 : 0;
-    return shape.endsWith(u' ' + marker) ? 3 : 1;
+        return shape.startsWith(marker + u' ') ? CurrencyForm::SymbolSpaceAmount : CurrencyForm::SymbolAmount;
+    return shape.endsWith(u' ' + marker) ? CurrencyForm::AmountSpaceSymbol : CurrencyForm::AmountSymbol;
 }
 
-int negativeFormat(const QString& shape)
+NegativeCurrencyForm negativeFormat(const QString& shape)
 {
-    // The platform's sixteen negative forms, in its numbering.
+    // Each form's shape, in the forms' own order.
     static const std::array<const char16_t*, 16> forms = {u"(\u00A41)", u"-\u00A41",  u"\u00A4-1",   u"\u00A41-",
                                                           u"(1\u00A4)", u"-1\u00A4",  u"1-\u00A4",   u"1\u00A4-",
                                                           u"-1 \u00A4", u"-\u00A4 1", u"1 \u00A4-",  u"\u00A4 1-",
                                                           u"\u00A4 -1", u"1- \u00A4", u"(\u00A4 1)", u"(1 \u00A4)"};
     for (std::size_t i = 0; i < forms.size(); ++i)
         if (shape == QString::fromUtf16(forms[i]))
-            return int(i);
-    return shape.indexOf(kMarker) < shape.indexOf(u'1') ? 1 : 5;
+            return NegativeCurrencyForm(i);
+    return shape.indexOf(kMarker) < shape.indexOf(u'1') ? NegativeCurrencyForm::MinusSymbolAmount
+                                                        : NegativeCurrencyForm::MinusAmountSymbol;
 }
 
 QChar timeSeparatorOf(const QString& timeFormat)

@@ -7,6 +7,35 @@
 
 namespace platform {
 
+// Where the currency symbol stands beside a positive amount, in the
+// platform's numbering; the comments show R 1.
+enum class CurrencyForm {
+    SymbolAmount = 0,      // R1
+    AmountSymbol = 1,      // 1R
+    SymbolSpaceAmount = 2, // R 1
+    AmountSpaceSymbol = 3, // 1 R
+};
+
+// The sixteen forms of a negative amount, in the platform's numbering.
+enum class NegativeCurrencyForm {
+    SymbolAmountInParentheses = 0,       // (R1)
+    MinusSymbolAmount = 1,               // -R1
+    SymbolMinusAmount = 2,               // R-1
+    SymbolAmountMinus = 3,               // R1-
+    AmountSymbolInParentheses = 4,       // (1R)
+    MinusAmountSymbol = 5,               // -1R
+    AmountMinusSymbol = 6,               // 1-R
+    AmountSymbolMinus = 7,               // 1R-
+    MinusAmountSpaceSymbol = 8,          // -1 R
+    MinusSymbolSpaceAmount = 9,          // -R 1
+    AmountSpaceSymbolMinus = 10,         // 1 R-
+    SymbolSpaceAmountMinus = 11,         // R 1-
+    SymbolSpaceMinusAmount = 12,         // R -1
+    AmountMinusSpaceSymbol = 13,         // 1- R
+    SymbolSpaceAmountInParentheses = 14, // (R 1)
+    AmountSpaceSymbolInParentheses = 15, // (1 R)
+};
+
 // The user's regional settings as the programs use them. Values, not global
 // state: formatting and conversion take them as an argument. The current
 // settings (current()) are read at start and again when Qt announces a locale change.
@@ -15,12 +44,8 @@ struct RegionalSettings
     QChar decimalSeparator = u'.';
     QChar thousandSeparator = u',';
     QString currencySymbol = QStringLiteral("R");
-    // Positive amounts: 0 "R1", 1 "1R", 2 "R 1", 3 "1 R".
-    int currencyFormat = 0;
-    // Negative amounts, 0..15: 0 "(R1)", 1 "-R1", 2 "R-1", 3 "R1-", 4 "(1R)",
-    // 5 "-1R", 6 "1-R", 7 "1R-", 8 "-1 R", 9 "-R 1", 10 "1 R-", 11 "R 1-",
-    // 12 "R -1", 13 "1- R", 14 "(R 1)", 15 "(1 R)".
-    int negativeCurrencyFormat = 1;
+    CurrencyForm currencyFormat = CurrencyForm::SymbolAmount;
+    NegativeCurrencyForm negativeCurrencyFormat = NegativeCurrencyForm::MinusSymbolAmount;
     QChar timeSeparator = u':';
     QString timeAm = QStringLiteral("AM");
     QString timePm = QStringLiteral("PM");

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "readings_file.h"
 
+#include "platform/conversions.h"
 #include "platform/cp1252.h"
-#include "platform/formats.h"
 #include "platform/text_file.h"
 
 namespace vitals {

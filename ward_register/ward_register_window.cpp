@@ -9,9 +9,9 @@
 
 #include "platform/anchor_layout.h"
 #include "platform/buttons.h"
+#include "platform/conversions.h"
 #include "platform/dialogs.h"
 #include "platform/dispatch.h"
-#include "platform/formats.h"
 #include "platform/named.h"
 #include "platform/regional_settings.h"
 

@@ -13,6 +13,7 @@
 #include "tvraag_3.h"
 
 #include "platform/regional_settings.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/text_file.h"
 
@@ -33,6 +34,7 @@
 #include <memory>
 #include <sys/resource.h>
 
+using platform::testing::writeBytes;
 using vitals::TQUESTION3;
 using vitals::TVRAAG_3;
 using vitals::VitalsReportWindow;
@@ -116,12 +118,6 @@ std::unique_ptr<VitalsReportWindow> openWindow(platform::Edition edition)
     return window;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Files gone wrong: a surname of 10 MB without a break, and a reading whose
 // value is 10 MB of text. Times the click until the report is shown, or the
 // error reported, in both editions.
@@ -142,8 +138,8 @@ void timeStrangeFiles(platform::testing::ScriptedDialogs& dialogs)
          "08:00,AB12,T,36.5\r\n09:00,AB12,H," + tenMegabytes + "\r\n"},
     };
     for (const auto& c : cases) {
-        writeFile(QStringLiteral("INFO.TXT"), c.info);
-        writeFile(QStringLiteral("ICU.txt"), c.readings);
+        writeBytes(QStringLiteral("INFO.TXT"), c.info);
+        writeBytes(QStringLiteral("ICU.txt"), c.readings);
         for (platform::Edition edition : {platform::Edition::Afrikaans, platform::Edition::English}) {
             auto window = openWindow(edition);
             window->edtNumber->setText(QStringLiteral("AB12"));

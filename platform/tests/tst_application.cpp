@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/dispatch.h"
 #include "platform/leak_report.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@
 using namespace platform;
 using platform::testing::ScriptedDialogs;
 using platform::testing::ScriptedDialogsScope;
+
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
 
 namespace {
 
@@ -70,18 +74,6 @@ public:
 private:
     bool FFailInCreated;
 };
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -263,8 +255,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(samples));
         const QByteArray info = "AB12,Jan,van der Merwe,2024/03/15\r\n";
         const QByteArray readings = "06:00,AB12,T,36.9\r\n";
-        QVERIFY(writeFile(samples + QStringLiteral("/INFO.TXT"), info));
-        QVERIFY(writeFile(samples + QStringLiteral("/ICU.txt"), readings));
+        QVERIFY(writeBytes(samples + QStringLiteral("/INFO.TXT"), info));
+        QVERIFY(writeBytes(samples + QStringLiteral("/ICU.txt"), readings));
         const SampleTransform decimalComma = [](const QString& fileName, const QByteArray& bytes) {
             return fileName == u"ICU.txt" ? QByteArray(bytes).replace('.', ',') : bytes;
         };
@@ -276,17 +268,17 @@ private Q_SLOTS:
 
         const QString fresh = root.filePath(QStringLiteral("home/vitals_report"));
         Application::useDataFolder(fresh, samples, decimalComma);
-        QCOMPARE(readFile(fresh + QStringLiteral("/ICU.txt")), QByteArray("06:00,AB12,T,36,9\r\n"));
-        QCOMPARE(readFile(fresh + QStringLiteral("/INFO.TXT")), info);
-        QCOMPARE(readFile(samples + QStringLiteral("/ICU.txt")), readings);
+        QCOMPARE(readBytes(fresh + QStringLiteral("/ICU.txt")), QByteArray("06:00,AB12,T,36,9\r\n"));
+        QCOMPARE(readBytes(fresh + QStringLiteral("/INFO.TXT")), info);
+        QCOMPARE(readBytes(samples + QStringLiteral("/ICU.txt")), readings);
         QCOMPARE(QDir(fresh).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("ICU.txt"), QStringLiteral("INFO.TXT")}));
 
         const QString used = root.filePath(QStringLiteral("used"));
         QVERIFY(QDir().mkdir(used));
-        QVERIFY(writeFile(used + QStringLiteral("/ICU.txt"), readings));
+        QVERIFY(writeBytes(used + QStringLiteral("/ICU.txt"), readings));
         Application::useDataFolder(used, samples, decimalComma);
-        QCOMPARE(readFile(used + QStringLiteral("/ICU.txt")), readings);
+        QCOMPARE(readBytes(used + QStringLiteral("/ICU.txt")), readings);
         QVERIFY(!QFileInfo::exists(used + QStringLiteral("/INFO.TXT")));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
     }

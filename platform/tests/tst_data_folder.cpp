@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/data_folder.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/text_file.h"
 #include "platform/whole_file_writer.h"
@@ -29,24 +30,13 @@ using namespace platform;
 using platform::testing::ScriptedDialogsScope;
 
 using platform::testing::errorMessage;
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
 
 namespace {
 
 const QByteArray kInfo = "AB12,Jan,van der Merwe,2024/03/15\r\n";
 const QByteArray kReadings = QByteArray("08:00,AB12,T,36.6\r\n\x1a", 20);
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList entries(const QString& folder)
 {
@@ -225,8 +215,8 @@ private Q_SLOTS:
         QVERIFY(FRoot.isValid());
         FSamples = FRoot.filePath(QStringLiteral("samples"));
         QVERIFY(QDir().mkpath(FSamples));
-        writeFile(FSamples + QStringLiteral("/INFO.TXT"), kInfo);
-        writeFile(FSamples + QStringLiteral("/ICU.txt"), kReadings);
+        QVERIFY(writeBytes(FSamples + QStringLiteral("/INFO.TXT"), kInfo));
+        QVERIFY(writeBytes(FSamples + QStringLiteral("/ICU.txt"), kReadings));
         QFile::setPermissions(FSamples + QStringLiteral("/ICU.txt"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
         FStartFolder = QDir::currentPath();
     }
@@ -255,8 +245,8 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(path));
         DataFolder::prepare(path, FSamples);
         QCOMPARE(entries(path), (QStringList{QStringLiteral("ICU.txt"), QStringLiteral("INFO.TXT")}));
-        QCOMPARE(readFile(path + QStringLiteral("/INFO.TXT")), kInfo);
-        QCOMPARE(readFile(path + QStringLiteral("/ICU.txt")), kReadings);
+        QCOMPARE(readBytes(path + QStringLiteral("/INFO.TXT")), kInfo);
+        QCOMPARE(readBytes(path + QStringLiteral("/ICU.txt")), kReadings);
         const auto privateToOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         QCOMPARE(QFile::permissions(path + QStringLiteral("/ICU.txt"))
                      & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
@@ -280,11 +270,11 @@ private Q_SLOTS:
         const QString path = FRoot.filePath(QStringLiteral("in use"));
         QVERIFY(QDir().mkpath(path));
         const QByteArray own = "ZZ99,Own,File,2020/01/01\r\n";
-        writeFile(path + QStringLiteral("/INFO.TXT"), own);
+        QVERIFY(writeBytes(path + QStringLiteral("/INFO.TXT"), own));
         DataFolder::prepare(path, FSamples);
         DataFolder::prepare(path, FSamples);
         QCOMPARE(entries(path), QStringList{QStringLiteral("INFO.TXT")});
-        QCOMPARE(readFile(path + QStringLiteral("/INFO.TXT")), own);
+        QCOMPARE(readBytes(path + QStringLiteral("/INFO.TXT")), own);
     }
 
     void unusableFolderIsNamed_data()
@@ -292,7 +282,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("message");
         const QString file = FRoot.filePath(QStringLiteral("a file"));
-        writeFile(file, "x");
+        QVERIFY(writeBytes(file, "x"));
         QTest::newRow("a file of its name")
             << file << DataFolder::cannotCreateText(file, QStringLiteral("File exists"));
         QTest::newRow("under a file") << file + QStringLiteral("/data")
@@ -337,7 +327,7 @@ private Q_SLOTS:
                 start.join();
             QCOMPARE(failures, std::vector<QString>(4));
             QCOMPARE(entries(path), (QStringList{QStringLiteral("ICU.txt"), QStringLiteral("INFO.TXT")}));
-            QCOMPARE(readFile(path + QStringLiteral("/INFO.TXT")), kInfo);
+            QCOMPARE(readBytes(path + QStringLiteral("/INFO.TXT")), kInfo);
         }
         QCOMPARE(entries(FRoot.filePath(QStringLiteral("together"))).size(), 20);
     }
@@ -421,7 +411,7 @@ private Q_SLOTS:
         const QString transfers = ward + QStringLiteral("/ICUWARD.txt");
         QCOMPARE(users.asUser(0, {QStringLiteral("append"), transfers, QStringLiteral("Anna")}), QStringLiteral("ok"));
         QCOMPARE(users.asUser(1, {QStringLiteral("append"), transfers, QStringLiteral("Piet")}), QStringLiteral("ok"));
-        QCOMPARE(readFile(transfers), QByteArray("Anna\r\nPiet\r\n"));
+        QCOMPARE(readBytes(transfers), QByteArray("Anna\r\nPiet\r\n"));
         QCOMPARE(factsOf(transfers).mode, mode_t(0664));
         QCOMPARE(factsOf(transfers).group, users.group());
 
@@ -430,7 +420,7 @@ private Q_SLOTS:
         QCOMPARE(factsOf(report).mode, mode_t(0664));
         QCOMPARE(users.asUser(1, {QStringLiteral("save"), report, QStringLiteral("second")}), QStringLiteral("ok"));
         QCOMPARE(users.asUser(0, {QStringLiteral("save"), report, QStringLiteral("third")}), QStringLiteral("ok"));
-        QCOMPARE(readFile(report), QByteArray("third"));
+        QCOMPARE(readBytes(report), QByteArray("third"));
         QCOMPARE(factsOf(report).mode, mode_t(0664));
         QCOMPARE(factsOf(report).group, users.group());
     }
@@ -442,7 +432,7 @@ private Q_SLOTS:
         Application::useDataFolder(path, FSamples);
         QCOMPARE(Application::programFolder(), path + u'/');
         QCOMPARE(QDir::currentPath(), path);
-        QCOMPARE(readFile(QStringLiteral("INFO.TXT")), kInfo);
+        QCOMPARE(readBytes(QStringLiteral("INFO.TXT")), kInfo);
         QVERIFY(dialogs.shown.isEmpty());
     }
 

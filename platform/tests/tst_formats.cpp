@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/app_error.h"
 #include "platform/formats.h"
-#include "platform/testing/error_message.h"
 
 #include <QTest>
 
-#include <limits>
-
 using namespace platform;
-using platform::testing::errorMessage;
 
 namespace {
 
@@ -29,26 +24,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("decimal");
         QTest::addColumn<QString>("symbol");
-        QTest::addColumn<int>("positive");
+        QTest::addColumn<CurrencyForm>("positive");
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("december");
         QTest::newRow("en_ZA") << "en_ZA"
                                << ","
-                               << "R" << 0 << ":"
+                               << "R" << CurrencyForm::SymbolAmount << ":"
                                << "Dec";
         QTest::newRow("af_ZA") << "af_ZA"
                                << ","
-                               << "R" << 0 << ":"
+                               << "R" << CurrencyForm::SymbolAmount << ":"
                                << "Des.";
         QTest::newRow("en_US") << "en_US"
                                << "."
-                               << "$" << 0 << ":"
+                               << "$" << CurrencyForm::SymbolAmount << ":"
                                << "Dec";
         QTest::newRow("de_DE symbol after") << "de_DE"
-                                            << "," << u"€"_qs << 3 << ":"
+                                            << "," << u"€"_qs << CurrencyForm::AmountSpaceSymbol << ":"
                                             << "Dez.";
         QTest::newRow("fi_FI dot in times") << "fi_FI"
-                                            << "," << u"€"_qs << 3 << "."
+                                            << "," << u"€"_qs << CurrencyForm::AmountSpaceSymbol << "."
                                             << "jouluk.";
     }
 
@@ -93,6 +88,69 @@ private Q_SLOTS:
         QTEST(formatCurrency(value, 8, 2, rs), "currency");
     }
 
+    // Every form puts the symbol, the blank and the sign where its name says;
+    // a region's form is only ever read from its locale, so a form no test
+    // locale uses would otherwise go unchecked.
+    void formatsEachCurrencyForm_data()
+    {
+        QTest::addColumn<CurrencyForm>("positive");
+        QTest::addColumn<NegativeCurrencyForm>("negative");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("SymbolAmount") << CurrencyForm::SymbolAmount << NegativeCurrencyForm::MinusSymbolAmount << 1.5
+                                      << "R1,5";
+        QTest::newRow("AmountSymbol") << CurrencyForm::AmountSymbol << NegativeCurrencyForm::MinusSymbolAmount << 1.5
+                                      << "1,5R";
+        QTest::newRow("SymbolSpaceAmount")
+            << CurrencyForm::SymbolSpaceAmount << NegativeCurrencyForm::MinusSymbolAmount << 1.5 << "R 1,5";
+        QTest::newRow("AmountSpaceSymbol")
+            << CurrencyForm::AmountSpaceSymbol << NegativeCurrencyForm::MinusSymbolAmount << 1.5 << "1,5 R";
+        QTest::newRow("SymbolAmountInParentheses")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolAmountInParentheses << -1.5 << "(R1,5)";
+        QTest::newRow("MinusSymbolAmount")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::MinusSymbolAmount << -1.5 << "-R1,5";
+        QTest::newRow("SymbolMinusAmount")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolMinusAmount << -1.5 << "R-1,5";
+        QTest::newRow("SymbolAmountMinus")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolAmountMinus << -1.5 << "R1,5-";
+        QTest::newRow("AmountSymbolInParentheses")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountSymbolInParentheses << -1.5 << "(1,5R)";
+        QTest::newRow("MinusAmountSymbol")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::MinusAmountSymbol << -1.5 << "-1,5R";
+        QTest::newRow("AmountMinusSymbol")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountMinusSymbol << -1.5 << "1,5-R";
+        QTest::newRow("AmountSymbolMinus")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountSymbolMinus << -1.5 << "1,5R-";
+        QTest::newRow("MinusAmountSpaceSymbol")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::MinusAmountSpaceSymbol << -1.5 << "-1,5 R";
+        QTest::newRow("MinusSymbolSpaceAmount")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::MinusSymbolSpaceAmount << -1.5 << "-R 1,5";
+        QTest::newRow("AmountSpaceSymbolMinus")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountSpaceSymbolMinus << -1.5 << "1,5 R-";
+        QTest::newRow("SymbolSpaceAmountMinus")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolSpaceAmountMinus << -1.5 << "R 1,5-";
+        QTest::newRow("SymbolSpaceMinusAmount")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolSpaceMinusAmount << -1.5 << "R -1,5";
+        QTest::newRow("AmountMinusSpaceSymbol")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountMinusSpaceSymbol << -1.5 << "1,5- R";
+        QTest::newRow("SymbolSpaceAmountInParentheses")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::SymbolSpaceAmountInParentheses << -1.5 << "(R 1,5)";
+        QTest::newRow("AmountSpaceSymbolInParentheses")
+            << CurrencyForm::SymbolAmount << NegativeCurrencyForm::AmountSpaceSymbolInParentheses << -1.5 << "(1,5 R)";
+    }
+
+    void formatsEachCurrencyForm()
+    {
+        QFETCH(CurrencyForm, positive);
+        QFETCH(NegativeCurrencyForm, negative);
+        QFETCH(double, value);
+        RegionalSettings rs;
+        rs.decimalSeparator = u',';
+        rs.currencyFormat = positive;
+        rs.negativeCurrencyFormat = negative;
+        QTEST(formatCurrency(value, 8, 1, rs), "text");
+    }
+
     void roundsOnShortestDigits_data()
     {
         QTest::addColumn<double>("value");
@@ -127,172 +185,12 @@ private Q_SLOTS:
         QCOMPARE(formatTimeHhMm(0.0, locale("en_ZA")), QStringLiteral("00:00"));
     }
 
-    void convertsWholeNumbers_data()
+    void shortensLongTexts()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("value");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("digits") << "42" << 42 << true;
-        QTest::newRow("zero") << "0" << 0 << true;
-        QTest::newRow("signs") << "-7" << -7 << true;
-        QTest::newRow("max") << "2147483647" << std::numeric_limits<int>::max() << true;
-        QTest::newRow("min") << "-2147483648" << std::numeric_limits<int>::min() << true;
-        QTest::newRow("beyond 32 bits") << "2147483648" << 0 << false;
-        QTest::newRow("far beyond") << "99999999999999999999999" << 0 << false;
-        QTest::newRow("empty") << "" << 0 << false;
-        QTest::newRow("leading blank") << " 1" << 0 << false;
-        QTest::newRow("trailing letter") << "1a" << 0 << false;
-        QTest::newRow("sign alone") << "-" << 0 << false;
-        QTest::newRow("arabic-indic digit") << u"\u0661"_qs << 0 << false;
-    }
-
-    void convertsWholeNumbers()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, value);
-        QFETCH(bool, valid);
-        if (valid)
-            QCOMPARE(toInteger(text), value);
-        else
-            QCOMPARE(errorMessage<ConvertError>([&] { toInteger(text); }),
-                     QStringLiteral("'%1' is not a valid integer value").arg(text));
-    }
-
-    void convertsFloatingPoint_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("value");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("point") << "en_US"
-                               << "36.5" << 36.5 << true;
-        QTest::newRow("comma under comma") << "af_ZA"
-                                           << "36,5" << 36.5 << true;
-        QTest::newRow("point under comma") << "af_ZA"
-                                           << "36.5" << 0.0 << false;
-        QTest::newRow("comma under point") << "en_US"
-                                           << "36,5" << 0.0 << false;
-        QTest::newRow("blanks sign exponent") << "en_US"
-                                              << "  -1.5e2 " << -150.0 << true;
-        QTest::newRow("no digits") << "en_US"
-                                   << "." << 0.0 << false;
-        QTest::newRow("overflow") << "en_US"
-                                  << "1e999" << 0.0 << false;
-        QTest::newRow("empty") << "en_US"
-                               << "" << 0.0 << false;
-        QTest::newRow("blank only") << "en_US"
-                                    << "   " << 0.0 << false;
-        QTest::newRow("text after") << "en_US"
-                                    << "36.5,x" << 0.0 << false;
-        QTest::newRow("nan") << "en_US"
-                             << "nan" << 0.0 << false;
-        QTest::newRow("bare exponent") << "en_US"
-                                       << "1e" << 0.0 << false;
-    }
-
-    void convertsFloatingPoint()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, text);
-        QFETCH(double, value);
-        QFETCH(bool, valid);
-        const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(name));
-        if (valid)
-            QCOMPARE(toFloat(text, rs), value);
-        else
-            QCOMPARE(errorMessage<ConvertError>([&] { toFloat(text, rs); }),
-                     QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    }
-
-    // A value of megabytes must not make a message box lay megabytes out.
-    void longValuesAreShortenedInMessages()
-    {
-        const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(QStringLiteral("en_US")));
-        const QString huge(10 * 1024 * 1024, u'x');
-        const QString shown = QString(3999, u'x') + QChar(0x2026);
-        QCOMPARE(errorMessage<ConvertError>([&] { toFloat(huge, rs); }),
-                 u'\'' + shown + QStringLiteral("' is not a valid floating point value"));
-        QCOMPARE(errorMessage<ConvertError>([&] { toTime(huge, rs); }),
-                 u'\'' + shown + QStringLiteral("' is not a valid time"));
-        QCOMPARE(errorMessage<ConvertError>([&] { toInteger(huge); }),
-                 u'\'' + shown + QStringLiteral("' is not a valid integer value"));
         QCOMPARE(shortened(QString(100, u'y'), 100), QString(100, u'y'));
         // A character outside the basic plane is kept whole or left out whole.
         const QString astral = QString(98, u'z') + QString::fromUcs4(U"\U0001F600") + u'z';
         QCOMPARE(shortened(astral, 100), QString(98, u'z') + QChar(0x2026));
-        const QString astralValue = QString(3998, u'7') + QString::fromUcs4(U"\U0001F600") + u'7';
-        QCOMPARE(errorMessage<ConvertError>([&] { toInteger(astralValue); }),
-                 u'\'' + QString(3998, u'7') + QChar(0x2026) + QStringLiteral("' is not a valid integer value"));
-        // An ordinary long value, a pasted paragraph say, is named whole.
-        const QString paragraph = QStringLiteral("36.5 ").repeated(30);
-        QCOMPARE(errorMessage<ConvertError>([&] { toFloat(paragraph, rs); }),
-                 u'\'' + paragraph + QStringLiteral("' is not a valid floating point value"));
-    }
-
-    void convertsTimes_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("milliseconds"); // -1: not a valid time
-        QTest::newRow("hh:mm") << "en_ZA"
-                               << "08:05" << (8 * 60 + 5) * 60000;
-        QTest::newRow("h:mm") << "en_ZA"
-                              << "8:05" << (8 * 60 + 5) * 60000;
-        QTest::newRow("hour alone") << "en_ZA"
-                                    << "8" << 8 * 3600000;
-        QTest::newRow("seconds") << "en_ZA"
-                                 << "08:05:59" << ((8 * 60 + 5) * 60 + 59) * 1000;
-        QTest::newRow("milliseconds") << "en_ZA"
-                                      << "08:05:59,250" << ((8 * 60 + 5) * 60 + 59) * 1000 + 250;
-        QTest::newRow("pm after") << "en_ZA"
-                                  << "12:30 PM" << (12 * 60 + 30) * 60000;
-        QTest::newRow("am before, any case") << "en_US"
-                                             << "am 12:10" << 10 * 60000;
-        QTest::newRow("regional marker") << "af_ZA"
-                                         << "3:00 nm." << 15 * 3600000;
-        QTest::newRow("blanks") << "en_ZA"
-                                << " 8 : 05 " << (8 * 60 + 5) * 60000;
-        QTest::newRow("dot under fi_FI") << "fi_FI"
-                                         << "8.05" << (8 * 60 + 5) * 60000;
-        QTest::newRow("blank separator under fr_CA") << "fr_CA"
-                                                     << "06 00" << 6 * 3600000;
-        QTest::newRow("blank separator with seconds under dz_BT") << "dz_BT"
-                                                                  << "18 05 30" << ((18 * 60 + 5) * 60 + 30) * 1000;
-        QTest::newRow("hour and trailing blanks under fr_CA") << "fr_CA"
-                                                              << "06  " << 6 * 3600000;
-        QTest::newRow("PM text that starts like AM under gsw_CH") << "gsw_CH"
-                                                                  << "8:05 am Namittag" << (20 * 60 + 5) * 60000;
-        QTest::newRow("AM text under gsw_CH") << "gsw_CH"
-                                              << "am Vormittag 8:05" << (8 * 60 + 5) * 60000;
-        QTest::newRow("25:00") << "en_ZA"
-                               << "25:00" << -1;
-        QTest::newRow("13 PM") << "en_ZA"
-                               << "13:00 PM" << -1;
-        QTest::newRow("minutes 60") << "en_ZA"
-                                    << "10:60" << -1;
-        QTest::newRow("empty") << "en_ZA"
-                               << "" << -1;
-        QTest::newRow("colon under fi_FI") << "fi_FI"
-                                           << "8:05" << -1;
-        QTest::newRow("trailing text") << "en_ZA"
-                                       << "08:05x" << -1;
-        QTest::newRow("separator without minutes") << "en_ZA"
-                                                   << "08:" << -1;
-        QTest::newRow("blank separator without minutes under fr_CA") << "fr_CA"
-                                                                     << "06 x" << -1;
-    }
-
-    void convertsTimes()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, text);
-        QFETCH(int, milliseconds);
-        const RegionalSettings rs = RegionalSettings::fromLocale(QLocale(name));
-        if (milliseconds >= 0)
-            QCOMPARE(qRound64(toTime(text, rs) * 86400000.0), qint64(milliseconds));
-        else
-            QCOMPARE(errorMessage<ConvertError>([&] { toTime(text, rs); }),
-                     QStringLiteral("'%1' is not a valid time").arg(text));
     }
 
     void currentSettingsCanBePinned()

@@ -3,6 +3,7 @@
 #include "platform/file_io.h"
 #include "platform/line_appender.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/text_file.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,8 @@
 
 using namespace platform;
 using platform::testing::errorMessage;
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
 
 // A second desk is this test program started again with "--desk": a real
 // process on the same file. It reports over its standard output and waits on
@@ -142,19 +145,6 @@ int run(const QStringList& args)
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 void startDesk(QProcess& process, const QStringList& args)
 {
     process.setProgram(QCoreApplication::applicationFilePath());
@@ -216,7 +206,7 @@ private Q_SLOTS:
         const QString path = FDir.filePath(QStringLiteral("ICUWARD.txt"));
         QFile::remove(path);
         if (before != "<missing>")
-            writeBytes(path, before);
+            QVERIFY(writeBytes(path, before));
 
         QProcess failing;
         startDesk(failing, {fault, path, QStringLiteral("Desk B\tR  423,00")});
@@ -258,7 +248,7 @@ private Q_SLOTS:
     void lockHeldTooLongChangesNothing()
     {
         const QString path = FDir.filePath(QStringLiteral("held.txt"));
-        writeBytes(path, "kept\r\n");
+        QVERIFY(writeBytes(path, "kept\r\n"));
         QProcess holder;
         startDesk(holder, {QStringLiteral("hold"), path});
         QCOMPARE(heard(holder), QByteArray("h"));

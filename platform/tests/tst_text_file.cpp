@@ -2,6 +2,7 @@
 #include "platform/app_error.h"
 #include "platform/testing/all_lines.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/writer_process.h"
 #include "platform/text_file.h"
@@ -19,23 +20,12 @@
 using namespace platform;
 using platform::testing::allLines;
 using platform::testing::errorMessage;
+using platform::testing::readBytes;
 using platform::testing::ScriptedReadClock;
+using platform::testing::writeBytes;
 using platform::testing::WriterProcess;
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -75,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         const QString path = FDir.filePath("in.txt");
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         QCOMPARE(allLines(path), lines);
     }
 
@@ -87,7 +77,7 @@ private Q_SLOTS:
         for (int i = 0; i < 20000; ++i)
             bytes += "line " + QByteArray::number(i) + "\r\n";
         const QString path = FDir.filePath("big.txt");
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         const QStringList lines = allLines(path);
         QCOMPARE(lines.size(), 20002);
         QCOMPARE(lines[0], QStringLiteral("first"));
@@ -132,7 +122,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, needle);
         const QString path = FDir.filePath("search.txt");
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         QList<QByteArray> expected;
         {
             TextFileReader reader(path);
@@ -197,7 +187,7 @@ private Q_SLOTS:
         QFETCH(int, waits);
         QFETCH(bool, leftOut);
         const QString path = FDir.filePath("growing.txt");
-        writeBytes(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         WriterProcess writer(path);
         QVERIFY(writer.started());
         ScriptedReadClock clock;
@@ -238,7 +228,7 @@ private Q_SLOTS:
         QFETCH(bool, toTheEnd);
         QFETCH(QString, change);
         const QString path = FDir.filePath("changing.txt");
-        writeBytes(path, "a\r\nbb\r\nb,36.");
+        QVERIFY(writeBytes(path, "a\r\nbb\r\nb,36."));
         WriterProcess writer(path);
         QVERIFY(writer.started());
         ScriptedReadClock clock;
@@ -306,7 +296,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         const QString path = FDir.filePath("refused.txt");
-        writeBytes(path, "before\r\n");
+        QVERIFY(writeBytes(path, "before\r\n"));
         TextFileWriter writer(path, TextFileWriter::Mode::Append);
         QCOMPARE(errorMessage<InOutError>([&] { writer.writeLine(line); }), QStringLiteral("I/O error 87"));
         writer.writeLine(QStringLiteral("after"));
@@ -378,7 +368,7 @@ private Q_SLOTS:
     void fullDiskKeepsEveryByteTheFileHad()
     {
         const QString path = FDir.filePath("full.txt");
-        writeBytes(path, QByteArray("kept line\r\n"));
+        QVERIFY(writeBytes(path, QByteArray("kept line\r\n")));
         rlimit old{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
         rlimit tight = old;
@@ -415,7 +405,7 @@ private Q_SLOTS:
         const QString path = FDir.filePath("ward.txt");
         QFile::remove(path);
         if (before != "<missing>")
-            writeBytes(path, before);
+            QVERIFY(writeBytes(path, before));
         const qsizetype existing = before == "<missing>" ? 0 : before.size();
         rlimit old{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/file_io.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/whole_file_writer.h"
 
 #include <QCoreApplication>
@@ -15,23 +16,12 @@
 #include <unistd.h>
 
 using namespace platform;
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
 
 namespace {
 
 using Stage = WholeFileWriter::Stage;
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList entries(const QString& folder)
 {
@@ -114,7 +104,7 @@ private Q_SLOTS:
         const QString path = FDir->filePath(QStringLiteral("Report.rtf"));
         QFile::remove(path);
         if (before != "<missing>")
-            writeBytes(path, before);
+            QVERIFY(writeBytes(path, before));
         FileIo io = fileIo();
         if (failSync)
             io.sync = [](int) {
@@ -154,7 +144,7 @@ private Q_SLOTS:
                          .arg(S_ISDIR(info.st_mode) ? "folder" : "file", QString::fromLatin1(readBytes(path)));
             return ::fsync(fd);
         };
-        writeBytes(path, "old");
+        QVERIFY(writeBytes(path, "old"));
         const FileIoScope scope(io);
         QCOMPARE(failureOf(path, "new"), std::nullopt);
         QCOMPARE(syncs, (QStringList{"file with old", "folder with new"}));
@@ -185,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
         const QString path = folder + QStringLiteral("/Report.rtf");
         if (oldMode != 0) {
-            writeBytes(path, "old");
+            QVERIFY(writeBytes(path, "old"));
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)), 0);
         }
         WholeFileWriter::Options options;
@@ -201,7 +191,7 @@ private Q_SLOTS:
     void fileThatMayNotBeReplacedStays()
     {
         const QString path = FDir->filePath(QStringLiteral("INFO.TXT"));
-        writeBytes(path, "the hospital's own");
+        QVERIFY(writeBytes(path, "the hospital's own"));
         WholeFileWriter::Options options;
         options.replace = false;
         QCOMPARE(failureOf(path, "sample", options), std::optional(Stage::Create));
@@ -231,7 +221,7 @@ private Q_SLOTS:
         const QDateTime twoHoursAgo = QDateTime::currentDateTime().addSecs(-2 * 3600);
         const auto make = [&](const QString& name, const QDateTime& time) {
             const QString path = folder + u'/' + name;
-            writeBytes(path, "patient data");
+            QVERIFY(writeBytes(path, "patient data"));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));

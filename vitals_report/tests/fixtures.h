@@ -4,9 +4,9 @@
 // Small data files as the ward keeps them: Windows-1252, CR LF line ends.
 
 #include "platform/cp1252.h"
+#include "platform/testing/file_bytes.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -21,16 +21,7 @@ inline QByteArray lines(const QStringList& text)
     return bytes;
 }
 
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
 
 } // namespace vitals::testing

@@ -9,6 +9,7 @@
 #include "platform/app_error.h"
 #include "platform/leak_report.h"
 #include "platform/regional_settings.h"
+#include "platform/testing/file_bytes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@
 using namespace ward;
 using platform::Edition;
 using platform::RegionalSettings;
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
 using Registration = WardDay::Registration;
 
 Q_DECLARE_METATYPE(Registration)
@@ -334,7 +337,7 @@ private Q_SLOTS:
                                       QFile::permissions(QStringLiteral(".")) | QFile::WriteOwner | QFile::WriteOther);
             };
         } else if (failure == u"read-only file") {
-            writeBytes(file, before);
+            QVERIFY(writeBytes(file, before));
             QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
             mend = [file] {
                 QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner | QFile::WriteOther);
@@ -347,7 +350,7 @@ private Q_SLOTS:
             mend = [file] { QFile::remove(file); };
         } else if (failure.startsWith(u"file size limit")) {
             if (fileBefore)
-                writeBytes(file, before);
+                QVERIFY(writeBytes(file, before));
             // Room for a few bytes of the line: the write fails half-way.
             rlimit saved{};
             QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
@@ -369,7 +372,7 @@ private Q_SLOTS:
             if (fileBefore) {
                 // A file that ends on a page boundary, then the rest of the disk filled.
                 before = before.repeated(4096 / before.size());
-                writeBytes(file, before);
+                QVERIFY(writeBytes(file, before));
             }
             {
                 QFile filler(QStringLiteral("filler"));

@@ -2,11 +2,11 @@
 #include "file_fixtures.h"
 #include "ward_test_support.h"
 
-#include "patient_list.h"
 #include "patient_record.h"
 
 #include "platform/leak_report.h"
 #include "platform/regional_settings.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -28,6 +28,7 @@
 using namespace ward;
 using platform::Edition;
 using platform::RegionalSettings;
+using platform::testing::readBytes;
 using Dialogs = platform::testing::ScriptedDialogsScope;
 using Kind = platform::testing::ScriptedDialogs::Kind;
 
@@ -288,11 +289,13 @@ private Q_SLOTS:
         ward.window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(ward.window()));
         document->documentLayout()->documentSize(); // lays the whole document out
+        // The one tab stop stands 100 points from the left margin: 133 1/3 pixels at 96 dpi.
+        constexpr double kTabStop = 100.0 * 96.0 / 72.0;
         for (QTextBlock block = document->begin(); block.blockNumber() < 3; block = block.next()) {
             QVERIFY(block.layout()->lineCount() > 0);
             const int afterTab = int(block.text().indexOf(u'\t')) + 1;
             // Qt keeps positions in 1/64 pixel.
-            QVERIFY(qAbs(block.layout()->lineAt(0).cursorToX(afterTab) - patient_list::kTabStopPixels) <= 1.0 / 64);
+            QVERIFY(qAbs(block.layout()->lineAt(0).cursorToX(afterTab) - kTabStop) <= 1.0 / 64);
         }
     }
 
