@@ -3,7 +3,7 @@
 
 #include "natal_texts.h"
 
-#include "platform/formats.h"
+#include "platform/conversions.h"
 
 namespace natal {
 

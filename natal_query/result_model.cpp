@@ -7,6 +7,7 @@
 #include "row_store.h"
 #include "row_writer.h"
 
+#include "platform/conversions.h"
 #include "platform/formats.h"
 #include "platform/regional_settings.h"
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "conversions.h" // until every caller that reads numbers includes it itself
 #include "regional_settings.h"
 
 #include <QDate>
