@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vitals_report_window.h"
 
-#include "account_fields.h"
-#include "account_lookup.h"
 #include "button_pictures.h"
-#include "readings_file.h"
-#include "report_builder.h"
+#include "readings_report.h"
 #include "report_file.h"
 #include "report_printer.h"
 #include "vitals_texts.h"
@@ -133,7 +130,7 @@ void VitalsReportWindow::setupReportView()
     redReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     redReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     redReport->setTabChangesFocus(true);
-    newReportDocument();
+    showReport(ReadingsReport(FEdition, redReport->font()).emptyDocument());
 }
 
 void VitalsReportWindow::setupTabOrder()
@@ -163,20 +160,21 @@ void VitalsReportWindow::FormCreate()
 void VitalsReportWindow::bmbReportClick()
 {
     const VitalsTexts& texts = VitalsTexts::table();
-    const QString number = AccountLookup::upperAz(edtNumber->text());
-    const std::optional<AccountFields> account = FindAccount(number);
-    if (!account) {
+    const ReadingsReport reports(FEdition, redReport->font());
+    ReadingsReport::Result report = reports.make(QStringLiteral("."), edtNumber->text(),
+                                                 platform::RegionalSettings::current());
+    const bool found = report.document != nullptr;
+    if (found)
+        showReport(std::move(report.document));
+    if (report.error)
+        std::rethrow_exception(report.error);
+    if (!found) {
         platform::showMessage(texts.invalidNumber(FEdition));
-        if (FInfoLineLeftOut)
+        if (report.infoLineLeftOut)
             platform::showMessage(texts.infoLineStillWritten(FEdition));
         return;
     }
-    const platform::RegionalSettings& settings = platform::RegionalSettings::current();
-    ReportBuilder report(newReportDocument(), FEdition, settings);
-    report.addHeader(number, *account);
-    const ReadingsFile::Result readings = ReadingsFile::read(QString::fromLatin1(kReadingsFile), number, settings);
-    report.addReadings(readings.readings);
-    if (readings.latestLeftOut)
+    if (report.latestLeftOut)
         platform::showMessage(texts.latestReadingStillWritten(FEdition));
 }
 
@@ -193,27 +191,12 @@ void VitalsReportWindow::bmbPrintClick()
     ReportPrinter::print(redReport->document(), VitalsTexts::table().printedTitle(FEdition), dlgPrint);
 }
 
-std::optional<AccountFields> VitalsReportWindow::FindAccount(const QString& number)
+void VitalsReportWindow::showReport(std::unique_ptr<QTextDocument> report)
 {
-    const AccountLookup::Result found = AccountLookup::findLine(QString::fromLatin1(kInfoFile), number);
-    FInfoLineLeftOut = found.lastLineLeftOut;
-    if (!found.line)
-        return std::nullopt;
-    return AccountFields::fromLine(*found.line);
-}
-
-QTextDocument* VitalsReportWindow::newReportDocument()
-{
-    // Each report starts on a fresh document in the view's face at 12 points,
-    // so that it prints at that size too.
-    auto document = std::make_unique<QTextDocument>();
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
-    QFont font = redReport->font();
-    font.setPointSize(12);
-    document->setDefaultFont(font);
-    redReport->setDocument(document.get());
-    FReport = std::move(document);
-    return FReport.get();
+    // The view lays out only a document of its own kind of layout.
+    report->setDocumentLayout(new QPlainTextDocumentLayout(report.get()));
+    redReport->setDocument(report.get());
+    FReport = std::move(report);
 }
 
 bool VitalsReportWindow::mayReplace(const QString& fileName) const
