@@ -84,7 +84,7 @@ inline const EditionTexts& textsOf(platform::Edition edition)
 }
 
 inline const QByteArray kInfo = lines({"AB12,Jan,van der Merwe,2024/03/15,Maria van der Merwe,Saal 3",
-                                "CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3"});
+                                       "CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3"});
 
 // A file of the fixture: its bytes, or missing, or a folder or a named pipe
 // in its place.
@@ -143,7 +143,7 @@ inline bool lay(const QString& fileName, const FileState& state)
 }
 
 inline QString header(const EditionTexts& t, const QString& number, const QString& name3, const QString& name2,
-               const QString& birth)
+                      const QString& birth)
 {
     return t.account + number + u'\n' + t.baby + name3 + QStringLiteral(", ") + name2 + u'\n' + t.birth + birth + u'\n';
 }
@@ -161,6 +161,67 @@ inline QString fullReport(const EditionTexts& t, const QStringList& readings)
     for (const QString& line : readings)
         text += line + u'\n';
     return text;
+}
+
+enum class Shown { Report, HeaderOnly, Previous };
+enum class Told { Nothing, ReadingLeftOut, InfoLineLeftOut, FileChanged };
+
+// The intensive-care system appends to ICU.txt while reports are run (and
+// INFO.TXT may be written as well): a real second process holds the file open
+// and acts at the report's first wait. No value comes from a half line.
+struct StillWrittenCase
+{
+    const char* name;
+    QString file;
+    QByteArray written;
+    int ageMs; // since the file last changed
+    QStringList steps;
+    Shown shown;
+    QStringList readingLines;
+    Told told;
+    int waits;
+};
+
+inline QList<StillWrittenCase> stillWrittenCases()
+{
+    const QString icu = QStringLiteral("ICU.txt");
+    const QString info = QStringLiteral("INFO.TXT");
+    const QByteArray readings = lines({"08:00,AB12,T,36.5"});
+    const QByteArray otherBaby = lines({"CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3"});
+    const QStringList first{"08:00\t36.50"};
+    const QString shorten = QStringLiteral(": >\"$1\"");
+    const QString replace = QStringLiteral(
+        "printf '10:30,AB12,T,36.8\\r\\nAB12,Piet,Smit,2024/05/06,\\r\\n' >\"$1.new\" && mv \"$1.new\" \"$1\"");
+
+    return {
+        {"ICU.txt: reading finished while the report waits", icu, readings + "10:30,AB12,T,36.", 0,
+         QStringList{"printf '8\\r\\n' >&3"}, Shown::Report, QStringList{"08:00\t36.50", "10:30\t36.80"}, Told::Nothing,
+         1},
+        {"ICU.txt: reading never finished is left out", icu, readings + "10:30,AB12,T,36.", 1000, QStringList(),
+         Shown::Report, first, Told::ReadingLeftOut, 3},
+        {"ICU.txt: half a line that would not convert is left out", icu, readings + "10:30,AB12,T,", 0, QStringList(),
+         Shown::Report, first, Told::ReadingLeftOut, 3},
+        {"ICU.txt: another baby's half line is not waited for", icu, readings + "10:30,CD34,T,3", 0, QStringList(),
+         Shown::Report, first, Told::Nothing, 0},
+        {"ICU.txt: stopped changing, last line as it stands", icu, readings + "10:30,AB12,T,36.", 60000, QStringList(),
+         Shown::Report, QStringList{"08:00\t36.50", "10:30\t36.00"}, Told::Nothing, 0},
+        {"ICU.txt: shortened while read", icu, readings + "10:30,AB12,T,36.", 0, QStringList{shorten},
+         Shown::HeaderOnly, QStringList(), Told::FileChanged, 1},
+        {"ICU.txt: replaced while read", icu, readings + "10:30,AB12,T,36.", 0, QStringList{replace}, Shown::HeaderOnly,
+         QStringList(), Told::FileChanged, 1},
+        {"INFO.TXT: baby's line finished while the lookup waits", info, otherBaby + "AB12,Jan,van der Me", 0,
+         QStringList{"printf 'rwe,2024/03/15,Maria van der Merwe,Saal 3\\r\\n' >&3"}, Shown::Report, first,
+         Told::Nothing, 1},
+        {"INFO.TXT: baby's line never finished is left out", info, otherBaby + "AB12,Jan,van der Me", 1000,
+         QStringList(), Shown::Previous, QStringList(), Told::InfoLineLeftOut, 3},
+        {"INFO.TXT: stopped changing, last line as it stands", info,
+         otherBaby + "AB12,Jan,van der Merwe,2024/03/15,Maria", 60000, QStringList(), Shown::Report, first,
+         Told::Nothing, 0},
+        {"INFO.TXT: shortened while read", info, otherBaby + "AB12,Jan,van der Me", 0, QStringList{shorten},
+         Shown::Previous, QStringList(), Told::FileChanged, 1},
+        {"INFO.TXT: replaced while read", info, otherBaby + "AB12,Jan,van der Me", 0, QStringList{replace},
+         Shown::Previous, QStringList(), Told::FileChanged, 1},
+    };
 }
 
 } // namespace vitals::testing

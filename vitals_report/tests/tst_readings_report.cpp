@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The readings report of both editions made from real files in a temporary
-// folder: the account's lookup, the readings' order and forms, and which
-// error stops it where.
+// folder: the account's lookup, the readings' order and forms, which error
+// stops it where, and files another process is still writing.
 
 #include "report_fixtures.h"
 
@@ -10,8 +10,11 @@
 #include "platform/app_error.h"
 #include "platform/dialogs.h"
 #include "platform/regional_settings.h"
+#include "platform/testing/scripted_clock.h"
+#include "platform/testing/writer_process.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -362,6 +365,8 @@ private Q_SLOTS:
 
     void report_data();
     void report();
+    void fileStillBeingWritten_data();
+    void fileStillBeingWritten();
 };
 
 ReadingsReport::Result TestReadingsReport::make(Edition edition, const QString& entry, const QLocale& locale) const
@@ -436,6 +441,56 @@ void TestReadingsReport::report()
         QCOMPARE(errorText(result), c.error);
         break;
     }
+}
+
+void TestReadingsReport::fileStillBeingWritten_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<StillWrittenCase> cases = stillWrittenCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << i;
+}
+
+void TestReadingsReport::fileStillBeingWritten()
+{
+    QFETCH_GLOBAL(Edition, edition);
+    QFETCH(int, index);
+    const QList<StillWrittenCase> cases = stillWrittenCases();
+    const StillWrittenCase& c = cases.at(index);
+    const EditionTexts& t = textsOf(edition);
+    QVERIFY(lay(FDir->filePath(QStringLiteral("INFO.TXT")), bytes(kInfo)));
+    QVERIFY(lay(FDir->filePath(QStringLiteral("ICU.txt")), bytes(lines({"08:00,AB12,T,36.5"}))));
+    const QString file = FDir->filePath(c.file);
+    QVERIFY(writeBytes(file, c.written));
+    platform::testing::WriterProcess writer(file);
+    QVERIFY(writer.started());
+    platform::testing::ScriptedReadClock clock;
+    clock.setAfterModified(file, std::chrono::milliseconds(c.ageMs));
+    clock.onWait = [&](int wait) {
+        if (wait < c.steps.size())
+            QVERIFY(writer.run(c.steps[wait]));
+    };
+
+    const ReadingsReport::Result result = make(edition, QStringLiteral("AB12"),
+                                               QLocale(QLocale::English, QLocale::UnitedStates));
+
+    const QString head = header(t, QStringLiteral("AB12"), QStringLiteral("VAN DER MERWE"), QStringLiteral("JAN"),
+                                QStringLiteral("2024/03/15"));
+    if (c.shown == Shown::Previous) {
+        QVERIFY(!result.document);
+    } else {
+        QVERIFY(result.document);
+        QCOMPARE(result.document->toPlainText(), c.shown == Shown::HeaderOnly ? head : fullReport(t, c.readingLines));
+    }
+    QCOMPARE(result.latestLeftOut, c.told == Told::ReadingLeftOut);
+    QCOMPARE(result.infoLineLeftOut, c.told == Told::InfoLineLeftOut);
+    QCOMPARE(errorText(result),
+             c.told == Told::FileChanged
+                 ? file + " was shortened or replaced while it was read; nothing was taken from it. Try again."
+                 : QString());
+    QCOMPARE(clock.waitsMs, QList<int>(c.waits, 300));
+    QVERIFY(clock.busyThroughout);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestReadingsReport)

@@ -376,81 +376,26 @@ void TestVitalsWindow::report()
     }
 }
 
-namespace {
-enum class Shown { Report, HeaderOnly, Previous };
-enum class Told { Nothing, ReadingLeftOut, InfoLineLeftOut, FileChanged };
-} // namespace
-
-// The intensive-care system appends to ICU.txt while reports are run (and
-// INFO.TXT may be written as well): a real second process holds the file
-// open and acts at the report's first wait. No value comes from a half line.
+// One case of each outcome the window decides while a file is still being
+// written; the report's own cases are those of tst_readings_report.
 void TestVitalsWindow::fileStillBeingWritten_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("written");
-    QTest::addColumn<int>("ageMs"); // since the file last changed
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<Shown>("shown");
-    QTest::addColumn<QStringList>("readingLines");
-    QTest::addColumn<Told>("told");
-    QTest::addColumn<int>("waits");
-    const QString icu = QStringLiteral("ICU.txt");
-    const QString info = QStringLiteral("INFO.TXT");
-    const QByteArray readings = lines({"08:00,AB12,T,36.5"});
-    const QByteArray otherBaby = lines({"CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3"});
-    const QStringList first{"08:00\t36.50"};
-    const QString shorten = QStringLiteral(": >\"$1\"");
-    const QString replace = QStringLiteral(
-        "printf '10:30,AB12,T,36.8\\r\\nAB12,Piet,Smit,2024/05/06,\\r\\n' >\"$1.new\" && mv \"$1.new\" \"$1\"");
-
-    QTest::newRow("ICU.txt: reading finished while the report waits")
-        << icu << readings + "10:30,AB12,T,36." << 0 << QStringList{"printf '8\\r\\n' >&3"} << Shown::Report
-        << QStringList{"08:00\t36.50", "10:30\t36.80"} << Told::Nothing << 1;
-    QTest::newRow("ICU.txt: reading never finished is left out")
-        << icu << readings + "10:30,AB12,T,36." << 1000 << QStringList() << Shown::Report << first
-        << Told::ReadingLeftOut << 3;
-    QTest::newRow("ICU.txt: half a line that would not convert is left out")
-        << icu << readings + "10:30,AB12,T," << 0 << QStringList() << Shown::Report << first << Told::ReadingLeftOut
-        << 3;
-    QTest::newRow("ICU.txt: another baby's half line is not waited for")
-        << icu << readings + "10:30,CD34,T,3" << 0 << QStringList() << Shown::Report << first << Told::Nothing << 0;
-    QTest::newRow("ICU.txt: stopped changing, last line as it stands")
-        << icu << readings + "10:30,AB12,T,36." << 60000 << QStringList() << Shown::Report
-        << QStringList{"08:00\t36.50", "10:30\t36.00"} << Told::Nothing << 0;
-    QTest::newRow("ICU.txt: shortened while read") << icu << readings + "10:30,AB12,T,36." << 0 << QStringList{shorten}
-                                                   << Shown::HeaderOnly << QStringList() << Told::FileChanged << 1;
-    QTest::newRow("ICU.txt: replaced while read") << icu << readings + "10:30,AB12,T,36." << 0 << QStringList{replace}
-                                                  << Shown::HeaderOnly << QStringList() << Told::FileChanged << 1;
-
-    QTest::newRow("INFO.TXT: baby's line finished while the lookup waits")
-        << info << otherBaby + "AB12,Jan,van der Me" << 0
-        << QStringList{"printf 'rwe,2024/03/15,Maria van der Merwe,Saal 3\\r\\n' >&3"} << Shown::Report << first
-        << Told::Nothing << 1;
-    QTest::newRow("INFO.TXT: baby's line never finished is left out")
-        << info << otherBaby + "AB12,Jan,van der Me" << 1000 << QStringList() << Shown::Previous << QStringList()
-        << Told::InfoLineLeftOut << 3;
-    QTest::newRow("INFO.TXT: stopped changing, last line as it stands")
-        << info << otherBaby + "AB12,Jan,van der Merwe,2024/03/15,Maria" << 60000 << QStringList() << Shown::Report
-        << first << Told::Nothing << 0;
-    QTest::newRow("INFO.TXT: shortened while read")
-        << info << otherBaby + "AB12,Jan,van der Me" << 0 << QStringList{shorten} << Shown::Previous << QStringList()
-        << Told::FileChanged << 1;
-    QTest::newRow("INFO.TXT: replaced while read")
-        << info << otherBaby + "AB12,Jan,van der Me" << 0 << QStringList{replace} << Shown::Previous << QStringList()
-        << Told::FileChanged << 1;
+    QTest::addColumn<int>("index");
+    const QStringList kept{"ICU.txt: reading finished while the report waits",
+                           "ICU.txt: reading never finished is left out", "ICU.txt: shortened while read",
+                           "INFO.TXT: baby's line never finished is left out", "INFO.TXT: replaced while read"};
+    const QList<StillWrittenCase> cases = stillWrittenCases();
+    for (int i = 0; i < cases.size(); ++i)
+        if (kept.contains(QLatin1String(cases[i].name)))
+            QTest::newRow(cases[i].name) << i;
 }
 
 void TestVitalsWindow::fileStillBeingWritten()
 {
     QFETCH_GLOBAL(Edition, edition);
-    QFETCH(QString, file);
-    QFETCH(QByteArray, written);
-    QFETCH(int, ageMs);
-    QFETCH(QStringList, steps);
-    QFETCH(Shown, shown);
-    QFETCH(QStringList, readingLines);
-    QFETCH(Told, told);
-    QFETCH(int, waits);
+    QFETCH(int, index);
+    const QList<StillWrittenCase> cases = stillWrittenCases();
+    const auto& [name, file, written, ageMs, steps, shown, readingLines, told, waits] = cases.at(index);
     const EditionTexts& t = textsOf(edition);
     QVERIFY(lay(QStringLiteral("INFO.TXT"), bytes(kInfo)));
     QVERIFY(lay(QStringLiteral("ICU.txt"), bytes(lines({"08:00,AB12,T,36.5"}))));
@@ -459,9 +404,9 @@ void TestVitalsWindow::fileStillBeingWritten()
     QVERIFY(writer.started());
     platform::testing::ScriptedReadClock clock;
     clock.setAfterModified(file, std::chrono::milliseconds(ageMs));
-    clock.onWait = [&](int index) {
-        if (index < steps.size())
-            QVERIFY(writer.run(steps[index]));
+    clock.onWait = [&](int wait) {
+        if (wait < steps.size())
+            QVERIFY(writer.run(steps[wait]));
     };
 
     ScriptedDialogsScope dialogs;
