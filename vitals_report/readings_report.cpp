@@ -23,22 +23,14 @@ QString fileIn(const QString& folder, const char* name)
 
 } // namespace
 
-ReadingsReport::ReadingsReport(platform::Edition edition, QFont viewFont)
+ReadingsReport::ReadingsReport(platform::Edition edition)
     : FEdition(edition)
-    , FFont(std::move(viewFont))
 {
-    FFont.setPointSize(12);
-}
-
-std::unique_ptr<QTextDocument> ReadingsReport::emptyDocument() const
-{
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(FFont);
-    return document;
 }
 
 ReadingsReport::Result ReadingsReport::make(const QString& folder, const QString& entry,
-                                            const platform::RegionalSettings& rs) const
+                                            const platform::RegionalSettings& rs,
+                                            const std::function<QTextDocument*()>& newDocument) const
 {
     Result result;
     const QString number = AccountLookup::upperAz(entry);
@@ -55,8 +47,8 @@ ReadingsReport::Result ReadingsReport::make(const QString& folder, const QString
     if (!account)
         return result;
 
-    result.document = emptyDocument();
-    ReportBuilder report(result.document.get(), FEdition, rs);
+    result.document = newDocument();
+    ReportBuilder report(result.document, FEdition, rs);
     report.addHeader(number, *account);
     // The header stays when the readings fail: the user sees whose report it was.
     try {

@@ -3,10 +3,9 @@
 
 #include "platform/edition.h"
 
-#include <QFont>
 #include <QString>
 #include <exception>
-#include <memory>
+#include <functional>
 
 class QTextDocument;
 
@@ -28,10 +27,10 @@ public:
 
     struct Result
     {
-        // The report, in the view's face at 12 points; null when the entry is
-        // no account number of the information file, or that file could not
-        // be read (then `error` says why), and the view keeps what it showed.
-        std::unique_ptr<QTextDocument> document;
+        // The document the report was laid in; null when the entry is no
+        // account number of the information file, or that file could not be
+        // read (then `error` says why), and no document was asked for.
+        QTextDocument* document = nullptr;
         // Raised while a file was read. With a document, the readings could
         // not be read and the document holds the header alone.
         std::exception_ptr error;
@@ -42,20 +41,18 @@ public:
         bool latestLeftOut = false;
     };
 
-    // `viewFont` is the face the report view shows; the report keeps it, at
-    // 12 points, so that it prints at that size too.
-    ReadingsReport(platform::Edition edition, QFont viewFont);
+    explicit ReadingsReport(platform::Edition edition);
 
     // `folder` is searched for both files; "." is the current folder, and
-    // then the files keep their bare names in the messages.
-    Result make(const QString& folder, const QString& entry, const platform::RegionalSettings& rs) const;
-
-    // An empty report in the report's face, as the view starts with.
-    std::unique_ptr<QTextDocument> emptyDocument() const;
+    // then the files keep their bare names in the messages. `newDocument` is
+    // asked for the empty document the report is laid in once the account is
+    // found, before the readings are read: the caller may let go of the
+    // report it showed first, so that a long report is never held twice.
+    Result make(const QString& folder, const QString& entry, const platform::RegionalSettings& rs,
+                const std::function<QTextDocument*()>& newDocument) const;
 
 private:
     const platform::Edition FEdition;
-    QFont FFont;
 };
 
 } // namespace vitals

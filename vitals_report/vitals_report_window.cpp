@@ -130,7 +130,7 @@ void VitalsReportWindow::setupReportView()
     redReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     redReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     redReport->setTabChangesFocus(true);
-    showReport(ReadingsReport(FEdition, redReport->font()).emptyDocument());
+    newReportDocument();
 }
 
 void VitalsReportWindow::setupTabOrder()
@@ -160,15 +160,12 @@ void VitalsReportWindow::FormCreate()
 void VitalsReportWindow::bmbReportClick()
 {
     const VitalsTexts& texts = VitalsTexts::table();
-    const ReadingsReport reports(FEdition, redReport->font());
-    ReadingsReport::Result report = reports.make(QStringLiteral("."), edtNumber->text(),
-                                                 platform::RegionalSettings::current());
-    const bool found = report.document != nullptr;
-    if (found)
-        showReport(std::move(report.document));
+    const ReadingsReport::Result report = ReadingsReport(FEdition).make(QStringLiteral("."), edtNumber->text(),
+                                                                        platform::RegionalSettings::current(),
+                                                                        [this] { return newReportDocument(); });
     if (report.error)
         std::rethrow_exception(report.error);
-    if (!found) {
+    if (!report.document) {
         platform::showMessage(texts.invalidNumber(FEdition));
         if (report.infoLineLeftOut)
             platform::showMessage(texts.infoLineStillWritten(FEdition));
@@ -191,12 +188,18 @@ void VitalsReportWindow::bmbPrintClick()
     ReportPrinter::print(redReport->document(), VitalsTexts::table().printedTitle(FEdition), dlgPrint);
 }
 
-void VitalsReportWindow::showReport(std::unique_ptr<QTextDocument> report)
+QTextDocument* VitalsReportWindow::newReportDocument()
 {
-    // The view lays out only a document of its own kind of layout.
-    report->setDocumentLayout(new QPlainTextDocumentLayout(report.get()));
-    redReport->setDocument(report.get());
-    FReport = std::move(report);
+    // Each report starts on a fresh document in the view's face at 12 points,
+    // so that it prints at that size too.
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    QFont font = redReport->font();
+    font.setPointSize(12);
+    document->setDefaultFont(font);
+    redReport->setDocument(document.get());
+    FReport = std::move(document);
+    return FReport.get();
 }
 
 bool VitalsReportWindow::mayReplace(const QString& fileName) const

@@ -44,8 +44,8 @@ private:
     void setupTabOrder();
     void connectHandlers();
 
-    // The view shows `report` from now on and the window keeps it.
-    void showReport(std::unique_ptr<QTextDocument> report);
+    // A fresh, empty report the view shows from now on.
+    QTextDocument* newReportDocument();
     bool mayReplace(const QString& fileName) const;
 
     platform::Edition FEdition;

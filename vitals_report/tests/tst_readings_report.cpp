@@ -13,7 +13,6 @@
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/writer_process.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -354,9 +353,11 @@ class TestReadingsReport : public QObject
     Q_OBJECT
 
 private:
-    ReadingsReport::Result make(Edition edition, const QString& entry, const QLocale& locale) const;
+    ReadingsReport::Result make(Edition edition, const QString& entry, const QLocale& locale);
 
     std::unique_ptr<QTemporaryDir> FDir;
+    // The document the report asked for, if it asked.
+    std::unique_ptr<QTextDocument> FDocument;
 
 private Q_SLOTS:
     void initTestCase_data();
@@ -369,10 +370,12 @@ private Q_SLOTS:
     void fileStillBeingWritten();
 };
 
-ReadingsReport::Result TestReadingsReport::make(Edition edition, const QString& entry, const QLocale& locale) const
+ReadingsReport::Result TestReadingsReport::make(Edition edition, const QString& entry, const QLocale& locale)
 {
-    const ReadingsReport report(edition, QFont(textsOf(edition).viewFont));
-    return report.make(FDir->path(), entry, platform::RegionalSettings::fromLocale(locale));
+    return ReadingsReport(edition).make(FDir->path(), entry, platform::RegionalSettings::fromLocale(locale), [this] {
+        FDocument = std::make_unique<QTextDocument>();
+        return FDocument.get();
+    });
 }
 
 // Every test runs once for each edition.
@@ -391,6 +394,7 @@ void TestReadingsReport::init()
 
 void TestReadingsReport::cleanup()
 {
+    FDocument.reset();
     FDir.reset();
 }
 
@@ -422,22 +426,26 @@ void TestReadingsReport::report()
         QString expected = head + headings(t);
         for (const QString& line : c.readingLines)
             expected += line + u'\n';
+        QCOMPARE(result.document, FDocument.get());
         QVERIFY(result.document);
         QCOMPARE(result.document->toPlainText(), expected);
         QCOMPARE(errorText(result), QString());
         break;
     }
     case Outcome::HeaderOnly:
+        QCOMPARE(result.document, FDocument.get());
         QVERIFY(result.document);
         QCOMPARE(result.document->toPlainText(), head);
         QCOMPARE(errorText(result), c.error);
         break;
     case Outcome::Message:
         QVERIFY(!result.document);
+        QVERIFY(!FDocument); // the view keeps its report
         QCOMPARE(errorText(result), QString());
         break;
     case Outcome::Error:
         QVERIFY(!result.document);
+        QVERIFY(!FDocument); // the view keeps its report
         QCOMPARE(errorText(result), c.error);
         break;
     }
@@ -478,6 +486,7 @@ void TestReadingsReport::fileStillBeingWritten()
                                 QStringLiteral("2024/03/15"));
     if (c.shown == Shown::Previous) {
         QVERIFY(!result.document);
+        QVERIFY(!FDocument);
     } else {
         QVERIFY(result.document);
         QCOMPARE(result.document->toPlainText(), c.shown == Shown::HeaderOnly ? head : fullReport(t, c.readingLines));
