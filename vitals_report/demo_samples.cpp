@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo_samples.h"
 
-#include "vitals_report_window.h"
+#include "readings_report.h"
 
 #include "platform/cp1252.h"
 #include "platform/regional_settings.h"
@@ -31,7 +31,7 @@ QByteArray DemoSamples::regionalReadings(const QByteArray& readings, const platf
 
 QByteArray DemoSamples::forFirstStart(const QString& fileName, const QByteArray& bytes)
 {
-    if (fileName != QLatin1String(VitalsReportWindow::kReadingsFile))
+    if (fileName != QLatin1String(ReadingsReport::kReadingsFile))
         return bytes;
     return regionalReadings(bytes, platform::RegionalSettings::current());
 }

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vitals_report_window.h"
 
-#include "account_fields.h"
-#include "account_lookup.h"
 #include "button_pictures.h"
-#include "readings_file.h"
-#include "report_builder.h"
+#include "readings_report.h"
 #include "report_file.h"
 #include "report_printer.h"
 #include "vitals_texts.h"
@@ -163,20 +160,18 @@ void VitalsReportWindow::FormCreate()
 void VitalsReportWindow::bmbReportClick()
 {
     const VitalsTexts& texts = VitalsTexts::table();
-    const QString number = AccountLookup::upperAz(edtNumber->text());
-    const std::optional<AccountFields> account = FindAccount(number);
-    if (!account) {
+    const ReadingsReport::Result report = ReadingsReport(FEdition).make(QStringLiteral("."), edtNumber->text(),
+                                                                        platform::RegionalSettings::current(),
+                                                                        [this] { return newReportDocument(); });
+    if (report.error)
+        std::rethrow_exception(report.error);
+    if (!report.document) {
         platform::showMessage(texts.invalidNumber(FEdition));
-        if (FInfoLineLeftOut)
+        if (report.infoLineLeftOut)
             platform::showMessage(texts.infoLineStillWritten(FEdition));
         return;
     }
-    const platform::RegionalSettings& settings = platform::RegionalSettings::current();
-    ReportBuilder report(newReportDocument(), FEdition, settings);
-    report.addHeader(number, *account);
-    const ReadingsFile::Result readings = ReadingsFile::read(QString::fromLatin1(kReadingsFile), number, settings);
-    report.addReadings(readings.readings);
-    if (readings.latestLeftOut)
+    if (report.latestLeftOut)
         platform::showMessage(texts.latestReadingStillWritten(FEdition));
 }
 
@@ -191,15 +186,6 @@ void VitalsReportWindow::bmbSaveAsClick()
 void VitalsReportWindow::bmbPrintClick()
 {
     ReportPrinter::print(redReport->document(), VitalsTexts::table().printedTitle(FEdition), dlgPrint);
-}
-
-std::optional<AccountFields> VitalsReportWindow::FindAccount(const QString& number)
-{
-    const AccountLookup::Result found = AccountLookup::findLine(QString::fromLatin1(kInfoFile), number);
-    FInfoLineLeftOut = found.lastLineLeftOut;
-    if (!found.line)
-        return std::nullopt;
-    return AccountFields::fromLine(*found.line);
 }
 
 QTextDocument* VitalsReportWindow::newReportDocument()

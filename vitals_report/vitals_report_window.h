@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "account_fields.h"
-
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/edition.h"
 
 #include <QString>
 #include <memory>
-#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -20,10 +17,11 @@ class QTextDocument;
 
 namespace vitals {
 
-// The vital-signs report window of both editions: a baby's account number is
-// looked up in INFO.TXT and the baby's readings from ICU.txt are laid out in the
-// report view, which can be saved as an RTF document or printed. Both files are
-// read from the working directory the program was started in.
+// The vital-signs report window of both editions: the window reads the
+// account number typed, has the report made (ReadingsReport) from INFO.TXT and
+// ICU.txt in the working directory and shows it in the report view, which can
+// be saved as an RTF document or printed. Members and handlers carry the
+// English edition's names; the Qt object names are each edition's own.
 class VitalsReportWindow : public platform::Window
 {
 public:
@@ -31,6 +29,26 @@ public:
     ~VitalsReportWindow() override;
 
     void created() override;
+
+private:
+    // The creation handler.
+    void FormCreate();
+    void bmbReportClick();
+    void bmbSaveAsClick();
+    void bmbPrintClick();
+
+    void setupPanels();
+    void setupPatientGroup();
+    void setupSaveGroup();
+    void setupReportView();
+    void setupTabOrder();
+    void connectHandlers();
+
+    // A fresh, empty report the view shows from now on.
+    QTextDocument* newReportDocument();
+    bool mayReplace(const QString& fileName) const;
+
+    platform::Edition FEdition;
 
     // The components, in the order of the window's design; object names are
     // the edition's names.
@@ -50,32 +68,6 @@ public:
     QPlainTextEdit* redReport = nullptr; // redVerslag
     platform::PrintRequest dlgPrint;
 
-    // Event handlers.
-    void FormCreate();
-    void bmbReportClick();
-    void bmbSaveAsClick();
-    void bmbPrintClick();
-
-    static inline const char* const kInfoFile = "INFO.TXT";
-    static inline const char* const kReadingsFile = "ICU.txt";
-
-private:
-    void setupPanels();
-    void setupPatientGroup();
-    void setupSaveGroup();
-    void setupReportView();
-    void setupTabOrder();
-    void connectHandlers();
-
-    // The account's fields when `number` (upper-cased) is well formed and
-    // found; FInfoLineLeftOut tells whether INFO.TXT's last line was still
-    // being written and was not looked at.
-    std::optional<AccountFields> FindAccount(const QString& number);
-    QTextDocument* newReportDocument();
-    bool mayReplace(const QString& fileName) const;
-
-    platform::Edition FEdition;
-    bool FInfoLineLeftOut = false;
     // The document the view shows; the view only borrows it.
     std::unique_ptr<QTextDocument> FReport;
 };

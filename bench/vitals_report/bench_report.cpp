@@ -59,13 +59,31 @@ double best(const QList<double>& values)
     return *std::min_element(values.begin(), values.end());
 }
 
+// The window's controls by their designed names, the one edition's or the other's.
+template <class Control>
+Control* control(VitalsReportWindow& window, const char* afrikaans, const char* english)
+{
+    Control* found = window.findChild<Control*>(QLatin1String(afrikaans));
+    return found ? found : window.findChild<Control*>(QLatin1String(english));
+}
+
+QPlainTextEdit* reportView(VitalsReportWindow& window)
+{
+    return control<QPlainTextEdit>(window, "redVerslag", "redReport");
+}
+
+QLineEdit* numberField(VitalsReportWindow& window)
+{
+    return control<QLineEdit>(window, "edtNommer", "edtNumber");
+}
+
 // The view lays a document out in steps on a timer after the click; asking
 // for the document's size finishes that layout, then the view is painted.
 void waitUntilShown(VitalsReportWindow& window)
 {
     QCoreApplication::processEvents();
-    window.redReport->document()->documentLayout()->documentSize();
-    window.redReport->viewport()->repaint();
+    reportView(window)->document()->documentLayout()->documentSize();
+    reportView(window)->viewport()->repaint();
     QCoreApplication::processEvents();
 }
 
@@ -73,7 +91,7 @@ double timeReport(VitalsReportWindow& window)
 {
     QElapsedTimer timer;
     timer.start();
-    window.bmbReport->click();
+    control<QPushButton>(window, "bmbVerslag", "bmbReport")->click();
     waitUntilShown(window);
     return timer.nsecsElapsed() / 1e6;
 }
@@ -142,7 +160,7 @@ void timeStrangeFiles(platform::testing::ScriptedDialogs& dialogs)
         writeBytes(QStringLiteral("ICU.txt"), c.readings);
         for (platform::Edition edition : {platform::Edition::Afrikaans, platform::Edition::English}) {
             auto window = openWindow(edition);
-            window->edtNumber->setText(QStringLiteral("AB12"));
+            numberField(*window)->setText(QStringLiteral("AB12"));
             dialogs.clear();
             const double ms = timeReport(*window);
             std::printf("%s, %s: click to %s: %.1f ms\n", edition == platform::Edition::Afrikaans ? "af" : "en", c.name,
@@ -175,7 +193,7 @@ int main(int argc, char** argv)
     QList<double> grep, reader;
     for (platform::Edition edition : {platform::Edition::Afrikaans, platform::Edition::English}) {
         auto window = openWindow(edition);
-        window->edtNumber->setText(number);
+        numberField(*window)->setText(number);
         QList<double> report;
         for (int i = 0; i < runs; ++i) {
             report.append(timeReport(*window));
@@ -187,7 +205,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("%s, account %s: %d report lines\n", edition == platform::Edition::Afrikaans ? "af" : "en",
-                    qPrintable(number), window->redReport->document()->blockCount());
+                    qPrintable(number), reportView(*window)->document()->blockCount());
         std::printf("  click to report laid out and painted: median %.1f ms, best %.1f ms (%d runs)\n", median(report),
                     best(report), runs);
     }

@@ -5,6 +5,7 @@
 
 #include "fixtures.h"
 #include "read_back.h"
+#include "report_fixtures.h"
 
 #include "demo_samples.h"
 #include "report_printer.h"
@@ -59,460 +60,34 @@ using namespace vitals::testing;
 
 namespace {
 
-// The editions' texts, written out here rather than taken from the program's table.
-struct EditionTexts
-{
-    Edition edition;
-    QString caption, numberField, reportButton, reportView, viewFont;
-    QString account, baby, birth, title, headers, units, invalid, printedTitle;
-    // What a screen reader calls the number field and the report view.
-    QString fieldName, viewName;
-    // Told after a report or lookup that left out a line still being written.
-    QString readingStillWritten, infoLineStillWritten;
-    // The replace question's buttons, with their access keys.
-    QString yes, no;
-};
-
-const EditionTexts kAfrikaans{
-    .edition = Edition::Afrikaans,
-    .caption = "VRAAG 3 - {MEMORANDUM}",
-    .numberField = "edtNommer",
-    .reportButton = "bmbVerslag",
-    .reportView = "redVerslag",
-    .viewFont = "Courier New",
-    .account = "REKENING NOMMER: ",
-    .baby = "BABA: ",
-    .birth = "Geboortedatum: ",
-    .title = "TYD\t\tLESINGS",
-    .headers = "   \tTEMP\tHART\tSUURSTOF",
-    .units = QString::fromUtf8("   \t°C\tbpm\tppm"),
-    .invalid = "Die pasiente nommer is ongeldig.",
-    .printedTitle = "Verslag",
-    .fieldName = "Pasient",
-    .viewName = "Verslag",
-    .readingStillWritten = "Die jongste lesing in ICU.txt was nog besig om geskryf te word en is uitgelaat.",
-    .infoLineStillWritten = QString::fromUtf8(
-        "Die laaste reël van INFO.TXT was nog besig om geskryf te word en is nie gelees nie."),
-    .yes = "&Ja",
-    .no = "&Nee",
-};
-const EditionTexts kEnglish{
-    .edition = Edition::English,
-    .caption = "QUESTION 3 - {MEMORANDUM}",
-    .numberField = "edtNumber",
-    .reportButton = "bmbReport",
-    .reportView = "redReport",
-    .viewFont = "Tahoma",
-    .account = "Account number: ",
-    .baby = "BABY: ",
-    .birth = "Date of Birth: ",
-    .title = "TIME\t\tMEASUREMENTS",
-    .headers = "   \tTEMP\tHEART\tOXYGEN",
-    .units = QString::fromUtf8("   \t°C\tbpm\tppm"),
-    .invalid = "The account number is invalid!",
-    .printedTitle = "Report",
-    .fieldName = "Baby",
-    .viewName = "Report",
-    .readingStillWritten = "The latest reading in ICU.txt was still being written and has been left out.",
-    .infoLineStillWritten = "The last line of INFO.TXT was still being written and has not been read.",
-    .yes = "&Yes",
-    .no = "&No",
-};
-
-const EditionTexts& textsOf(Edition edition)
-{
-    return edition == Edition::Afrikaans ? kAfrikaans : kEnglish;
-}
-
-const QByteArray kInfo = lines({"AB12,Jan,van der Merwe,2024/03/15,Maria van der Merwe,Saal 3",
-                                "CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3"});
-
-// A file of the fixture: its bytes, or missing, or a folder or a named pipe
-// in its place.
-struct FileState
-{
-    enum Kind { Bytes, Missing, Folder, Pipe } kind = Bytes;
-    QByteArray bytes;
-};
-FileState bytes(QByteArray b)
-{
-    return {FileState::Bytes, std::move(b)};
-}
-const FileState kMissing{FileState::Missing, {}};
-const FileState kFolder{FileState::Folder, {}};
-const FileState kPipe{FileState::Pipe, {}};
-
-enum class Outcome { Report, HeaderOnly, Message, Error };
-
-struct ReportCase
-{
-    const char* name;
-    FileState info;
-    FileState icu;
-    QString entry = QStringLiteral("AB12");
-    Outcome outcome = Outcome::Report;
-    QStringList readingLines;
-    QString error;
-    QString name3 = QStringLiteral("VAN DER MERWE");
-    QString name2 = QStringLiteral("JAN");
-    QString birth = QStringLiteral("2024/03/15");
-    QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates);
-};
-
-QByteArray oneHundredFiftyDescending()
-{
-    QStringList icu;
-    for (int i = 0; i < 150; ++i)
-        icu.append(QStringLiteral("%1:%2,AB12,H,%3").arg(23 - i / 60).arg(59 - i % 60, 2, 10, QChar(u'0')).arg(i));
-    return lines(icu);
-}
-
-QStringList oneHundredFiftyAscending()
-{
-    QStringList expected;
-    for (int i = 149; i >= 0; --i)
-        expected.append(QStringLiteral("%1:%2\t\t%3").arg(23 - i / 60).arg(59 - i % 60, 2, 10, QChar(u'0')).arg(i));
-    return expected;
-}
-
-QByteArray exactlyHundred()
-{
-    QStringList icu;
-    for (int i = 0; i < 100; ++i)
-        icu.append(QStringLiteral("10:%1,AB12,T,36.%2").arg(i % 60, 2, 10, QChar(u'0')).arg(i % 10));
-    return lines(icu);
-}
-
-QStringList exactlyHundredSorted()
-{
-    // Minutes 0..39 occur twice; the stable order keeps the earlier file line first.
-    QList<std::pair<int, int>> order; // (minute, index)
-    for (int i = 0; i < 100; ++i)
-        order.append({i % 60, i});
-    std::stable_sort(order.begin(), order.end(), [](auto a, auto b) { return a.first < b.first; });
-    QStringList expected;
-    for (const auto& [minute, i] : order)
-        expected.append(QStringLiteral("10:%1\t36.%2").arg(minute, 2, 10, QChar(u'0')).arg(i % 10) + u'0');
-    return expected;
-}
-
-// Rows name only the fields that matter to them; the rest keep their defaults.
+// One case of each outcome the window decides; the report's own cases are
+// those of tst_readings_report.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-QList<ReportCase> makeReportCases()
+const QList<ReportCase>& reportCases()
 {
-    const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
-    const QLocale afrikaans(QLocale::Afrikaans, QLocale::SouthAfrica);
-    const QString shownField = QString(999, u'X') + QChar(0x2026);
-    const QString shownValue = QString(3999, u'x') + QChar(0x2026);
-    const QString longValue = QStringLiteral("36,5").repeated(37) + QStringLiteral("36");
-    return {
-        {"sorted by time, equal times in file order",
+    static const QList<ReportCase> cases{
+        {"shown",
          bytes(kInfo),
          bytes(lines(
              {"10:00,AB12,T,37.15", "08:00,AB12,T,36.75", "09:00,AB12,H,128", "08:00,AB12,O,96", "07:00,CD34,T,36.1"})),
          "AB12",
          Outcome::Report,
          {"08:00\t36.75", "08:00\t\t\t96", "09:00\t\t128", "10:00\t37.15"}},
-        {"8:05 and 08:05:59 both show as 08:05",
-         bytes(kInfo),
-         bytes(lines({"8:05,AB12,T,36.5", "08:05:59,AB12,H,72.5"})),
-         "AB12",
-         Outcome::Report,
-         {"08:05\t36.50", "08:05\t\t73"}},
-        {"AM and PM markers",
-         bytes(kInfo),
-         bytes(lines({"12:30 PM,AB12,O,97", "1:15 pm,AB12,H,120", "AM 6:00,AB12,O,95"})),
-         "AB12",
-         Outcome::Report,
-         {"06:00\t\t\t95", "12:30\t\t\t97", "13:15\t\t120"}},
-        {"halves away from zero",
-         bytes(kInfo),
-         bytes(lines({"01:00,AB12,T,36.456", "02:00,AB12,H,119.5", "03:00,AB12,O,97.5", "04:00,AB12,T,36.5"})),
-         "AB12",
-         Outcome::Report,
-         {"01:00\t36.46", "02:00\t\t120", "03:00\t\t\t98", "04:00\t36.50"}},
-        {"other type letters show the time only",
-         bytes(kInfo),
-         bytes(lines({"09:00,AB12,t,36.5", "07:30,AB12,X,1", "08:00,AB12,H,130"})),
-         "AB12",
-         Outcome::Report,
-         {"07:30", "08:00\t\t130", "09:00"}},
-        {"number anywhere, upper case only",
-         bytes(kInfo),
-         bytes(lines({"08:00,ab12,T,36.5", "09:00,XAB123,H,120", "10:00,CD34,O,AB12"})),
-         "AB12",
-         Outcome::HeaderOnly,
-         {},
-         "'AB12' is not a valid floating point value."},
-        {"number inside a longer text is selected",
-         bytes(kInfo),
-         bytes(lines({"08:00,ab12,T,36.5", "09:00,XAB123,H,120"})),
-         "AB12",
-         Outcome::Report,
-         {"09:00\t\t120"}},
-        {"no readings", bytes(kInfo), bytes(lines({"08:00,CD34,T,36.5"})), "AB12", Outcome::Report, {}},
-        {"one reading", bytes(kInfo), bytes(lines({"08:00,AB12,T,36.5"})), "AB12", Outcome::Report, {"08:00\t36.50"}},
-        {"exactly 100 readings", bytes(kInfo), bytes(exactlyHundred()), "AB12", Outcome::Report,
-         exactlyHundredSorted()},
-        {"more than 100 readings are all listed", bytes(kInfo), bytes(oneHundredFiftyDescending()), "AB12",
-         Outcome::Report, oneHundredFiftyAscending()},
-        {"25:00 is not a time",
+        {"invalid number", bytes(kInfo), bytes(""), "ZZ99", Outcome::Message},
+        {"INFO.TXT missing", kMissing, bytes(""), "AB12", Outcome::Error, {}, "File not found."},
+        {"ICU.txt missing", bytes(kInfo), kMissing, "AB12", Outcome::HeaderOnly, {}, "File not found."},
+        {"a reading that does not convert",
          bytes(kInfo),
          bytes(lines({"08:00,AB12,T,36.5", "25:00,AB12,T,36.5"})),
          "AB12",
          Outcome::HeaderOnly,
          {},
          "'25:00' is not a valid time."},
-        {"a line without commas",
-         bytes(kInfo),
-         bytes(lines({"AB12 36.5"})),
-         "AB12",
-         Outcome::HeaderOnly,
-         {},
-         "'' is not a valid time."},
-        {"a type field of two characters",
-         bytes(kInfo),
-         bytes(lines({"08:00,AB12,TX,36.5"})),
-         "AB12",
-         Outcome::HeaderOnly,
-         {},
-         "',36.5' is not a valid floating point value."},
-        {"36,5 under a decimal point",
-         bytes(kInfo),
-         bytes(lines({"08:00,AB12,T,36,5"})),
-         "AB12",
-         Outcome::HeaderOnly,
-         {},
-         "'36,5' is not a valid floating point value."},
-        {"36.5 under a decimal comma",
-         bytes(kInfo),
-         bytes(lines({"08:00,AB12,T,36.5"})),
-         "AB12",
-         Outcome::HeaderOnly,
-         {},
-         "'36.5' is not a valid floating point value.",
-         "VAN DER MERWE",
-         "JAN",
-         "2024/03/15",
-         afrikaans},
-        {"36,5 under a decimal comma",
-         bytes(kInfo),
-         bytes(lines({"08:00,AB12,T,36,5", "09:00,AB12,H,72,5"})),
-         "AB12",
-         Outcome::Report,
-         {"08:00\t36,50", "09:00\t\t73"},
-         {},
-         "VAN DER MERWE",
-         "JAN",
-         "2024/03/15",
-         afrikaans},
-        {"ICU.txt missing", bytes(kInfo), kMissing, "AB12", Outcome::HeaderOnly, {}, "File not found."},
-        {"ICU.txt empty", bytes(kInfo), bytes(""), "AB12", Outcome::Report, {}},
-        {"ICU.txt a folder", bytes(kInfo), kFolder, "AB12", Outcome::HeaderOnly, {}, "File access denied."},
-        {"ICU.txt ends at 0x1A",
-         bytes(kInfo),
-         bytes("08:00,AB12,T,36.5\r\n\x1a"
-               "09:00,AB12,H,120\r\n"),
-         "AB12",
-         Outcome::Report,
-         {"08:00\t36.50"}},
-        {"ICU.txt with CR-only line ends is one line",
-         bytes(kInfo),
-         bytes("08:00,AB12,T,36.5\r09:00,AB12,H,120\r"),
-         "AB12",
-         Outcome::HeaderOnly,
-         {},
-         "'36.509:00,AB12,H,120' is not a valid floating point value."},
-        {"ICU.txt with a 10 MB line",
-         bytes(kInfo),
-         bytes(tenMegabytes + "\r\n" + lines({"08:00,AB12,T,36.5"})),
-         "AB12",
-         Outcome::Report,
-         {"08:00\t36.50"}},
-        {"ICU.txt with bytes Windows-1252 leaves undefined",
-         bytes(kInfo),
-         bytes("08:00,AB12\x81\x8d,T,36.5\r\n\x90\x9d\r\n"),
-         "AB12",
-         Outcome::Report,
-         {"08:00\t36.50"}},
-        {"ICU.txt a named pipe", bytes(kInfo), kPipe, "AB12", Outcome::HeaderOnly, {}, "File access denied."},
-        {"a 10 MB value is named shortened",
-         bytes(kInfo),
-         bytes(lines({"08:00,AB12,T,36.5"}) + "09:00,AB12,H," + tenMegabytes),
-         "AB12",
-         Outcome::HeaderOnly,
-         {},
-         "'" + shownValue + "' is not a valid floating point value."},
-        {"a 150-character value is named whole",
-         bytes(kInfo),
-         bytes(lines({"08:00,AB12,T,36.5", "09:00,AB12,T," + longValue})),
-         "AB12",
-         Outcome::HeaderOnly,
-         {},
-         "'" + longValue + "' is not a valid floating point value."},
-        {"a 10 MB time is named shortened",
-         bytes(kInfo),
-         bytes(tenMegabytes + ",AB12,H,1\r\n"),
-         "AB12",
-         Outcome::HeaderOnly,
-         {},
-         "'" + shownValue + "' is not a valid time."},
-        {"INFO.TXT missing", kMissing, bytes(""), "AB12", Outcome::Error, {}, "File not found."},
-        {"INFO.TXT a folder", kFolder, bytes(""), "AB12", Outcome::Error, {}, "File access denied."},
-        {"INFO.TXT a named pipe", kPipe, bytes(""), "AB12", Outcome::Error, {}, "File access denied."},
-        {"INFO.TXT empty", bytes(""), bytes(""), "AB12", Outcome::Message},
-        {"number not in INFO.TXT", bytes(kInfo), bytes(""), "ZZ99", Outcome::Message},
-        {"ab12 is looked up as AB12",
-         bytes(lines({"Ab12,Jan,Botha,2024/01/02,"})),
-         bytes(""),
-         "ab12",
-         Outcome::Report,
-         {},
-         {},
-         "BOTHA",
-         "JAN",
-         "2024/01/02"},
-        {"the first of two lines wins",
-         bytes(lines({"AB12,Jan,Botha,2024/01/02,", "AB12,Piet,Smit,2024/05/06,"})),
-         bytes(""),
-         "AB12",
-         Outcome::Report,
-         {},
-         {},
-         "BOTHA",
-         "JAN",
-         "2024/01/02"},
-        {"a longer first field matches",
-         bytes(lines({"AB123,Jan,Botha,2024/01/02,"})),
-         bytes(""),
-         "AB12",
-         Outcome::Report,
-         {},
-         {},
-         "BOTHA",
-         "JAN",
-         "2024/01/02"},
-        {"four fields: no date of birth",
-         bytes(lines({"AB12,Jan,Botha,2024/01/02"})),
-         bytes(""),
-         "AB12",
-         Outcome::Report,
-         {},
-         {},
-         "BOTHA",
-         "JAN",
-         ""},
-        {"two fields: all empty", bytes(lines({"AB12,Jan"})), bytes(""), "AB12", Outcome::Report, {}, {}, "", "", ""},
-        {"INFO.TXT ends at 0x1A",
-         bytes("CD34,A,B,C,\r\n\x1a"
-               "AB12,Jan,Botha,2024/01/02,\r\n"),
-         bytes(""), "AB12", Outcome::Message},
-        {"INFO.TXT with CR-only line ends is one line", bytes("CD34,A,B,C,\rAB12,Jan,Botha,2024/01/02,\r"), bytes(""),
-         "AB12", Outcome::Message},
-        {"INFO.TXT with a 10 MB line",
-         bytes(lines({"AB12,Jan,Botha,2024/01/02,"}).prepend(tenMegabytes + "\r\n")),
-         bytes(""),
-         "AB12",
-         Outcome::Report,
-         {},
-         {},
-         "BOTHA",
-         "JAN",
-         "2024/01/02"},
-        {"a 10 MB surname is shown shortened",
-         bytes("AB12,Jan," + tenMegabytes + ",2024/01/02,\r\n"),
-         bytes(""),
-         "AB12",
-         Outcome::Report,
-         {},
-         {},
-         shownField,
-         "JAN",
-         "2024/01/02"},
-        {"INFO.TXT with undefined bytes",
-         bytes("AB12,J\x81n,Botha,2024/01/02,\r\n"),
-         bytes(""),
-         "AB12",
-         Outcome::Report,
-         {},
-         {},
-         "BOTHA",
-         QStringLiteral("J") + QChar(0x81) + u'N',
-         "2024/01/02"},
-        {"INFO.TXT upper-cases a to z only",
-         bytes(platform::cp1252::encode(QString::fromUtf8("AB12,René,Coetzée,12 mei 2024,\r\n"))),
-         bytes(""),
-         "AB12",
-         Outcome::Report,
-         {},
-         {},
-         QString::fromUtf8("COETZéE"),
-         QString::fromUtf8("RENé"),
-         "12 MEI 2024"},
-        // A wrong form never opens INFO.TXT, so its absence goes unnoticed.
-        {"empty entry", kMissing, kMissing, "", Outcome::Message},
-        {"AB1", kMissing, kMissing, "AB1", Outcome::Message},
-        {"AB123", kMissing, kMissing, "AB123", Outcome::Message},
-        {"leading blank", kMissing, kMissing, " AB12", Outcome::Message},
-        {"1234", kMissing, kMissing, "1234", Outcome::Message},
-        {"ABCD", kMissing, kMissing, "ABCD", Outcome::Message},
-        {"A1B2", kMissing, kMissing, "A1B2", Outcome::Message},
     };
-}
-#pragma GCC diagnostic pop
-
-// Made once: every row of the table reads the same list.
-const QList<ReportCase>& reportCases()
-{
-    static const QList<ReportCase> cases = makeReportCases();
     return cases;
 }
-
-// The table's files stand for files no program is writing any more: last
-// changed an hour ago, so a last line without a break is read as it stands.
-bool atRest(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadWrite)
-        && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
-}
-
-bool lay(const QString& fileName, const FileState& state)
-{
-    switch (state.kind) {
-    case FileState::Missing:
-        return true;
-    case FileState::Folder:
-        return QDir().mkdir(fileName);
-    case FileState::Pipe:
-        return ::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0;
-    case FileState::Bytes:
-        return writeBytes(fileName, state.bytes) && atRest(fileName);
-    }
-    return false;
-}
-
-QString header(const EditionTexts& t, const QString& number, const QString& name3, const QString& name2,
-               const QString& birth)
-{
-    return t.account + number + u'\n' + t.baby + name3 + QStringLiteral(", ") + name2 + u'\n' + t.birth + birth + u'\n';
-}
-
-QString headings(const EditionTexts& t)
-{
-    return u'\n' + t.title + u'\n' + t.headers + u'\n' + t.units + u'\n';
-}
-
-QString fullReport(const EditionTexts& t, const QStringList& readings)
-{
-    QString text = header(t, QStringLiteral("AB12"), QStringLiteral("VAN DER MERWE"), QStringLiteral("JAN"),
-                          QStringLiteral("2024/03/15"))
-        + headings(t);
-    for (const QString& line : readings)
-        text += line + u'\n';
-    return text;
-}
+#pragma GCC diagnostic pop
 
 // Types any text, also characters that have no key of their own.
 void typeText(QWidget* widget, const QString& text)
@@ -732,9 +307,15 @@ void TestVitalsWindow::layout()
     QCOMPARE(view(*window, edition)->font().family(), t.viewFont);
     QVERIFY(view(*window, edition)->toPlainText().isEmpty());
     QVERIFY(!view(*window, edition)->isReadOnly());
-    QCOMPARE(window->dlgSaveAs.filter, QStringLiteral("TextFile|*.txt"));
-    QCOMPARE(window->dlgSaveAs.defaultSuffix, QStringLiteral("txt"));
-    QCOMPARE(window->dlgSaveAs.directory, platform::Application::programFolder());
+    // The save dialog as the window asks for it before any report; cancelled.
+    {
+        ScriptedDialogsScope dialogs;
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+        QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Save).size(), 1);
+        QCOMPARE(dialogs.lastSave.filter, QStringLiteral("TextFile|*.txt"));
+        QCOMPARE(dialogs.lastSave.defaultSuffix, QStringLiteral("txt"));
+        QCOMPARE(dialogs.lastSave.directory, platform::Application::programFolder());
+    }
 
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!window->isVisible());
@@ -795,81 +376,26 @@ void TestVitalsWindow::report()
     }
 }
 
-namespace {
-enum class Shown { Report, HeaderOnly, Previous };
-enum class Told { Nothing, ReadingLeftOut, InfoLineLeftOut, FileChanged };
-} // namespace
-
-// The intensive-care system appends to ICU.txt while reports are run (and
-// INFO.TXT may be written as well): a real second process holds the file
-// open and acts at the report's first wait. No value comes from a half line.
+// One case of each outcome the window decides while a file is still being
+// written; the report's own cases are those of tst_readings_report.
 void TestVitalsWindow::fileStillBeingWritten_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("written");
-    QTest::addColumn<int>("ageMs"); // since the file last changed
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<Shown>("shown");
-    QTest::addColumn<QStringList>("readingLines");
-    QTest::addColumn<Told>("told");
-    QTest::addColumn<int>("waits");
-    const QString icu = QStringLiteral("ICU.txt");
-    const QString info = QStringLiteral("INFO.TXT");
-    const QByteArray readings = lines({"08:00,AB12,T,36.5"});
-    const QByteArray otherBaby = lines({"CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3"});
-    const QStringList first{"08:00\t36.50"};
-    const QString shorten = QStringLiteral(": >\"$1\"");
-    const QString replace = QStringLiteral(
-        "printf '10:30,AB12,T,36.8\\r\\nAB12,Piet,Smit,2024/05/06,\\r\\n' >\"$1.new\" && mv \"$1.new\" \"$1\"");
-
-    QTest::newRow("ICU.txt: reading finished while the report waits")
-        << icu << readings + "10:30,AB12,T,36." << 0 << QStringList{"printf '8\\r\\n' >&3"} << Shown::Report
-        << QStringList{"08:00\t36.50", "10:30\t36.80"} << Told::Nothing << 1;
-    QTest::newRow("ICU.txt: reading never finished is left out")
-        << icu << readings + "10:30,AB12,T,36." << 1000 << QStringList() << Shown::Report << first
-        << Told::ReadingLeftOut << 3;
-    QTest::newRow("ICU.txt: half a line that would not convert is left out")
-        << icu << readings + "10:30,AB12,T," << 0 << QStringList() << Shown::Report << first << Told::ReadingLeftOut
-        << 3;
-    QTest::newRow("ICU.txt: another baby's half line is not waited for")
-        << icu << readings + "10:30,CD34,T,3" << 0 << QStringList() << Shown::Report << first << Told::Nothing << 0;
-    QTest::newRow("ICU.txt: stopped changing, last line as it stands")
-        << icu << readings + "10:30,AB12,T,36." << 60000 << QStringList() << Shown::Report
-        << QStringList{"08:00\t36.50", "10:30\t36.00"} << Told::Nothing << 0;
-    QTest::newRow("ICU.txt: shortened while read") << icu << readings + "10:30,AB12,T,36." << 0 << QStringList{shorten}
-                                                   << Shown::HeaderOnly << QStringList() << Told::FileChanged << 1;
-    QTest::newRow("ICU.txt: replaced while read") << icu << readings + "10:30,AB12,T,36." << 0 << QStringList{replace}
-                                                  << Shown::HeaderOnly << QStringList() << Told::FileChanged << 1;
-
-    QTest::newRow("INFO.TXT: baby's line finished while the lookup waits")
-        << info << otherBaby + "AB12,Jan,van der Me" << 0
-        << QStringList{"printf 'rwe,2024/03/15,Maria van der Merwe,Saal 3\\r\\n' >&3"} << Shown::Report << first
-        << Told::Nothing << 1;
-    QTest::newRow("INFO.TXT: baby's line never finished is left out")
-        << info << otherBaby + "AB12,Jan,van der Me" << 1000 << QStringList() << Shown::Previous << QStringList()
-        << Told::InfoLineLeftOut << 3;
-    QTest::newRow("INFO.TXT: stopped changing, last line as it stands")
-        << info << otherBaby + "AB12,Jan,van der Merwe,2024/03/15,Maria" << 60000 << QStringList() << Shown::Report
-        << first << Told::Nothing << 0;
-    QTest::newRow("INFO.TXT: shortened while read")
-        << info << otherBaby + "AB12,Jan,van der Me" << 0 << QStringList{shorten} << Shown::Previous << QStringList()
-        << Told::FileChanged << 1;
-    QTest::newRow("INFO.TXT: replaced while read")
-        << info << otherBaby + "AB12,Jan,van der Me" << 0 << QStringList{replace} << Shown::Previous << QStringList()
-        << Told::FileChanged << 1;
+    QTest::addColumn<int>("index");
+    const QStringList kept{"ICU.txt: reading finished while the report waits",
+                           "ICU.txt: reading never finished is left out", "ICU.txt: shortened while read",
+                           "INFO.TXT: baby's line never finished is left out", "INFO.TXT: replaced while read"};
+    const QList<StillWrittenCase> cases = stillWrittenCases();
+    for (int i = 0; i < cases.size(); ++i)
+        if (kept.contains(QLatin1String(cases[i].name)))
+            QTest::newRow(cases[i].name) << i;
 }
 
 void TestVitalsWindow::fileStillBeingWritten()
 {
     QFETCH_GLOBAL(Edition, edition);
-    QFETCH(QString, file);
-    QFETCH(QByteArray, written);
-    QFETCH(int, ageMs);
-    QFETCH(QStringList, steps);
-    QFETCH(Shown, shown);
-    QFETCH(QStringList, readingLines);
-    QFETCH(Told, told);
-    QFETCH(int, waits);
+    QFETCH(int, index);
+    const QList<StillWrittenCase> cases = stillWrittenCases();
+    const auto& [name, file, written, ageMs, steps, shown, readingLines, told, waits] = cases.at(index);
     const EditionTexts& t = textsOf(edition);
     QVERIFY(lay(QStringLiteral("INFO.TXT"), bytes(kInfo)));
     QVERIFY(lay(QStringLiteral("ICU.txt"), bytes(lines({"08:00,AB12,T,36.5"}))));
@@ -878,9 +404,9 @@ void TestVitalsWindow::fileStillBeingWritten()
     QVERIFY(writer.started());
     platform::testing::ScriptedReadClock clock;
     clock.setAfterModified(file, std::chrono::milliseconds(ageMs));
-    clock.onWait = [&](int index) {
-        if (index < steps.size())
-            QVERIFY(writer.run(steps[index]));
+    clock.onWait = [&](int wait) {
+        if (wait < steps.size())
+            QVERIFY(writer.run(steps[wait]));
     };
 
     ScriptedDialogsScope dialogs;
@@ -1500,8 +1026,16 @@ void TestVitalsWindow::printDialogOptions()
 {
     QFETCH_GLOBAL(Edition, edition);
     auto window = openWindow(edition);
+    // The print request as the window makes it; the scripted dialog cancels.
+    platform::PrintRequest request;
+    {
+        ScriptedDialogsScope dialogs;
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
+        QCOMPARE(dialogs.shown.last().kind, ScriptedDialogs::Kind::Print);
+        request = dialogs.lastPrint;
+    }
     QPrinter printer(QPrinter::HighResolution);
-    std::unique_ptr<QPrintDialog> dialog(platform::QtDialogHost::buildPrint(printer, window->dlgPrint));
+    std::unique_ptr<QPrintDialog> dialog(platform::QtDialogHost::buildPrint(printer, request));
     dialog->show(); // the list is filled as the dialog opens
     const bool afrikaans = edition == Edition::Afrikaans;
     QCOMPARE(dialog->testOption(QAbstractPrintDialog::PrintToFile), !afrikaans);
