@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "result_model.h"
 
+#include "cell_conversions.h"
 #include "database_connection.h"
 #include "database_error.h"
 #include "prepared_statement.h"
 #include "row_store.h"
 #include "row_writer.h"
 
-#include "platform/conversions.h"
-#include "platform/formats.h"
-#include "platform/regional_settings.h"
-
-#include <QDate>
 #include <QSet>
 #include <limits>
 
@@ -23,16 +19,6 @@ namespace {
 QString text(const char* utf8)
 {
     return utf8 ? QString::fromUtf8(utf8) : QString();
-}
-
-bool isNumber(const QVariant& value)
-{
-    return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
-}
-
-QDate storedDate(const QVariant& value)
-{
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 } // namespace
 
@@ -195,92 +181,18 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
     const ResultColumn& column = FColumns[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-        return displayValue(column, value);
+        return displayValue(column, value, FSettings);
     case Qt::EditRole:
-        return editValue(column, value);
+        return editValue(column, value, FSettings);
     case Qt::AccessibleTextRole:
-        return accessibleText(column, value);
+        return accessibleText(column, value, FSettings);
     case Qt::TextAlignmentRole:
-        if (column.kind != ResultColumn::Kind::Text || isNumber(value)
-            || (column.origin.isEmpty() && isAmountText(value)))
+        if (alignsRight(column, value, FSettings))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:
         return {};
     }
-}
-
-// An expression has no declared type: its text stands as a number when it
-// reads as one in the regional form, as an amount of money does.
-bool ResultModel::isAmountText(const QVariant& value) const
-{
-    if (value.typeId() != QMetaType::QString)
-        return false;
-    QString bare = value.toString();
-    bare.remove(FSettings.currencySymbol);
-    bare.remove(FSettings.thousandSeparator);
-    bare.removeIf([](QChar c) { return c.isSpace() || c == u'(' || c == u')' || c == u'-'; });
-    bare.replace(FSettings.decimalSeparator, u'.');
-    bool number = false;
-    bare.toDouble(&number);
-    return number && !bare.isEmpty();
-}
-
-QString ResultModel::numberText(const QVariant& value) const
-{
-    if (value.typeId() == QMetaType::Double)
-        return platform::formatGeneral(value.toDouble(), FSettings);
-    return value.toString();
-}
-
-// A value the column's type does not fit (text in a money column, written
-// there by another program) is shown as it is stored, never as an amount.
-QVariant ResultModel::displayValue(const ResultColumn& column, const QVariant& value) const
-{
-    if (value.isNull())
-        return QString();
-    if (column.kind == ResultColumn::Kind::Date) {
-        const QDate date = storedDate(value);
-        return date.isValid() ? QVariant(date) : value;
-    }
-    if (column.kind == ResultColumn::Kind::Money && isNumber(value))
-        return platform::formatCurrency(value.toDouble(), 15, 2, FSettings);
-    return numberText(value);
-}
-
-QString ResultModel::accessibleText(const ResultColumn& column, const QVariant& value) const
-{
-    const QVariant shown = displayValue(column, value);
-    if (shown.typeId() == QMetaType::QDate)
-        return shown.toDate().toString(QString::fromLatin1(ResultColumn::kDateFormat));
-    return shown.toString();
-}
-
-QVariant ResultModel::editValue(const ResultColumn& column, const QVariant& value) const
-{
-    if (column.kind == ResultColumn::Kind::Date) {
-        const QDate date = storedDate(value);
-        if (date.isValid())
-            return date;
-    }
-    return value.isNull() ? QString() : numberText(value);
-}
-
-// The editor's value as the column stores it; numbers in the regional form.
-QVariant ResultModel::storedValue(const ResultColumn& column, const QVariant& edited) const
-{
-    if (edited.typeId() == QMetaType::QDate)
-        return edited.toDate().toString(Qt::ISODate);
-    const QString typed = edited.toString();
-    if (column.kind == ResultColumn::Kind::Text)
-        return typed;
-    if (typed.trimmed().isEmpty())
-        return QVariant();
-    if (column.kind == ResultColumn::Kind::Integer)
-        return qlonglong(platform::toInteger(typed.trimmed()));
-    if (column.kind == ResultColumn::Kind::Real || column.kind == ResultColumn::Kind::Money)
-        return platform::toFloat(typed, FSettings);
-    return typed;
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -340,7 +252,7 @@ void ResultModel::writeCell(const QModelIndex& index, const QVariant& edited)
 {
     checkEditable();
     readToEnd();
-    const QVariant value = storedValue(FColumns[index.column()], edited);
+    const QVariant value = storedValue(FColumns[index.column()], edited, FSettings);
     FRows->replace(index.row(), writer().update(FRows->row(index.row()), index.column(), value));
     Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
 }

@@ -93,12 +93,6 @@ private:
     void showReadRows();
     void finishReading();
     void writeCell(const QModelIndex& index, const QVariant& edited);
-    QVariant displayValue(const ResultColumn& column, const QVariant& value) const;
-    QVariant editValue(const ResultColumn& column, const QVariant& value) const;
-    QVariant storedValue(const ResultColumn& column, const QVariant& edited) const;
-    QString numberText(const QVariant& value) const;
-    bool isAmountText(const QVariant& value) const;
-    QString accessibleText(const ResultColumn& column, const QVariant& value) const;
     QStringList originNames() const;
     RowWriter writer() const;
 
