@@ -39,8 +39,8 @@ QueryWindow::QueryWindow(platform::Edition edition)
     setWindowTitle(kTexts.caption(edition));
     platform::setPixelFont(this, QStringLiteral("Tahoma"), 11);
     dsrQ1->setObjectName(QStringLiteral("dsrQ1"));
-    setupLayout();
-    connectSignals();
+    SetupLayout();
+    ConnectSignals();
     setDesignedGeometry(kClientSize.width(), kClientSize.height());
 }
 
@@ -50,7 +50,7 @@ QueryWindow::~QueryWindow()
     adoCONN.close();
 }
 
-void QueryWindow::setupLayout()
+void QueryWindow::SetupLayout()
 {
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -62,7 +62,7 @@ void QueryWindow::setupLayout()
     stbQ1->setFont(statusFont);
     Panel1 = new QWidget(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    setupPanel();
+    SetupPanel();
     dbgResult = new ResultGrid(client, dsrQ1);
     dbgResult->setObjectName(QStringLiteral("dbgResult"));
     dbgResult->setAccessibleName(kTexts.gridName(FEdition));
@@ -76,7 +76,7 @@ void QueryWindow::setupLayout()
     setTabOrder(Panel1, dbgResult);
 }
 
-void QueryWindow::setupPanel()
+void QueryWindow::SetupPanel()
 {
     auto* layout = new platform::AnchorLayout(Panel1, QSize(kPanelWidth, kClientSize.height() - kStatusHeight));
     for (int i = 0; i < QueryCatalogue::kCommands; ++i) {
@@ -90,7 +90,7 @@ void QueryWindow::setupPanel()
     layout->place(BitBtn1, kCloseButton, platform::Anchors(platform::Anchor::Left) | platform::Anchor::Bottom);
 }
 
-void QueryWindow::connectSignals()
+void QueryWindow::ConnectSignals()
 {
     using Handler = void (QueryWindow::*)();
     static constexpr std::array<Handler, QueryCatalogue::kCommands> handlers = {
@@ -133,7 +133,7 @@ void QueryWindow::FormClose()
 
 void QueryWindow::Button1Click()
 {
-    runCommand(1);
+    RunCommand(1);
 }
 
 // The prompt comes first, so the previous result stays in view while it is open.
@@ -150,37 +150,37 @@ void QueryWindow::Button2Click()
 
 void QueryWindow::Button3Click()
 {
-    runCommand(3);
+    RunCommand(3);
 }
 
 void QueryWindow::Button4Click()
 {
-    runCommand(4);
+    RunCommand(4);
 }
 
 void QueryWindow::Button5Click()
 {
-    runCommand(5);
+    RunCommand(5);
 }
 
 void QueryWindow::Button6Click()
 {
-    runCommand(6);
+    RunCommand(6);
 }
 
 void QueryWindow::Button7Click()
 {
-    runCommand(7);
+    RunCommand(7);
 }
 
 void QueryWindow::Button8Click()
 {
-    runCommand(8);
+    RunCommand(8);
 }
 
 // A value still being typed into a cell is written before the result it
 // belongs to is replaced.
-void QueryWindow::runCommand(int command)
+void QueryWindow::RunCommand(int command)
 {
     dbgResult->commitPendingEdit();
     const QString change = FCatalogue.changeStatement(command);

@@ -36,9 +36,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void setupLayout();
-    void setupPanel();
-    void connectSignals();
+    void SetupLayout();
+    void SetupPanel();
+    void ConnectSignals();
 
     void FormCreate();
     void FormClose();
@@ -51,7 +51,7 @@ private:
     void Button7Click();
     void Button8Click();
 
-    void runCommand(int command);
+    void RunCommand(int command);
     void SelectStep(const QString& statement);
     void ChangeStep(const QString& change, const QString& statement);
 
