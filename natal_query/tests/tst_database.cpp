@@ -4,6 +4,7 @@
 #include "result_model.h"
 #include "result_query.h"
 
+#include "testing/file_digest.h"
 #include "testing/other_desk.h"
 #include "testing/vfs_shim.h"
 
@@ -11,9 +12,9 @@
 #include "platform/application.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 
-#include <QCryptographicHash>
 #include <QCursor>
 #include <QDate>
 #include <QDir>
@@ -30,9 +31,11 @@ using natal::DatabaseConnection;
 using natal::ResultModel;
 using natal::ResultQuery;
 
+using natal::testing::digestOf;
 using natal::testing::OtherDesk;
 using natal::testing::VfsShim;
 using platform::testing::errorMessage;
+using platform::testing::writeBytes;
 
 namespace {
 const QString kMoney = QStringLiteral("R2\u00A0080,00");
@@ -71,14 +74,6 @@ void execOn(const QString& file, const char* sql)
     sqlite3_free(message);
     sqlite3_close(db);
     QVERIFY2(rc == SQLITE_OK, qPrintable(text));
-}
-
-QByteArray digestOf(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 QString connectionTo(const QString& file)
@@ -265,9 +260,7 @@ void TestDatabase::openFailures()
     QFETCH(QString, message);
     const QString file = FDir->filePath(QStringLiteral("BABIESINFO.mdb"));
     if (content != u"-") {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content.toUtf8());
+        QVERIFY(writeBytes(file, content.toUtf8()));
     }
     const QByteArray before = digestOf(file);
     DatabaseConnection db;

@@ -4,17 +4,18 @@
 #include "tquestion_1.h"
 #include "tvraag1.h"
 
+#include "testing/file_digest.h"
 #include "testing/other_desk.h"
 
 #include "platform/application.h"
 #include "platform/dispatch.h"
 #include "platform/regional_settings.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QCursor>
 #include <QDateEdit>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include <functional>
 #include <sqlite3.h>
 
+using natal::testing::digestOf;
 using platform::Edition;
 // The editions' names of the same data, for statements the tests send themselves.
 using platform::EditionText;
@@ -95,14 +97,6 @@ void execOn(Edition edition, const QString& sql)
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK)
         qFatal("%s", message);
     sqlite3_close(db);
-}
-
-QByteArray digestOf(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 // Counts the paint events a widget receives.
@@ -528,8 +522,7 @@ void TestQueryWindow::notConnected()
     const QString file = besideProgram(edition);
     QFile::remove(file);
     if (emptyFile) {
-        QFile empty(file);
-        QVERIFY(empty.open(QIODevice::WriteOnly));
+        QVERIFY(platform::testing::writeBytes(file, QByteArray()));
     }
     error.replace(QStringLiteral("%1"), file);
     Dialogs dialogs;
