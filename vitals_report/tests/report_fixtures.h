@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <sys/stat.h>
 
 namespace vitals::testing {
@@ -222,6 +223,17 @@ inline QList<StillWrittenCase> stillWrittenCases()
         {"INFO.TXT: replaced while read", info, otherBaby + "AB12,Jan,van der Me", 0, QStringList{replace},
          Shown::Previous, QStringList(), Told::FileChanged, 1},
     };
+}
+
+// The rows of a table of cases, each named after its case and carrying its
+// index; `only` keeps the cases of those names (every case when empty).
+template <class Case>
+void addCaseRows(const QList<Case>& cases, const QStringList& only = {})
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < cases.size(); ++i)
+        if (only.isEmpty() || only.contains(QLatin1String(cases[i].name)))
+            QTest::newRow(cases[i].name) << i;
 }
 
 } // namespace vitals::testing

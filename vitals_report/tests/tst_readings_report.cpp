@@ -400,10 +400,7 @@ void TestReadingsReport::cleanup()
 
 void TestReadingsReport::report_data()
 {
-    QTest::addColumn<int>("index");
-    const QList<ReportCase> cases = reportCases();
-    for (int i = 0; i < cases.size(); ++i)
-        QTest::newRow(cases[i].name) << i;
+    addCaseRows(reportCases());
 }
 
 void TestReadingsReport::report()
@@ -453,10 +450,7 @@ void TestReadingsReport::report()
 
 void TestReadingsReport::fileStillBeingWritten_data()
 {
-    QTest::addColumn<int>("index");
-    const QList<StillWrittenCase> cases = stillWrittenCases();
-    for (int i = 0; i < cases.size(); ++i)
-        QTest::newRow(cases[i].name) << i;
+    addCaseRows(stillWrittenCases());
 }
 
 void TestReadingsReport::fileStillBeingWritten()

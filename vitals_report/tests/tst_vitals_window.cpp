@@ -323,10 +323,7 @@ void TestVitalsWindow::layout()
 
 void TestVitalsWindow::report_data()
 {
-    QTest::addColumn<int>("index");
-    const QList<ReportCase> cases = reportCases();
-    for (int i = 0; i < cases.size(); ++i)
-        QTest::newRow(cases[i].name) << i;
+    addCaseRows(reportCases());
 }
 
 void TestVitalsWindow::report()
@@ -380,14 +377,10 @@ void TestVitalsWindow::report()
 // written; the report's own cases are those of tst_readings_report.
 void TestVitalsWindow::fileStillBeingWritten_data()
 {
-    QTest::addColumn<int>("index");
     const QStringList kept{"ICU.txt: reading finished while the report waits",
                            "ICU.txt: reading never finished is left out", "ICU.txt: shortened while read",
                            "INFO.TXT: baby's line never finished is left out", "INFO.TXT: replaced while read"};
-    const QList<StillWrittenCase> cases = stillWrittenCases();
-    for (int i = 0; i < cases.size(); ++i)
-        if (kept.contains(QLatin1String(cases[i].name)))
-            QTest::newRow(cases[i].name) << i;
+    addCaseRows(stillWrittenCases(), kept);
 }
 
 void TestVitalsWindow::fileStillBeingWritten()
