@@ -6,7 +6,6 @@
 #include "result_model.h"
 
 #include "platform/anchor_layout.h"
-#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/dispatch.h"
 
@@ -169,7 +168,7 @@ void ResultGrid::deleteCurrentRow()
     if (!current.isValid())
         return;
     FModel->checkEditable();
-    if (!platform::dialogs().confirm(platform::Application::title(), kDeleteQuestion))
+    if (!platform::askYesNo(kDeleteQuestion))
         return;
     FModel->deleteRow(current.row());
 }

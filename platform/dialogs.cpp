@@ -36,6 +36,11 @@ void showMessage(const QString& text)
     dialogs().message(Application::title(), text);
 }
 
+bool askYesNo(const QString& text, const QuestionButtons& buttons)
+{
+    return dialogs().confirm(Application::title(), text, buttons);
+}
+
 void showInformation(const QString& text)
 {
     dialogs().information(text);

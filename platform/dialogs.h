@@ -78,6 +78,8 @@ private:
 // The program-facing calls: captions come from the application title.
 void showMessage(const QString& text);
 void showInformation(const QString& text);
+// A yes-or-no question; true for yes. Without buttons Qt's own "Yes"/"No".
+bool askYesNo(const QString& text, const QuestionButtons& buttons = {});
 QString inputBox(const QString& title, const QString& prompt, const QString& preset);
 
 // Text of the default error report: the message, plus a full stop when its last

@@ -211,7 +211,7 @@ bool VitalsReportWindow::mayReplace(const QString& fileName) const
         return true;
     const VitalsTexts& texts = VitalsTexts::table();
     const QString question = texts.replaceQuestion(FEdition).arg(QDir::toNativeSeparators(file.absoluteFilePath()));
-    return platform::dialogs().confirm(platform::Application::title(), question, texts.replaceButtons(FEdition));
+    return platform::askYesNo(question, texts.replaceButtons(FEdition));
 }
 
 } // namespace vitals
