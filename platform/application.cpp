@@ -17,7 +17,6 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -56,33 +55,6 @@ public:
 QString moduleName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
-
-// The samples as `transform` gives them, in `staging`; the installed folder
-// itself when they cannot be read or staged, so that the folder is still made
-// and its own copy reports what fails.
-QString stagedSamples(const QString& samples, const SampleTransform& transform, std::optional<QTemporaryDir>& staging)
-{
-    if (!transform || samples.isEmpty() || !QFileInfo(samples).isDir())
-        return samples;
-    staging.emplace();
-    if (!staging->isValid())
-        return samples;
-    const QFileInfoList files = QDir(samples).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                            QDir::Name);
-    for (const QFileInfo& sample : files) {
-        QFile source(sample.absoluteFilePath());
-        if (!source.open(QIODevice::ReadOnly))
-            return samples;
-        const QByteArray bytes = source.readAll();
-        if (source.error() != QFileDevice::NoError)
-            return samples;
-        QFile staged(staging->filePath(sample.fileName()));
-        const QByteArray laid = transform(sample.fileName(), bytes);
-        if (!staged.open(QIODevice::WriteOnly) || staged.write(laid) != laid.size() || !staged.flush())
-            return samples;
-    }
-    return staging->path();
 }
 
 } // namespace
@@ -143,8 +115,7 @@ void Application::useDataFolder(const QString& folder, const QString& samples, c
     programFolderStorage() = path + u'/';
     bool reported = false;
     try {
-        std::optional<QTemporaryDir> staging;
-        DataFolder::prepare(path, stagedSamples(samples, transform, staging));
+        DataFolder::prepare(path, samples, transform);
     } catch (const AppError& error) {
         reportError(error.message());
         reported = true;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data_folder.h"
 #include <QByteArray>
+
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -24,10 +26,6 @@ public:
     // the designed size is also the smallest the window can be made.
     void setDesignedGeometry(int clientWidth, int clientHeight);
 };
-
-// Gives the bytes a new data folder's copy of a sample holds, from the
-// sample's file name and its installed bytes.
-using SampleTransform = std::function<QByteArray(const QString& fileName, const QByteArray& bytes)>;
 
 struct StartOptions
 {

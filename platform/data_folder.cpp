@@ -37,7 +37,8 @@ bool isEmptyFolder(const QString& folder)
 // Copies one sample; never replaces a file, and the copy is private to its
 // owner because the files hold patients' details. A copy that fails part way
 // leaves nothing behind.
-void copySample(const QFileInfo& sample, const QString& folder, const QString& shownFolder)
+void copySample(const QFileInfo& sample, const QString& folder, const QString& shownFolder,
+                const SampleTransform& transform)
 {
     QFile source(sample.absoluteFilePath());
     const auto fail = [&](const QString& reason) {
@@ -50,6 +51,14 @@ void copySample(const QFileInfo& sample, const QString& folder, const QString& s
     privateCopy.mode = S_IRUSR | S_IWUSR;
     try {
         WholeFileWriter target(folder + u'/' + sample.fileName(), privateCopy);
+        if (transform) {
+            const QByteArray bytes = source.readAll();
+            if (source.error() != QFileDevice::NoError)
+                fail(source.errorString());
+            target.write(transform(sample.fileName(), bytes));
+            target.commit();
+            return;
+        }
         for (;;) {
             const QByteArray block = source.read(1 << 16);
             if (block.isEmpty()) {
@@ -65,7 +74,8 @@ void copySample(const QFileInfo& sample, const QString& folder, const QString& s
     }
 }
 
-void copySamples(const QString& samples, const QString& folder, const QString& shownFolder)
+void copySamples(const QString& samples, const QString& folder, const QString& shownFolder,
+                 const SampleTransform& transform)
 {
     if (samples.isEmpty())
         return;
@@ -74,7 +84,7 @@ void copySamples(const QString& samples, const QString& folder, const QString& s
         raise(DataFolder::cannotCopyText(samples, shownFolder, systemReason(ENOENT)));
     const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& sample : files)
-        copySample(sample, folder, shownFolder);
+        copySample(sample, folder, shownFolder, transform);
 }
 
 void checkWritable(const QString& folder)
@@ -112,7 +122,7 @@ int makePath(const QString& path)
 
 // A sibling made under a temporary name and renamed into place: two first
 // starts at once (both editions) find either no folder or a full one.
-void createWithSamples(const QString& folder, const QString& samples)
+void createWithSamples(const QString& folder, const QString& samples, const SampleTransform& transform)
 {
     const QFileInfo info(folder);
     if (const int error = makePath(info.absolutePath()))
@@ -123,7 +133,7 @@ void createWithSamples(const QString& folder, const QString& samples)
         raise(DataFolder::cannotCreateText(folder, systemReason(errno)));
     const QString made = QFile::decodeName(temporary);
     try {
-        copySamples(samples, made, folder);
+        copySamples(samples, made, folder, transform);
     } catch (...) {
         QDir(made).removeRecursively();
         throw;
@@ -171,12 +181,12 @@ QString DataFolder::cannotCopyText(const QString& file, const QString& folder, c
         .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder), reason);
 }
 
-void DataFolder::prepare(const QString& folder, const QString& samples)
+void DataFolder::prepare(const QString& folder, const QString& samples, const SampleTransform& transform)
 {
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     const QFileInfo info(path);
     if (!info.exists()) {
-        createWithSamples(path, samples);
+        createWithSamples(path, samples, transform);
         return;
     }
     if (!info.isDir())
@@ -186,7 +196,7 @@ void DataFolder::prepare(const QString& folder, const QString& samples)
         // invented patients under the real file names do not belong there.
         if (file_io::isGroupShared(QFile::encodeName(path)))
             raise(sharedEmptyText(path));
-        copySamples(samples, path, path);
+        copySamples(samples, path, path, transform);
     }
     checkWritable(path);
 }

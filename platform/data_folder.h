@@ -3,9 +3,15 @@
 
 #include "app_error.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
+
+// Lays one sample as the new folder gets it (e.g. in the user's separators).
+using SampleTransform = std::function<QByteArray(const QString& fileName, const QByteArray& bytes)>;
 
 // The folder an installed program keeps its data files in, outside the
 // installation. It is made on the first start with copies of the installed
@@ -20,8 +26,8 @@ public:
     // (setgid, group-writable) gets none and raises FolderError naming it. A missing folder appears whole or not at
     // all, so a failed start leaves nothing behind and the next one tries
     // again. Raises FolderError naming the folder when it cannot be created,
-    // filled or written.
-    static void prepare(const QString& folder, const QString& samples);
+    // filled or written. A `transform`, when given, lays each copy.
+    static void prepare(const QString& folder, const QString& samples, const SampleTransform& transform = {});
 
     static QString cannotCreateText(const QString& folder, const QString& reason);
     static QString cannotWriteText(const QString& folder, const QString& reason);
