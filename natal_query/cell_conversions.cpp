@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cell_conversions.h"
 
+#include "decimal.h"
+
 #include "platform/conversions.h"
 #include "platform/formats.h"
 #include "platform/regional_settings.h"
@@ -12,7 +14,8 @@ namespace natal {
 namespace {
 bool isNumber(const QVariant& value)
 {
-    return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
+    return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double
+        || value.typeId() == qMetaTypeId<Decimal>();
 }
 
 QDate storedDate(const QVariant& value)
@@ -36,9 +39,11 @@ bool isAmountText(const QVariant& value, const platform::RegionalSettings& setti
     return number && !bare.isEmpty();
 }
 
+// A server's exact decimal is shown as a float of the file is, so that both
+// look alike; it stays exact where it is kept.
 QString numberText(const QVariant& value, const platform::RegionalSettings& settings)
 {
-    if (value.typeId() == QMetaType::Double)
+    if (value.typeId() == QMetaType::Double || value.typeId() == qMetaTypeId<Decimal>())
         return platform::formatGeneral(value.toDouble(), settings);
     return value.toString();
 }

@@ -4,7 +4,9 @@
 #include "connection_string.h"
 #include "database_error.h"
 #include "natal_texts.h"
+#include "postgres_session.h"
 #include "prepared_statement.h"
+#include "server_address.h"
 #include "sql_functions.h"
 
 #include "platform/application.h"
@@ -52,10 +54,24 @@ QString DatabaseConnection::resolveDataSource(const QString& dataSource)
     return QDir::cleanPath(platform::Application::programFolder() + dataSource);
 }
 
+bool DatabaseConnection::isServer() const
+{
+    return isServerProvider(ConnectionString(FConnectionString));
+}
+
+bool DatabaseConnection::isOpen() const
+{
+    return FSession ? FSession->isOpen() : FDatabase.isOpen();
+}
+
 void DatabaseConnection::open()
 {
     if (isOpen())
         return;
+    if (isServer()) {
+        openSession();
+        return;
+    }
     const QString file = checkedFile();
     const QFileInfo info(file);
     FFile = info.absoluteFilePath();
@@ -72,6 +88,22 @@ void DatabaseConnection::open()
         failAndClose(DatabaseError(QStringLiteral("Cannot open database \"%1\"").arg(file), FDatabase.lastError()));
     prepareHandle();
     verifyDatabase();
+}
+
+// A session that lost its connection connects again here.
+void DatabaseConnection::openSession()
+{
+    if (!FSession)
+        FSession = std::make_unique<PostgresSession>(serverAddress(ConnectionString(FConnectionString)), FLockWait);
+    FSession->open();
+}
+
+PostgresSession& DatabaseConnection::session()
+{
+    open();
+    if (!FSession)
+        throw DatabaseError(QStringLiteral("The connection is not to a database server"));
+    return *FSession;
 }
 
 QString DatabaseConnection::checkedFile() const
@@ -136,6 +168,7 @@ void DatabaseConnection::failAndClose(const DatabaseError& error)
 
 void DatabaseConnection::close()
 {
+    FSession.reset();
     if (!FDatabase.isValid())
         return;
     FDatabase.close();

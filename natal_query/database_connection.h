@@ -5,15 +5,18 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 struct sqlite3;
 
 namespace natal {
 
 class DatabaseError;
+class PostgresSession;
 
 // The window's one connection to the birth-records database. It reads the
-// provider and the data source from its connection string; a data source
+// provider from its connection string: the program's own provider opens a
+// file, PostgreSQL a session with a database server. For a file, a data source
 // given without a folder, or relative, lies in the program's folder, so the
 // file that start-up finds is the file that is opened wherever the program
 // was started from. Opening never creates a file, and an empty file is no
@@ -35,9 +38,13 @@ public:
 
     void open();
     void close();
-    bool isOpen() const { return FDatabase.isOpen(); }
+    bool isOpen() const;
+    // Whether the connection string names a database server.
+    bool isServer() const;
+    // The server's session, opened first when closed (server only).
+    PostgresSession& session();
     bool isReadOnly() const { return FReadOnly; }
-    // Opens first when closed, as every statement does.
+    // Opens first when closed, as every statement does (file only).
     QSqlDatabase& database();
     // The engine's own handle of the same connection, opened as database().
     sqlite3* handle();
@@ -48,6 +55,7 @@ public:
     static QString resolveDataSource(const QString& dataSource);
 
 private:
+    void openSession();
     QString checkedFile() const;
     void prepareHandle();
     void verifyDatabase();
@@ -62,6 +70,7 @@ private:
     bool FReadOnly = false;
     bool FReadOnlyFile = false; // the file might not be written when it was opened
     LockWait FLockWait;
+    std::unique_ptr<PostgresSession> FSession; // made at the first opening of a server's connection
 };
 
 } // namespace natal

@@ -88,14 +88,19 @@ bool LockWait::waitOnce()
     QElapsedTimer slice;
     slice.start();
     const int sliceMs = int(std::min<qint64>(left, kSliceMs));
-    if (onWindowThread()) {
-        showWaiting();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, sliceMs);
-    }
+    serveWindow(sliceMs);
     const qint64 rest = sliceMs - slice.elapsed();
     if (rest > 0)
         QThread::msleep(static_cast<unsigned long>(rest));
     return true;
+}
+
+void LockWait::serveWindow(int ms)
+{
+    if (!onWindowThread())
+        return;
+    showWaiting();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
 }
 
 void LockWait::showWaiting()

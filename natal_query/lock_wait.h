@@ -36,6 +36,10 @@ public:
     void startStatement();
     // A step has ended, with its lock or without: the window answers again.
     void stepEnded();
+    // Serves the window as a wait for the lock does, for up to `ms`, while a
+    // statement waits for something else (a database server's answer);
+    // stepEnded() ends it.
+    void serveWindow(int ms);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,23 +4,14 @@
 #include "cell_conversions.h"
 #include "database_connection.h"
 #include "database_error.h"
-#include "prepared_statement.h"
+#include "result_cursor.h"
 #include "row_store.h"
 #include "row_writer.h"
 
 #include <QSet>
 #include <limits>
 
-#include <sqlite3.h>
-
 namespace natal {
-
-namespace {
-QString text(const char* utf8)
-{
-    return utf8 ? QString::fromUtf8(utf8) : QString();
-}
-} // namespace
 
 ResultModel::ResultModel(DatabaseConnection& connection, const platform::RegionalSettings& settings, QObject* parent)
     : QAbstractTableModel(parent)
@@ -34,12 +25,12 @@ ResultModel::ResultModel(DatabaseConnection& connection, const platform::Regiona
 
 ResultModel::~ResultModel() = default;
 
-void ResultModel::setResult(std::unique_ptr<PreparedStatement> statement)
+void ResultModel::setResult(std::unique_ptr<ResultCursor> cursor)
 {
     beginResetModel();
     FReader.stop();
-    FStatement = std::move(statement);
-    readColumns();
+    FCursor = std::move(cursor);
+    FColumns = FCursor->columns();
     findSingleTable();
     FRows = std::make_unique<RowStore>(int(FColumns.size()));
     std::exception_ptr failure;
@@ -55,7 +46,7 @@ void ResultModel::setResult(std::unique_ptr<PreparedStatement> statement)
     endResetModel();
     if (failure)
         std::rethrow_exception(failure);
-    if (FStatement) {
+    if (FCursor) {
         Q_EMIT readingChanged(true);
         FReader.start();
     }
@@ -70,21 +61,6 @@ void ResultModel::clear()
     FColumns.clear();
     FTable.clear();
     endResetModel();
-}
-
-void ResultModel::readColumns()
-{
-    FColumns.clear();
-    sqlite3_stmt* statement = FStatement->handle();
-    const int count = sqlite3_column_count(statement);
-    for (int i = 0; i < count; ++i) {
-        ResultColumn column;
-        column.title = text(sqlite3_column_name(statement, i));
-        column.table = text(sqlite3_column_table_name(statement, i));
-        column.origin = text(sqlite3_column_origin_name(statement, i));
-        column.kind = ResultColumn::kindOf(text(sqlite3_column_decltype(statement, i)));
-        FColumns.append(column);
-    }
 }
 
 // Editable only when every column is a distinct plain column of one table.
@@ -106,12 +82,12 @@ void ResultModel::findSingleTable()
 void ResultModel::readRows(int rows)
 {
     try {
-        for (int read = 0; FStatement && read < rows; ++read) {
-            if (!FStatement->step()) {
+        for (int read = 0; FCursor && read < rows; ++read) {
+            if (!FCursor->next()) {
                 finishReading();
                 return;
             }
-            FRows->append(FStatement->handle());
+            FCursor->appendTo(*FRows);
         }
     } catch (...) {
         finishReading();
@@ -122,9 +98,9 @@ void ResultModel::readRows(int rows)
 void ResultModel::finishReading()
 {
     FReader.stop();
-    if (!FStatement)
+    if (!FCursor)
         return;
-    FStatement.reset(); // done: the file's read lock is released
+    FCursor.reset(); // done: what the engine holds for a reader is let go
     Q_EMIT readingChanged(false);
 }
 
@@ -214,6 +190,7 @@ void ResultModel::checkEditable() const
     if (!isEditable())
         throw DatabaseError(QStringLiteral("This result cannot be changed: its columns do not all come "
                                            "straight from one table"));
+    writer(); // an engine whose rows cannot be changed refuses as its writer is made
 }
 
 QStringList ResultModel::originNames() const
@@ -224,9 +201,9 @@ QStringList ResultModel::originNames() const
     return names;
 }
 
-RowWriter ResultModel::writer() const
+std::unique_ptr<RowWriter> ResultModel::writer() const
 {
-    return RowWriter(FConnection, FTable, originNames());
+    return RowWriter::forConnection(FConnection, FTable, originNames());
 }
 
 // A value the user left unchanged writes nothing. A refusal is sent out
@@ -253,7 +230,7 @@ void ResultModel::writeCell(const QModelIndex& index, const QVariant& edited)
     checkEditable();
     readToEnd();
     const QVariant value = storedValue(FColumns[index.column()], edited, FSettings);
-    FRows->replace(index.row(), writer().update(FRows->row(index.row()), index.column(), value));
+    FRows->replace(index.row(), writer()->update(FRows->row(index.row()), index.column(), value));
     Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
 }
 
@@ -261,7 +238,7 @@ void ResultModel::deleteRow(int row)
 {
     checkEditable();
     readToEnd();
-    writer().remove(FRows->row(row));
+    writer()->remove(FRows->row(row));
     beginRemoveRows({}, row, row);
     FRows->remove(row);
     FShown = FRows->size();

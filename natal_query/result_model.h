@@ -17,7 +17,7 @@ struct RegionalSettings;
 namespace natal {
 
 class DatabaseConnection;
-class PreparedStatement;
+class ResultCursor;
 class RowStore;
 class RowWriter;
 
@@ -55,20 +55,21 @@ public:
     ResultModel(DatabaseConnection& connection, const platform::RegionalSettings& settings, QObject* parent = nullptr);
     ~ResultModel() override;
 
-    // Takes a prepared row-returning statement that has not been stepped,
-    // reads its first chunk and starts reading the rest. A failure in the
-    // first chunk leaves the model empty and raises DatabaseError.
-    void setResult(std::unique_ptr<PreparedStatement> statement);
+    // Takes a cursor that has not moved yet, reads its first chunk and starts
+    // reading the rest. A failure in the first chunk leaves the model empty
+    // and raises DatabaseError.
+    void setResult(std::unique_ptr<ResultCursor> cursor);
     void clear();
-    bool isActive() const { return FStatement != nullptr || !FColumns.isEmpty(); }
-    RowCount rowState() const { return FStatement ? RowCount::Partial : RowCount::Complete; }
+    bool isActive() const { return FCursor != nullptr || !FColumns.isEmpty(); }
+    RowCount rowState() const { return FCursor ? RowCount::Partial : RowCount::Complete; }
     // Reads every row not yet read, now; a failure empties the model and
     // raises DatabaseError.
     void readToEnd();
     const QList<ResultColumn>& columns() const { return FColumns; }
     bool isEditable() const { return !FTable.isEmpty(); }
 
-    // Raises the refusal for a result that cannot be changed.
+    // Raises the refusal for a result that cannot be changed, by its columns
+    // or by its engine.
     void checkEditable() const;
     void deleteRow(int row);
 
@@ -86,7 +87,6 @@ Q_SIGNALS:
     void readingChanged(bool reading);
 
 private:
-    void readColumns();
     void findSingleTable();
     void readRest();
     void readRows(int rows);
@@ -94,11 +94,11 @@ private:
     void finishReading();
     void writeCell(const QModelIndex& index, const QVariant& edited);
     QStringList originNames() const;
-    RowWriter writer() const;
+    std::unique_ptr<RowWriter> writer() const;
 
     DatabaseConnection& FConnection;
     const platform::RegionalSettings& FSettings;
-    std::unique_ptr<PreparedStatement> FStatement; // null once every row has been read
+    std::unique_ptr<ResultCursor> FCursor; // null once every row has been read
     std::unique_ptr<RowStore> FRows;
     int FShown = 0; // rows the views have been told of
     QTimer FReader; // reads the rest once the first screen is shown

@@ -11,8 +11,8 @@ class ResultModel;
 
 // The window's one query object: every statement of every command runs
 // through it, each in one call with its parameter values (":name" to value).
-// Statements are in the hospital's dialect and are adapted to SQLite's when
-// they run. An open query shows its result in the model; a closed one shows
+// Statements are in the hospital's dialect and are adapted to the engine's
+// (SQLite's or the database server's) when they run. An open query shows its result in the model; a closed one shows
 // nothing. Every statement first opens the connection when it is closed.
 // Failures raise DatabaseError or SqlError and leave the query closed.
 class ResultQuery

@@ -2,6 +2,7 @@
 #include "row_store.h"
 
 #include "database_error.h"
+#include "decimal.h"
 
 #include <QDir>
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace {
 // going back and forth around it.
 constexpr int kUnpackedBlocks = 8;
 
-enum Tag : char { Null, Integer, Float, Text, Blob };
+enum Tag : char { Null, Integer, Float, Text, Blob, Exact };
 
 template <class T>
 void put(QByteArray& out, T value)
@@ -87,6 +88,40 @@ void RowStore::append(sqlite3_stmt* statement)
         closeBlock();
 }
 
+void RowStore::appendNull()
+{
+    FOpenBlock.append(Null);
+}
+
+void RowStore::appendInteger(qint64 value)
+{
+    FOpenBlock.append(Integer);
+    put<qint64>(FOpenBlock, value);
+}
+
+void RowStore::appendFloat(double value)
+{
+    FOpenBlock.append(Float);
+    put<double>(FOpenBlock, value);
+}
+
+void RowStore::appendText(const char* utf8, int size)
+{
+    putBytes(FOpenBlock, Text, utf8, size);
+}
+
+void RowStore::appendDecimal(const char* text, int size)
+{
+    putBytes(FOpenBlock, Exact, text, size);
+}
+
+void RowStore::endRow()
+{
+    FOpenBlockGrew = true;
+    if (++FCount % kBlockRows == 0)
+        closeBlock();
+}
+
 void RowStore::closeBlock()
 {
     if (!FFile) {
@@ -119,9 +154,14 @@ QList<QVariantList> RowStore::unpack(const QByteArray& block) const
                 row.append(take<qint64>(at));
             } else if (tag == Float) {
                 row.append(take<double>(at));
-            } else if (tag == Text || tag == Blob) {
+            } else if (tag == Text || tag == Exact) {
                 const auto size = take<qint32>(at);
-                row.append(tag == Text ? QVariant(QString::fromUtf8(at, size)) : QVariant(QByteArray(at, size)));
+                const QString text = QString::fromUtf8(at, size);
+                row.append(tag == Text ? QVariant(text) : Decimal::variant(text));
+                at += size;
+            } else if (tag == Blob) {
+                const auto size = take<qint32>(at);
+                row.append(QByteArray(at, size));
                 at += size;
             } else {
                 row.append(QVariant());

@@ -30,6 +30,15 @@ public:
 
     // Appends the row the statement stands on.
     void append(sqlite3_stmt* statement);
+    // A row given value by value, by an engine that gives each value apart:
+    // one call per column, in the columns' order, then endRow().
+    void appendNull();
+    void appendInteger(qint64 value);
+    void appendFloat(double value);
+    void appendText(const char* utf8, int size);
+    // Read back as a Decimal.
+    void appendDecimal(const char* text, int size);
+    void endRow();
     int size() const { return FCount - int(FRemoved.size()); }
     QVariantList row(int index) const;
     // An edited row's values as the table then holds them.

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 
 namespace natal {
 
@@ -13,28 +14,21 @@ class DatabaseConnection;
 // more than one row holds those values nothing is changed and DatabaseError says
 // why. A change counts as made only once the engine has stored it: every
 // failure, the commit's included, raises and leaves the table as it was.
-// Values are bound, names escaped by the driver.
 class RowWriter
 {
 public:
-    RowWriter(DatabaseConnection& connection, QString table, QStringList columns);
+    virtual ~RowWriter() = default;
+
+    // The form for the connection's engine, for `columns` of `table` in the
+    // result's order. Raises DatabaseError where the engine's rows cannot be
+    // changed from the grid, before anything is asked or sent.
+    static std::unique_ptr<RowWriter> forConnection(DatabaseConnection& connection, const QString& table,
+                                                    const QStringList& columns);
 
     // Sets one column of the row read as `readValues`; gives the values the
     // table then holds in that row (after the column's type conversion).
-    QVariantList update(const QVariantList& readValues, int column, const QVariant& value);
-    void remove(const QVariantList& readValues);
-
-private:
-    QString name(const QString& identifier, bool table = false) const;
-    QString matchCondition() const;
-    QString onlyOneRowCondition() const;
-    static QVariantMap readParameters(const QVariantList& readValues);
-    int countMatches(const QVariantList& readValues);
-    [[noreturn]] void refuse(const QVariantList& readValues, const QString& action);
-
-    DatabaseConnection& FConnection;
-    QString FTable;
-    QStringList FColumns;
+    virtual QVariantList update(const QVariantList& readValues, int column, const QVariant& value) = 0;
+    virtual void remove(const QVariantList& readValues) = 0;
 };
 
 } // namespace natal

@@ -3,9 +3,19 @@
 
 #include "sql_tokenizer.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace natal {
+
+struct PostgresStatement
+{
+    QString sql;             // the statement in PostgreSQL's dialect, $1, $2... in place of :names
+    QStringList parameters;  // the ":name" each $n stands for, $1 first (a name used twice is one $n)
+    QList<int> moneyColumns; // result columns made by Format(x, "Currency"): the server returns x
+                             // itself and the program formats that column as money
+};
 
 // Turns a statement of the hospital's SQL dialect into SQLite's: text values
 // in double quotes, #yyyy/mm/dd# dates, TOP n, [bracketed] names, & joining
@@ -17,6 +27,7 @@ class SqlDialectAdapter
 {
 public:
     static QString toSqlite(const QString& statement);
+    static PostgresStatement toPostgres(const QString& statement);
 
 private:
     explicit SqlDialectAdapter(const QString& statement);

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "postgres_cursor.h"
+
+#include "row_store.h"
+#include "sql_dialect_adapter.h"
+
+#include <charconv>
+
+namespace natal {
+
+namespace {
+// In the server's own form, whatever the program's locale says of numbers.
+template <class T>
+T numberOf(const char* text, int size)
+{
+    T value{};
+    std::from_chars(text, text + size, value);
+    return value;
+}
+
+using Purpose = PostgresSession::Purpose;
+using Kind = ResultColumn::Kind;
+
+// Type numbers of the server's built-in types, fixed in its catalogue.
+enum TypeOid : Oid {
+    Int8 = 20,
+    Int2 = 21,
+    Int4 = 23,
+    Float4 = 700,
+    Float8 = 701,
+    Date = 1082,
+    Numeric = 1700,
+};
+
+Kind kindOf(Oid type)
+{
+    switch (type) {
+    case Int2:
+    case Int4:
+    case Int8:
+        return Kind::Integer;
+    case Float4:
+    case Float8:
+        return Kind::Real;
+    case Numeric:
+        return Kind::Money;
+    case Date:
+        return Kind::Date;
+    default:
+        return Kind::Text;
+    }
+}
+} // namespace
+
+PostgresCursor::PostgresCursor(PostgresSession& session, const PostgresStatement& statement,
+                               const QVariantMap& parameters)
+    : FSession(session)
+{
+    const PostgresSession::Values values = PostgresSession::valuesFor(statement, parameters);
+    FSession.open();
+    describe(statement);
+    execute(values);
+}
+
+PostgresCursor::~PostgresCursor()
+{
+    if (!FDone)
+        FSession.abandon();
+}
+
+// Prepared without a name, so the server keeps it only until the next.
+void PostgresCursor::describe(const PostgresStatement& statement)
+{
+    PGconn* connection = FSession.handle();
+    FSession.checkSent(PQsendPrepare(connection, "", statement.sql.toUtf8().constData(), 0, nullptr), Purpose::Read);
+    while (FSession.nextResult(Purpose::Read)) {}
+    FSession.checkSent(PQsendDescribePrepared(connection, ""), Purpose::Read);
+    PgResult description = FSession.nextResult(Purpose::Read);
+    while (FSession.nextResult(Purpose::Read)) {}
+    for (int i = 0; i < PQnfields(description.get()); ++i) {
+        ResultColumn column;
+        column.title = QString::fromUtf8(PQfname(description.get(), i));
+        if (const Oid table = PQftable(description.get(), i); table != InvalidOid) {
+            const ServerTable& known = FSession.table(table);
+            column.table = known.name;
+            column.origin = known.columns.value(PQftablecol(description.get(), i));
+        }
+        const Oid type = PQftype(description.get(), i);
+        column.kind = statement.moneyColumns.contains(i) ? Kind::Money : kindOf(type);
+        FColumns.append(column);
+        if (type == Int2 || type == Int4 || type == Int8)
+            FValues.append(Value::Integer);
+        else if (type == Float4 || type == Float8)
+            FValues.append(Value::Float);
+        else if (type == Numeric)
+            FValues.append(Value::Exact);
+        else
+            FValues.append(Value::Text);
+    }
+}
+
+void PostgresCursor::execute(const PostgresSession::Values& values)
+{
+    std::vector<const char*> texts;
+    for (const auto& value : values)
+        texts.push_back(value ? value->constData() : nullptr);
+    PGconn* connection = FSession.handle();
+    FSession.checkSent(
+        PQsendQueryPrepared(connection, "", int(texts.size()), texts.data(), nullptr, nullptr, 0), Purpose::Read);
+    PQsetSingleRowMode(connection);
+}
+
+bool PostgresCursor::next()
+{
+    if (FDone)
+        return false;
+    FRow.reset();
+    try {
+        FRow = FSession.nextResult(Purpose::Read);
+        if (FRow && PQresultStatus(FRow.get()) == PGRES_SINGLE_TUPLE)
+            return true;
+        // The end of the rows, then the end of the statement.
+        FRow.reset();
+        FSession.drain();
+    } catch (...) {
+        FDone = true;
+        throw;
+    }
+    FDone = true;
+    return false;
+}
+
+void PostgresCursor::appendTo(RowStore& rows) const
+{
+    const PGresult* row = FRow.get();
+    for (int i = 0; i < FValues.size(); ++i) {
+        if (PQgetisnull(row, 0, i)) {
+            rows.appendNull();
+            continue;
+        }
+        const char* text = PQgetvalue(row, 0, i);
+        const int size = PQgetlength(row, 0, i);
+        switch (FValues[i]) {
+        case Value::Integer:
+            rows.appendInteger(numberOf<qint64>(text, size));
+            break;
+        case Value::Float:
+            rows.appendFloat(numberOf<double>(text, size));
+            break;
+        case Value::Exact:
+            rows.appendDecimal(text, size);
+            break;
+        case Value::Text:
+            rows.appendText(text, size);
+            break;
+        }
+    }
+    rows.endRow();
+}
+
+} // namespace natal
