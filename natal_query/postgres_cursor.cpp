@@ -57,6 +57,7 @@ PostgresCursor::PostgresCursor(PostgresSession& session, const PostgresStatement
     : FSession(session)
 {
     const PostgresSession::Values values = PostgresSession::valuesFor(statement, parameters);
+    FSql = statement.sql.toUtf8();
     FSession.open();
     describe(statement);
     execute(values);
@@ -68,11 +69,13 @@ PostgresCursor::~PostgresCursor()
         FSession.abandon();
 }
 
-// Prepared without a name, so the server keeps it only until the next.
+// Described first, as a statement prepared without a name: the names of
+// its columns' tables are then asked while the connection is free, and the
+// statement itself is sent afresh after them.
 void PostgresCursor::describe(const PostgresStatement& statement)
 {
     PGconn* connection = FSession.handle();
-    FSession.checkSent(PQsendPrepare(connection, "", statement.sql.toUtf8().constData(), 0, nullptr), Purpose::Read);
+    FSession.checkSent(PQsendPrepare(connection, "", FSql.constData(), 0, nullptr), Purpose::Read);
     while (FSession.nextResult(Purpose::Read)) {}
     FSession.checkSent(PQsendDescribePrepared(connection, ""), Purpose::Read);
     PgResult description = FSession.nextResult(Purpose::Read);
@@ -106,7 +109,8 @@ void PostgresCursor::execute(const PostgresSession::Values& values)
         texts.push_back(value ? value->constData() : nullptr);
     PGconn* connection = FSession.handle();
     FSession.checkSent(
-        PQsendQueryPrepared(connection, "", int(texts.size()), texts.data(), nullptr, nullptr, 0), Purpose::Read);
+        PQsendQueryParams(connection, FSql.constData(), int(texts.size()), nullptr, texts.data(), nullptr, nullptr, 0),
+        Purpose::Read);
     PQsetSingleRowMode(connection);
 }
 

@@ -11,7 +11,7 @@ struct PostgresStatement;
 // A result read from the database server row by row as the server sends it
 // (single-row mode), so the first rows are there before the last is made.
 // The statement is first described, so that its columns' tables are known
-// before any row comes and the connection is still free to ask their names.
+// before any row comes, while the connection is still free to ask their names.
 // Values are kept as the file's are: whole numbers and floats as numbers,
 // numeric as an exact Decimal, dates as yyyy-mm-dd text, the rest as text.
 // While it reads, the cursor has the session to itself; a cursor dropped
@@ -35,6 +35,7 @@ private:
     void execute(const PostgresSession::Values& values);
 
     PostgresSession& FSession;
+    QByteArray FSql;
     QList<ResultColumn> FColumns;
     QList<Value> FValues; // how each column's values are kept
     PgResult FRow;        // the row the cursor stands on

@@ -96,7 +96,7 @@ void PostgresSession::open()
         failConnecting(QStringLiteral("out of memory"));
     const QDeadlineTimer deadline(kConnectMs);
     PostgresPollingStatusType state = PQstatus(FConnection) == CONNECTION_BAD ? PGRES_POLLING_FAILED
-                                                                               : PGRES_POLLING_WRITING;
+                                                                              : PGRES_POLLING_WRITING;
     while (state != PGRES_POLLING_OK) {
         if (state == PGRES_POLLING_FAILED)
             failConnecting(connectionText());
@@ -134,8 +134,8 @@ bool PostgresSession::waitFor(short events, const QDeadlineTimer& deadline)
 {
     pollfd socket{PQsocket(FConnection), events, 0};
     for (;;) {
-        const int sliceMs = int(std::min<qint64>(deadline.remainingTime() < 0 ? kSliceMs : deadline.remainingTime(),
-                                                 kSliceMs));
+        const int sliceMs = int(
+            std::min<qint64>(deadline.remainingTime() < 0 ? kSliceMs : deadline.remainingTime(), kSliceMs));
         const int ready = ::poll(&socket, 1, sliceMs);
         if (ready > 0 || (ready < 0 && errno != EINTR))
             return true;
@@ -216,9 +216,9 @@ PgResult PostgresSession::run(const QByteArray& sql, const Values& values, Purpo
     std::vector<const char*> texts;
     for (const auto& value : values)
         texts.push_back(value ? value->constData() : nullptr);
-    checkSent(PQsendQueryParams(FConnection, sql.constData(), int(texts.size()), nullptr, texts.data(), nullptr,
-                                nullptr, 0),
-              purpose);
+    checkSent(
+        PQsendQueryParams(FConnection, sql.constData(), int(texts.size()), nullptr, texts.data(), nullptr, nullptr, 0),
+        purpose);
     PgResult last;
     while (PgResult result = nextResult(purpose))
         last = std::move(result);
@@ -251,8 +251,8 @@ void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
     const QString reason = result ? errorText(result) : connectionText();
     if (PQstatus(FConnection) == CONNECTION_BAD) {
         close();
-        const QString lost = QStringLiteral("the connection to the database server %1 was lost: %2")
-                                 .arg(FAddress.shown, reason);
+        const QString lost =
+            QStringLiteral("the connection to the database server %1 was lost: %2").arg(FAddress.shown, reason);
         if (purpose == Purpose::Change && sent)
             throw DatabaseError(QStringLiteral("The change may or may not have been stored, since %1\n"
                                                "The next command shows what is stored.")

@@ -14,7 +14,7 @@ namespace natal {
 struct ServerAddress
 {
     QList<std::pair<QByteArray, QByteArray>> keywords; // for PQconnectStartParams; no password ever
-    QString shown; // where it connects, for messages
+    QString shown;                                     // where it connects, for messages
 };
 
 ServerAddress serverAddress(const ConnectionString& settings); // raises ConnectionError

@@ -231,6 +231,7 @@ PostgresStatement SqlDialectAdapter::toPostgres(const QString& statement)
     sql.replace(QRegularExpression(QStringLiteral("\\bYear\\(")), QStringLiteral("date_part('year', "));
     sql.replace(QRegularExpression(QStringLiteral("\\bMonth\\(")), QStringLiteral("date_part('month', "));
     sql.replace(QRegularExpression(QStringLiteral("\\bLIKE\\b")), QStringLiteral("ILIKE"));
+    sql.replace(QRegularExpression(QStringLiteral("\\bNumeric\\(")), QStringLiteral("("));
     const QRegularExpression format(QStringLiteral("Format\\((.*), 'Currency'\\)"));
     const QRegularExpressionMatch money = format.match(sql);
     if (money.hasMatch()) {
