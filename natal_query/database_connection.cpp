@@ -90,11 +90,11 @@ void DatabaseConnection::open()
     verifyDatabase();
 }
 
-// A session that lost its connection connects again here.
+// Made afresh at every opening, so that a session lost connects again as
+// the connection string now says. No cursor is left on a closed session.
 void DatabaseConnection::openSession()
 {
-    if (!FSession)
-        FSession = std::make_unique<PostgresSession>(serverAddress(ConnectionString(FConnectionString)), FLockWait);
+    FSession = std::make_unique<PostgresSession>(serverAddress(ConnectionString(FConnectionString)), FLockWait);
     FSession->open();
 }
 

@@ -249,24 +249,23 @@ const ServerTable& PostgresSession::table(Oid oid)
 void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
 {
     const QString reason = result ? errorText(result) : connectionText();
-    if (PQstatus(FConnection) == CONNECTION_BAD) {
-        close();
-        const QString lost =
-            QStringLiteral("the connection to the database server %1 was lost: %2").arg(FAddress.shown, reason);
-        if (purpose == Purpose::Change && sent)
-            throw DatabaseError(QStringLiteral("The change may or may not have been stored, since %1\n"
-                                               "The next command shows what is stored.")
-                                    .arg(lost));
-        const QString doing = purpose == Purpose::Change ? QStringLiteral("The change was not saved")
-                                                         : QStringLiteral("The result could not be read");
-        throw DatabaseError(doing, DatabaseError(lost));
-    }
-    if (result) {
-        // The statement has failed: what the server still sends of it is read,
-        // so that the connection is free for the next.
+    // What the server still sends of a failed statement is read, so that the
+    // connection is free for the next, or found closed (a server shutting
+    // down answers with its reason and then closes).
+    if (result)
         while (awaitResult() && PgResult(PQgetResult(FConnection))) {}
-    }
-    throw DatabaseError(reason);
+    if (PQstatus(FConnection) != CONNECTION_BAD)
+        throw DatabaseError(reason);
+    close();
+    const QString lost =
+        QStringLiteral("the connection to the database server %1 was lost: %2").arg(FAddress.shown, reason);
+    if (purpose == Purpose::Change && sent)
+        throw DatabaseError(QStringLiteral("The change may or may not have been stored, since %1\n"
+                                           "The next command shows what is stored.")
+                                .arg(lost));
+    const QString doing = purpose == Purpose::Change ? QStringLiteral("The change was not saved")
+                                                     : QStringLiteral("The result could not be read");
+    throw DatabaseError(doing, DatabaseError(lost));
 }
 
 } // namespace natal
