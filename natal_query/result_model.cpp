@@ -123,8 +123,11 @@ void ResultModel::readRest()
     }
 }
 
+// A wait inside the read serves the window, where the reader's timer would
+// otherwise start a second read of the same cursor.
 void ResultModel::readToEnd()
 {
+    FReader.stop();
     try {
         readRows(std::numeric_limits<int>::max());
     } catch (...) {
