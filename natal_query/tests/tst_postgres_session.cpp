@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's session with a database server and the results it reads
+// there, below the window: connecting, values as the file's, bound
+// parameters, rows read while another session writes, a read left early.
+#include "database_connection.h"
+#include "database_error.h"
+#include "decimal.h"
+#include "postgres_cursor.h"
+#include "result_model.h"
+#include "result_query.h"
+#include "row_store.h"
+#include "server_address.h"
+#include "sql_dialect_adapter.h"
+
+#include "testing/test_server.h"
+
+#include "platform/regional_settings.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <libpq-fe.h>
+
+using natal::DatabaseConnection;
+using natal::DatabaseError;
+using natal::ResultColumn;
+using natal::ResultModel;
+using natal::testing::TestServer;
+using platform::Edition;
+
+namespace {
+using Kind = ResultColumn::Kind;
+
+// A session of the test's own beside the program's, as another desk's.
+class OtherDesk
+{
+public:
+    OtherDesk(const QString& database)
+        : FConnection(PQconnectdb(TestServer::shared().libpqConnectionInfo(database).constData()))
+    {
+    }
+    ~OtherDesk() { PQfinish(FConnection); }
+    OtherDesk(const OtherDesk&) = delete;
+    OtherDesk& operator=(const OtherDesk&) = delete;
+
+    // Runs `sql` to its end; gives the server's error, or nothing.
+    QString exec(const QString& sql)
+    {
+        PGresult* result = PQexec(FConnection, sql.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(result);
+        PQclear(result);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            return {};
+        return QString::fromUtf8(PQerrorMessage(FConnection));
+    }
+
+private:
+    PGconn* FConnection;
+};
+
+QString errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const platform::AppError& error) {
+        return error.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QStringList firstColumn(const ResultModel& model)
+{
+    QStringList values;
+    for (int row = 0; row < model.rowCount(); ++row)
+        values << model.index(row, 0).data().toString();
+    return values;
+}
+} // namespace
+
+class TestPostgresSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void valuesAsTheFileHolds();
+    void refusedLoginNamesTheServer();
+    void parametersAreBound();
+    void readWhileAnotherDeskWrites();
+    void readLeftEarly();
+    void restComesSlowly();
+    void gridChangeRefused();
+
+private:
+    void connectTo(const QString& database);
+
+    std::unique_ptr<DatabaseConnection> FConnection;
+    std::unique_ptr<ResultModel> FModel;
+    std::unique_ptr<natal::ResultQuery> FQuery;
+    QString FDatabase;
+};
+
+void TestPostgresSession::initTestCase()
+{
+    NATAL_REQUIRE_TEST_SERVER();
+}
+
+void TestPostgresSession::init()
+{
+    platform::RegionalSettings::setCurrent(
+        platform::RegionalSettings::fromLocale(QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)));
+    FQuery.reset();
+    FModel.reset();
+    FConnection.reset();
+    FDatabase = TestServer::shared().createDatabase(Edition::English, true);
+    connectTo(FDatabase);
+}
+
+void TestPostgresSession::connectTo(const QString& database)
+{
+    FQuery.reset();
+    FModel.reset();
+    FConnection = std::make_unique<DatabaseConnection>();
+    FConnection->setConnectionString(TestServer::shared().connectionString(database));
+    FModel = std::make_unique<ResultModel>(*FConnection, platform::RegionalSettings::current());
+    FQuery = std::make_unique<natal::ResultQuery>(*FConnection, *FModel);
+}
+
+// Money exact to its last digit (no double holds 1234567890123.4567), dates
+// as the file's text, numbers as numbers, and each column's kind and table,
+// so the grid shows and writes them as it does the file's.
+void TestPostgresSession::valuesAsTheFileHolds()
+{
+    OtherDesk desk(FDatabase);
+    QCOMPARE(desk.exec("INSERT INTO \"Doctors\" VALUES ('BIG001', 'BIG', 1234567890123.4567)"), QString());
+    QCOMPARE(desk.exec("INSERT INTO \"Babies\" VALUES ('Null', 'Doctor', '2010-02-03', 3.25, 'F', 4, NULL, 1001)"),
+             QString());
+    const auto read = [this](const QString& statement) {
+        natal::PostgresCursor cursor(FConnection->session(), natal::SqlDialectAdapter::toPostgres(statement), {});
+        natal::RowStore rows(int(cursor.columns().size()));
+        while (cursor.next())
+            cursor.appendTo(rows);
+        return std::pair(cursor.columns(), rows.row(0));
+    };
+    const auto [doctor, tariff] = read("SELECT * FROM Doctors WHERE PracNum = \"BIG001\"");
+    QCOMPARE(tariff.at(2).value<natal::Decimal>().text, "1234567890123.4567");
+    QCOMPARE(doctor.at(2).kind, Kind::Money);
+    const auto [baby, values] =
+        read("SELECT Surname, DOB, Weight, DaysInHosp, DoctorID FROM Babies WHERE Surname = \"Null\"");
+    QCOMPARE(values, (QVariantList{"Null", "2010-02-03", 3.25, qint64(4), QVariant()}));
+    QList<Kind> kinds;
+    for (const ResultColumn& column : baby) {
+        kinds << column.kind;
+        QCOMPARE(column.table, "Babies");
+    }
+    QCOMPARE(kinds, (QList<Kind>{Kind::Text, Kind::Date, Kind::Real, Kind::Integer, Kind::Text}));
+    QCOMPARE(baby.at(1).origin, "DOB");
+    const auto [cost, amount] = read("SELECT Format(DaysInHosp * Tariff, \"Currency\") AS Cost FROM Babies, Doctors "
+                                     "WHERE DoctorID = PracNum AND FirstName = \"Liam\"");
+    QCOMPARE(cost.at(0).kind, Kind::Money);
+    QVERIFY(cost.at(0).table.isEmpty());
+    QCOMPARE(amount.at(0).value<natal::Decimal>().text.toDouble(), 1516.5);
+}
+
+// The server's own reason, and which server, from the first statement on.
+void TestPostgresSession::refusedLoginNamesTheServer()
+{
+    const QString connection = TestServer::shared().connectionString(FDatabase) + ";User=nobody";
+    FConnection->setConnectionString(connection);
+    const QString error = errorOf([this] { FQuery->open("SELECT * FROM Doctors"); });
+    QVERIFY2(error.contains("role \"nobody\" does not exist"), qPrintable(error));
+    QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(connection)).shown), qPrintable(error));
+    QVERIFY(!FConnection->isOpen());
+}
+
+// A value is never part of the statement's text.
+void TestPostgresSession::parametersAreBound()
+{
+    OtherDesk desk(FDatabase);
+    QCOMPARE(desk.exec("INSERT INTO \"Babies\" VALUES ('O''Brien', 'Sean', '2008-02-03', 3.25, 'M', 4, NULL, 1001)"),
+             QString());
+    FQuery->open("SELECT FirstName FROM Babies WHERE Surname = :Surname", {{":Surname", "O'Brien"}});
+    QCOMPARE(firstColumn(*FModel), QStringList{"Sean"});
+    FQuery->open("SELECT FirstName FROM Babies WHERE Surname = :Surname", {{":Surname", "x' OR 'a' = 'a"}});
+    QCOMPARE(FModel->rowCount(), 0);
+}
+
+// A desk still reading holds no other desk's change back, and reads the rows
+// as they were when its command ran.
+void TestPostgresSession::readWhileAnotherDeskWrites()
+{
+    OtherDesk desk(FDatabase);
+    QCOMPARE(desk.exec("INSERT INTO \"Doctors\" SELECT 'GEN' || i, 'DOCTOR ' || i, 400 + i "
+                       "FROM generate_series(1, 3000) i"),
+             QString());
+    FQuery->open("SELECT PracNum FROM Doctors");
+    QCOMPARE(FModel->rowState(), ResultModel::RowCount::Partial);
+    // A wait would fail the statement rather than hang the test.
+    QCOMPARE(desk.exec("SET lock_timeout = '2s'; SET statement_timeout = '5s'; "
+                       "UPDATE \"Doctors\" SET \"Tariff\" = 1; DELETE FROM \"Doctors\" WHERE \"PracNum\" LIKE 'GEN%'"),
+             QString());
+    FModel->readToEnd();
+    QCOMPARE(FModel->rowCount(), 3005);
+}
+
+// A new command before the rest of a long result is read leaves the session
+// free for it; reading to the end at once gives every row.
+void TestPostgresSession::readLeftEarly()
+{
+    OtherDesk desk(FDatabase);
+    QCOMPARE(desk.exec("INSERT INTO \"Doctors\" SELECT 'GEN' || i, 'DOCTOR ' || i, 400 + i "
+                       "FROM generate_series(1, 3000) i"),
+             QString());
+    FQuery->open("SELECT PracNum FROM Doctors");
+    QCOMPARE(FModel->rowCount(), ResultModel::kChunk);
+    FQuery->open("SELECT Doctor FROM Doctors WHERE PracNum = \"NEL405\"");
+    QCOMPARE(firstColumn(*FModel), QStringList{"NEL M"});
+    FQuery->open("SELECT PracNum FROM Doctors");
+    FModel->readToEnd();
+    QCOMPARE(FModel->rowCount(), 3005);
+    QCOMPARE(FModel->rowState(), ResultModel::RowCount::Complete);
+}
+
+// Rows that keep the window served while they come: reading to the end
+// stays one read, the reader's own turn not started inside it.
+void TestPostgresSession::restComesSlowly()
+{
+    const natal::PostgresStatement slow{"SELECT i FROM generate_series(1, 300) i "
+                                        "WHERE i <= 256 OR (SELECT true FROM pg_sleep(0.02))",
+                                        {},
+                                        {}};
+    FModel->setResult(std::make_unique<natal::PostgresCursor>(FConnection->session(), slow, QVariantMap()));
+    FModel->readToEnd();
+    QCOMPARE(FModel->rowCount(), 300);
+    QCOMPARE(FModel->index(299, 0).data().toString(), "300");
+}
+
+// Until rows are written back on the server, an edit and a deletion are
+// refused before anything is sent, and the table stays as it was.
+void TestPostgresSession::gridChangeRefused()
+{
+    FQuery->open("SELECT * FROM Doctors ORDER BY PracNum");
+    QVERIFY(FModel->isEditable());
+    QSignalSpy failures(FModel.get(), &ResultModel::failed);
+    QVERIFY(!FModel->setData(FModel->index(0, 1), "CHANGED"));
+    QCOMPARE(failures.size(), 1);
+    const QString refusal = errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); });
+    QVERIFY2(refusal.contains("cannot be changed on the database server"), qPrintable(refusal));
+    QCOMPARE(errorOf([this] { FModel->deleteRow(0); }), refusal);
+    FQuery->open("SELECT Doctor FROM Doctors ORDER BY PracNum");
+    QCOMPARE(firstColumn(*FModel),
+             (QStringList{"ABRAHAMS J", "MOKOENA T", "NEL M", "SMITH R", "VAN DER MERWE P"}));
+}
+
+QTEST_MAIN(TestPostgresSession)
+#include "tst_postgres_session.moc"
