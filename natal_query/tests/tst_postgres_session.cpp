@@ -146,8 +146,8 @@ void TestPostgresSession::valuesAsTheFileHolds()
     const auto [doctor, tariff] = read("SELECT * FROM Doctors WHERE PracNum = \"BIG001\"");
     QCOMPARE(tariff.at(2).value<natal::Decimal>().text, "1234567890123.4567");
     QCOMPARE(doctor.at(2).kind, Kind::Money);
-    const auto [baby, values] =
-        read("SELECT Surname, DOB, Weight, DaysInHosp, DoctorID FROM Babies WHERE Surname = \"Null\"");
+    const auto [baby, values] = read(
+        "SELECT Surname, DOB, Weight, DaysInHosp, DoctorID FROM Babies WHERE Surname = \"Null\"");
     QCOMPARE(values, (QVariantList{"Null", "2010-02-03", 3.25, qint64(4), QVariant()}));
     QList<Kind> kinds;
     for (const ResultColumn& column : baby) {
@@ -245,12 +245,12 @@ void TestPostgresSession::gridChangeRefused()
     QSignalSpy failures(FModel.get(), &ResultModel::failed);
     QVERIFY(!FModel->setData(FModel->index(0, 1), "CHANGED"));
     QCOMPARE(failures.size(), 1);
-    const QString refusal = errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); });
+    const QString refusal = errorOf(
+        [&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); });
     QVERIFY2(refusal.contains("cannot be changed on the database server"), qPrintable(refusal));
     QCOMPARE(errorOf([this] { FModel->deleteRow(0); }), refusal);
     FQuery->open("SELECT Doctor FROM Doctors ORDER BY PracNum");
-    QCOMPARE(firstColumn(*FModel),
-             (QStringList{"ABRAHAMS J", "MOKOENA T", "NEL M", "SMITH R", "VAN DER MERWE P"}));
+    QCOMPARE(firstColumn(*FModel), (QStringList{"ABRAHAMS J", "MOKOENA T", "NEL M", "SMITH R", "VAN DER MERWE P"}));
 }
 
 QTEST_MAIN(TestPostgresSession)

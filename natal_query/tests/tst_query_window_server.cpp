@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The query window of both editions on a database server: each command
+// against the same command on the file, what a refused login and a server
+// gone in the middle of a session show, command 7 twice.
+#include "connection_string.h"
+#include "database_connection.h"
+#include "natal_texts.h"
+#include "result_grid.h"
+#include "result_model.h"
+#include "result_query.h"
+#include "server_address.h"
+#include "tquestion_1.h"
+#include "tvraag1.h"
+
+#include "testing/test_server.h"
+
+#include "platform/application.h"
+#include "platform/dispatch.h"
+#include "platform/regional_settings.h"
+#include "platform/testing/scripted_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
+#include <QTest>
+
+using natal::testing::TestServer;
+using platform::Edition;
+using platform::testing::ScriptedDialogsScope;
+
+Q_DECLARE_METATYPE(Edition)
+
+namespace {
+// How a command's rows may differ between the engines.
+enum class Order { AsAsked, Unasked, TopOfTies };
+
+QString databaseName(Edition edition)
+{
+    return edition == Edition::Afrikaans ? QStringLiteral("BABAINFO.mdb") : QStringLiteral("BABIESINFO.mdb");
+}
+
+// Each row as the grid shows it: its cells' displayed texts joined by " | ".
+using Shown = QStringList;
+} // namespace
+
+Q_DECLARE_METATYPE(Order)
+
+class TestQueryWindowServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void commandsAsOnTheFile_data();
+    void commandsAsOnTheFile();
+    void newDoctorTwice_data();
+    void newDoctorTwice();
+    void refusedLogin_data();
+    void refusedLogin();
+    void serverGoneMidSession();
+
+private:
+    void addBothEditions();
+    std::unique_ptr<natal::QueryWindow> createWindow(Edition edition, const QString& connectionString);
+    static void click(natal::QueryWindow& window, int command);
+    static QStringList headers(const natal::QueryWindow& window);
+    static Shown shown(const natal::QueryWindow& window);
+    static QString status(const natal::QueryWindow& window);
+    static Shown allowedOnTheFile(Edition edition, const QString& statement);
+
+    QTemporaryDir FSettings; // the desktop settings folders, so that a setting on the machine plays no part
+};
+
+void TestQueryWindowServer::initTestCase()
+{
+    NATAL_REQUIRE_TEST_SERVER();
+    QVERIFY(FSettings.isValid());
+    qputenv("XDG_CONFIG_HOME", FSettings.path().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", FSettings.path().toUtf8());
+    QVERIFY(QDir(FSettings.path()).mkpath(QStringLiteral("hospital-suite")));
+}
+
+void TestQueryWindowServer::init()
+{
+    platform::RegionalSettings::setCurrent(
+        platform::RegionalSettings::fromLocale(QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)));
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString file = platform::Application::programFolder() + databaseName(edition);
+        QFile::remove(file);
+        QVERIFY(QFile::copy(TestServer::sampleFile(edition), file));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+void TestQueryWindowServer::cleanup()
+{
+    QFile::remove(FSettings.filePath(QStringLiteral("hospital-suite/natal_query.conf")));
+}
+
+void TestQueryWindowServer::addBothEditions()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::newRow("af") << Edition::Afrikaans;
+    QTest::newRow("en") << Edition::English;
+}
+
+// As the program starts it, with the setting in force: none for the file.
+std::unique_ptr<natal::QueryWindow> TestQueryWindowServer::createWindow(Edition edition,
+                                                                        const QString& connectionString)
+{
+    QFile settings(FSettings.filePath(QStringLiteral("hospital-suite/natal_query.conf")));
+    settings.remove();
+    if (!connectionString.isEmpty()) {
+        if (!settings.open(QIODevice::WriteOnly)
+            || settings.write("ConnectionString=" + connectionString.toUtf8() + "\n") <= 0)
+            qFatal("cannot write the setting");
+        settings.close();
+    }
+    std::unique_ptr<natal::QueryWindow> window;
+    if (edition == Edition::Afrikaans)
+        window = std::make_unique<natal::TVRAAG1>();
+    else
+        window = std::make_unique<natal::TQUESTION_1>();
+    platform::dispatch([&window] { window->created(); });
+    window->show();
+    return window;
+}
+
+void TestQueryWindowServer::click(natal::QueryWindow& window, int command)
+{
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("Button%1").arg(command));
+    QVERIFY(button);
+    button->click();
+}
+
+QStringList TestQueryWindowServer::headers(const natal::QueryWindow& window)
+{
+    const auto* model = window.findChild<natal::ResultModel*>(QStringLiteral("dsrQ1"));
+    QStringList titles;
+    for (int i = 0; i < model->columnCount(); ++i)
+        titles << model->headerData(i, Qt::Horizontal).toString();
+    return titles;
+}
+
+Shown TestQueryWindowServer::shown(const natal::QueryWindow& window)
+{
+    const auto* grid = window.findChild<natal::ResultGrid*>(QStringLiteral("dbgResult"));
+    Shown rows;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            const QModelIndex cell = grid->model()->index(row, column);
+            const auto* delegate = static_cast<QStyledItemDelegate*>(grid->itemDelegateForIndex(cell));
+            cells << delegate->displayText(cell.data(), QLocale());
+        }
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+QString TestQueryWindowServer::status(const natal::QueryWindow& window)
+{
+    return window.findChild<QStatusBar*>(QStringLiteral("stbQ1"))->currentMessage();
+}
+
+// Every row a statement gives on the file, as the grid shows it.
+Shown TestQueryWindowServer::allowedOnTheFile(Edition edition, const QString& statement)
+{
+    natal::DatabaseConnection connection;
+    connection.setConnectionString(natal::kTexts.connectionString(edition));
+    natal::ResultModel model(connection, platform::RegionalSettings::current());
+    natal::ResultQuery(connection, model).open(statement);
+    model.readToEnd();
+    Shown rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QVariant value = model.index(row, column).data();
+            cells << (value.typeId() == QMetaType::QDate ? QLocale().toString(value.toDate(), QLocale::ShortFormat)
+                                                          : value.toString());
+        }
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+void TestQueryWindowServer::commandsAsOnTheFile_data()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<Order>("order");
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString ed = edition == Edition::Afrikaans ? QStringLiteral("af ") : QStringLiteral("en ");
+        for (int command = 1; command <= 8; ++command) {
+            const Order order = command == 6                                    ? Order::TopOfTies
+                : (command == 2 || command == 5 || command == 8) ? Order::Unasked
+                                                                 : Order::AsAsked;
+            QTest::newRow(qPrintable(ed + QString::number(command))) << edition << command << order;
+        }
+    }
+}
+
+// The same titles and rows, money and dates shown alike; where the statement
+// asks no order they compare as sets, and where TOP leaves ties to the
+// engine, any rows the statement allows are right: the same sort keys in the
+// same order, each row one the statement gives without its TOP.
+void TestQueryWindowServer::commandsAsOnTheFile()
+{
+    QFETCH(Edition, edition);
+    QFETCH(int, command);
+    QFETCH(Order, order);
+    ScriptedDialogsScope dialogs;
+    const auto onFile = createWindow(edition, {});
+    click(*onFile, command);
+    TestServer& server = TestServer::shared();
+    const auto onServer = createWindow(edition, server.connectionString(server.createDatabase(edition, true)));
+    click(*onServer, command);
+    QCOMPARE(dialogs.errors(), QStringList());
+    QCOMPARE(headers(*onServer), headers(*onFile));
+    Shown fileRows = shown(*onFile);
+    Shown serverRows = shown(*onServer);
+    QVERIFY(!fileRows.isEmpty());
+    if (order == Order::Unasked) {
+        fileRows.sort();
+        serverRows.sort();
+    }
+    if (order != Order::TopOfTies) {
+        QCOMPARE(serverRows, fileRows);
+        return;
+    }
+    QCOMPARE(serverRows.size(), fileRows.size());
+    const int dateColumn = 2;
+    for (int row = 0; row < serverRows.size(); ++row)
+        QCOMPARE(serverRows[row].split(" | ")[dateColumn], fileRows[row].split(" | ")[dateColumn]);
+    const QString statement = natal::kTexts.commands[5].select(edition);
+    const Shown allowed = allowedOnTheFile(edition, QString(statement).remove(QStringLiteral("TOP 5 ")));
+    for (const QString& row : std::as_const(serverRows))
+        QVERIFY2(allowed.contains(row), qPrintable(row));
+}
+
+void TestQueryWindowServer::newDoctorTwice_data()
+{
+    addBothEditions();
+}
+
+// The server refuses a second doctor with the same number, through the
+// error report as the file does, and keeps the first.
+void TestQueryWindowServer::newDoctorTwice()
+{
+    QFETCH(Edition, edition);
+    ScriptedDialogsScope dialogs;
+    TestServer& server = TestServer::shared();
+    const auto window = createWindow(edition, server.connectionString(server.createDatabase(edition, true)));
+    click(*window, 7);
+    QCOMPARE(shown(*window).filter("HOL763").size(), 1);
+    click(*window, 7);
+    QCOMPARE(dialogs.errors().size(), 1);
+    QVERIFY2(dialogs.errors().first().contains("duplicate key value violates unique constraint"),
+             qPrintable(dialogs.errors().first()));
+    click(*window, 1);
+    QCOMPARE(shown(*window).filter("HOLT K").size(), 1);
+}
+
+void TestQueryWindowServer::refusedLogin_data()
+{
+    addBothEditions();
+}
+
+// The window opens unconnected, and every command ends in the report of the
+// server's own reason, naming the server.
+void TestQueryWindowServer::refusedLogin()
+{
+    QFETCH(Edition, edition);
+    ScriptedDialogsScope dialogs;
+    TestServer& server = TestServer::shared();
+    const QString connection = server.connectionString(server.createDatabase(edition, true)) + ";User=nobody";
+    const auto window = createWindow(edition, connection);
+    QCOMPARE(status(*window), natal::kTexts.notConnected(edition));
+    QCOMPARE(dialogs.errors(), QStringList());
+    click(*window, 1);
+    click(*window, 8);
+    QCOMPARE(dialogs.errors().size(), 2);
+    const QString shownServer = natal::serverAddress(natal::ConnectionString(connection)).shown;
+    for (const QString& error : dialogs.errors()) {
+        QVERIFY2(error.contains("role \"nobody\" does not exist"), qPrintable(error));
+        QVERIFY2(error.contains(shownServer), qPrintable(error));
+    }
+}
+
+// The command after the server went away says so; the one after the server
+// is back connects again and shows its rows.
+void TestQueryWindowServer::serverGoneMidSession()
+{
+    ScriptedDialogsScope dialogs;
+    const auto server = TestServer::startOwn();
+    const QString connection = server->connectionString(server->createDatabase(Edition::English, true));
+    const auto window = createWindow(Edition::English, connection);
+    QCOMPARE(status(*window), "Database is connected.");
+    click(*window, 1);
+    QCOMPARE(shown(*window).size(), 5);
+    server->stop();
+    click(*window, 1);
+    QCOMPARE(dialogs.errors().size(), 1);
+    QVERIFY2(dialogs.errors().first().contains(QStringLiteral("the connection to the database server %1 was lost")
+                                                   .arg(natal::serverAddress(natal::ConnectionString(connection)).shown)),
+             qPrintable(dialogs.errors().first()));
+    QCOMPARE(shown(*window), Shown());
+    server->start();
+    click(*window, 1);
+    QCOMPARE(dialogs.errors().size(), 1);
+    QCOMPARE(shown(*window).size(), 5);
+}
+
+QTEST_MAIN(TestQueryWindowServer)
+#include "tst_query_window_server.moc"
