@@ -221,8 +221,8 @@ void TestSqlDialectAdapter::serverDialect_data()
         << R"(SELECT a FROM t WHERE b LIKE "x\%" AND c = 1)"
         << R"(SELECT "a" FROM "t" WHERE "b" ILIKE E'x\\%' ESCAPE '' AND "c" = 1)" << QStringList() << QList<int>();
     QTest::newRow("like with a pattern made at run time")
-        << R"(SELECT a FROM t WHERE (b NOT LIKE :p & "%") OR c LIKE Year(d) = 1)"
-        << R"(SELECT "a" FROM "t" WHERE ("b" NOT ILIKE $1 || '%' ESCAPE '') OR "c" ILIKE CAST(EXTRACT(YEAR FROM "d") AS integer) ESCAPE '' = 1)"
+        << R"(SELECT a FROM t WHERE (b NOT LIKE :p & "%") OR c LIKE [d e] AND f = 1)"
+        << R"(SELECT "a" FROM "t" WHERE ("b" NOT ILIKE $1 || '%' ESCAPE '') OR "c" ILIKE "d e" ESCAPE '' AND "f" = 1)"
         << QStringList{":p"} << QList<int>();
     QTest::newRow("money columns counted at the top level")
         << R"(SELECT DISTINCT Format(a, "Currency"), Year(d) AS y, Format(a * (b + 1), "currency") AS x FROM t)"
