@@ -4,7 +4,6 @@
 #include "database_error.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -416,30 +415,6 @@ bool SqlDialectAdapter::wordIs(qsizetype index, const char* word) const
 void SqlDialectAdapter::fail(const QString& what, const SqlToken& token) const
 {
     throw SqlError(QStringLiteral("SQL statement not understood: %1 at position %2").arg(what).arg(token.position + 1));
-}
-
-PostgresStatement SqlDialectAdapter::toPostgres(const QString& statement)
-{
-    PostgresStatement adapted;
-    QString sql = toSqlite(statement);
-    sql.replace(QRegularExpression(QStringLiteral("\\bYear\\(")), QStringLiteral("date_part('year', "));
-    sql.replace(QRegularExpression(QStringLiteral("\\bMonth\\(")), QStringLiteral("date_part('month', "));
-    sql.replace(QRegularExpression(QStringLiteral("\\bLIKE\\b")), QStringLiteral("ILIKE"));
-    sql.replace(QRegularExpression(QStringLiteral("\\bNumeric\\(")), QStringLiteral("("));
-    const QRegularExpression format(QStringLiteral("Format\\((.*), 'Currency'\\)"));
-    const QRegularExpressionMatch money = format.match(sql);
-    if (money.hasMatch()) {
-        adapted.moneyColumns << int(sql.left(money.capturedStart()).count(u','));
-        sql.replace(format, QStringLiteral("(\\1)"));
-    }
-    const QRegularExpression parameter(QStringLiteral(":[A-Za-z]+"));
-    for (QRegularExpressionMatch found = parameter.match(sql); found.hasMatch(); found = parameter.match(sql)) {
-        adapted.parameters << found.captured();
-        sql.replace(found.capturedStart(), found.capturedLength(),
-                    QStringLiteral("$%1").arg(adapted.parameters.size()));
-    }
-    adapted.sql = sql;
-    return adapted;
 }
 
 } // namespace natal
