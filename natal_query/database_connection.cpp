@@ -61,7 +61,7 @@ bool DatabaseConnection::isServer() const
 
 bool DatabaseConnection::isOpen() const
 {
-    return FSession ? FSession->isOpen() : FDatabase.isOpen();
+    return (FSession && FSession->isOpen()) || FDatabase.isOpen();
 }
 
 void DatabaseConnection::open()
@@ -90,12 +90,14 @@ void DatabaseConnection::open()
     verifyDatabase();
 }
 
-// Made afresh at every opening, so that a session lost connects again as
-// the connection string now says. No cursor is left on a closed session.
+// The address is read at every opening, so that a session lost connects
+// again as the connection string now says. The session itself stays, closed
+// or open, for a cursor on it to find it closed.
 void DatabaseConnection::openSession()
 {
-    FSession = std::make_unique<PostgresSession>(serverAddress(ConnectionString(FConnectionString)), FLockWait);
-    FSession->open();
+    if (!FSession)
+        FSession = std::make_unique<PostgresSession>(FLockWait);
+    FSession->open(serverAddress(ConnectionString(FConnectionString)));
 }
 
 PostgresSession& DatabaseConnection::session()
@@ -168,7 +170,8 @@ void DatabaseConnection::failAndClose(const DatabaseError& error)
 
 void DatabaseConnection::close()
 {
-    FSession.reset();
+    if (FSession)
+        FSession->close();
     if (!FDatabase.isValid())
         return;
     FDatabase.close();

@@ -70,7 +70,7 @@ private:
     bool FReadOnly = false;
     bool FReadOnlyFile = false; // the file might not be written when it was opened
     LockWait FLockWait;
-    std::unique_ptr<PostgresSession> FSession; // made at the first opening of a server's connection
+    std::unique_ptr<PostgresSession> FSession; // made at the first opening of a server's connection, kept
 };
 
 } // namespace natal

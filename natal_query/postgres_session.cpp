@@ -65,9 +65,8 @@ std::optional<QByteArray> textOf(const QVariant& value)
 }
 } // namespace
 
-PostgresSession::PostgresSession(ServerAddress address, LockWait& wait)
-    : FAddress(std::move(address))
-    , FWait(wait)
+PostgresSession::PostgresSession(LockWait& wait)
+    : FWait(wait)
 {
 }
 
@@ -76,10 +75,11 @@ PostgresSession::~PostgresSession()
     close();
 }
 
-void PostgresSession::open()
+void PostgresSession::open(const ServerAddress& address)
 {
     if (isOpen())
         return;
+    FAddress = address;
     auto keywords = FAddress.keywords;
     keywords.append(std::pair(QByteArrayLiteral("client_encoding"), QByteArrayLiteral("UTF8")));
     keywords.append(std::pair(QByteArrayLiteral("options"), kOptions));

@@ -52,13 +52,15 @@ public:
     // Parameter values as text, $1 first; no value is SQL's NULL.
     using Values = std::vector<std::optional<QByteArray>>;
 
-    PostgresSession(ServerAddress address, LockWait& wait);
+    explicit PostgresSession(LockWait& wait);
     ~PostgresSession();
     PostgresSession(const PostgresSession&) = delete;
     PostgresSession& operator=(const PostgresSession&) = delete;
 
-    // Connects unless connected.
-    void open();
+    // Connects to `address` unless connected.
+    void open(const ServerAddress& address);
+    // Connects again where it last connected, unless connected.
+    void open() { open(FAddress); }
     void close();
     bool isOpen() const { return FConnection != nullptr; }
     const QString& shown() const { return FAddress.shown; }

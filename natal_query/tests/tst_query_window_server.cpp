@@ -182,7 +182,7 @@ Shown TestQueryWindowServer::allowedOnTheFile(Edition edition, const QString& st
         for (int column = 0; column < model.columnCount(); ++column) {
             const QVariant value = model.index(row, column).data();
             cells << (value.typeId() == QMetaType::QDate ? QLocale().toString(value.toDate(), QLocale::ShortFormat)
-                                                          : value.toString());
+                                                         : value.toString());
         }
         rows << cells.join(QStringLiteral(" | "));
     }
@@ -197,7 +197,7 @@ void TestQueryWindowServer::commandsAsOnTheFile_data()
     for (Edition edition : {Edition::Afrikaans, Edition::English}) {
         const QString ed = edition == Edition::Afrikaans ? QStringLiteral("af ") : QStringLiteral("en ");
         for (int command = 1; command <= 8; ++command) {
-            const Order order = command == 6                                    ? Order::TopOfTies
+            const Order order = command == 6                     ? Order::TopOfTies
                 : (command == 2 || command == 5 || command == 8) ? Order::Unasked
                                                                  : Order::AsAsked;
             QTest::newRow(qPrintable(ed + QString::number(command))) << edition << command << order;
@@ -306,9 +306,10 @@ void TestQueryWindowServer::serverGoneMidSession()
     server->stop();
     click(*window, 1);
     QCOMPARE(dialogs.errors().size(), 1);
-    QVERIFY2(dialogs.errors().first().contains(QStringLiteral("the connection to the database server %1 was lost")
-                                                   .arg(natal::serverAddress(natal::ConnectionString(connection)).shown)),
-             qPrintable(dialogs.errors().first()));
+    QVERIFY2(
+        dialogs.errors().first().contains(QStringLiteral("the connection to the database server %1 was lost")
+                                              .arg(natal::serverAddress(natal::ConnectionString(connection)).shown)),
+        qPrintable(dialogs.errors().first()));
     QCOMPARE(shown(*window), Shown());
     server->start();
     click(*window, 1);
