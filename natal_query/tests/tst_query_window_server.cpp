@@ -181,8 +181,9 @@ Shown TestQueryWindowServer::allowedOnTheFile(Edition edition, const QString& st
         QStringList cells;
         for (int column = 0; column < model.columnCount(); ++column) {
             const QVariant value = model.index(row, column).data();
-            cells << (value.typeId() == QMetaType::QDate ? QLocale().toString(value.toDate(), QLocale::ShortFormat)
-                                                         : value.toString());
+            cells << (value.typeId() == QMetaType::QDate
+                          ? value.toDate().toString(QString::fromLatin1(natal::ResultColumn::kDateFormat))
+                          : value.toString());
         }
         rows << cells.join(QStringLiteral(" | "));
     }
