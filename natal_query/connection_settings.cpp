@@ -235,8 +235,8 @@ ConnectionSettings ConnectionSettings::load(platform::Edition edition)
             checkConnectionString(text);
             settings.FConnectionString = text;
         } catch (const SettingsFault& error) {
-            settings.FError =
-                QStringLiteral("Settings file \"%1\": %2").arg(QDir::toNativeSeparators(file), withoutFullStop(error.reason()));
+            settings.FError = QStringLiteral("Settings file \"%1\": %2")
+                                  .arg(QDir::toNativeSeparators(file), withoutFullStop(error.reason()));
         }
         return settings;
     }
@@ -281,8 +281,9 @@ std::optional<int> showConnection(int& argc, char** argv, platform::Edition edit
         return 1;
     }
     if (settings.isBuiltIn())
-        print(stdout, QStringLiteral("Settings file: none of %1; the built-in connection string is used")
-                          .arg(ConnectionSettings::candidateFiles().join(QStringLiteral(", "))));
+        print(stdout,
+              QStringLiteral("Settings file: none of %1; the built-in connection string is used")
+                  .arg(ConnectionSettings::candidateFiles().join(QStringLiteral(", "))));
     else
         print(stdout, QStringLiteral("Settings file: %1").arg(QDir::toNativeSeparators(settings.file())));
     print(stdout, QStringLiteral("Connects to: %1").arg(settings.destination(programFolderForShow())));

@@ -10,9 +10,10 @@
 namespace natal {
 
 namespace {
-const QStringList kKeys = {QStringLiteral("provider"), QStringLiteral("host"),     QStringLiteral("port"),
-                           QStringLiteral("database"), QStringLiteral("user"),     QStringLiteral("service"),
-                           QStringLiteral("ssl mode"), QStringLiteral("ca file"),  QStringLiteral("persist security info")};
+const QStringList kKeys = {
+    QStringLiteral("provider"), QStringLiteral("host"),    QStringLiteral("port"),
+    QStringLiteral("database"), QStringLiteral("user"),    QStringLiteral("service"),
+    QStringLiteral("ssl mode"), QStringLiteral("ca file"), QStringLiteral("persist security info")};
 const QStringList kSslModes = {QStringLiteral("disable"), QStringLiteral("require"), QStringLiteral("verify-ca"),
                                QStringLiteral("verify-full")};
 

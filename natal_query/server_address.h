@@ -28,7 +28,7 @@ namespace natal {
 struct ServerAddress
 {
     QList<std::pair<QByteArray, QByteArray>> keywords; // for PQconnectStartParams; no password ever
-    QString shown;                                       // where it connects, for messages and --show-connection
+    QString shown;                                     // where it connects, for messages and --show-connection
 };
 
 // Raises ConnectionError for an unknown key, a password, a bad port or SSL

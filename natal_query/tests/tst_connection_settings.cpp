@@ -128,8 +128,8 @@ void TestConnectionSettings::valueSurvives_data()
     QTest::addColumn<QString>("connection");
     const QString quoted = QStringLiteral("Provider=PostgreSQL;Host=/run/postgresql;Database=\"births;2026\";"
                                           "User='ward=A'");
-    QTest::newRow("semicolons, equals and quotes as written")
-        << QByteArray("ConnectionString = ") + quoted.toUtf8() + "\n" << quoted;
+    QTest::newRow("semicolons, equals and quotes as written") << QByteArray("ConnectionString = ") + quoted.toUtf8()
+            + "\n" << quoted;
     QTest::newRow("in double quotes as a settings writer stores it")
         << QByteArray("[General]\r\nConnectionString=\"Provider=PostgreSQL;Host=/run/postgresql;Database=\\\"births;"
                       "2026\\\";User='ward=A'\"\r\n")
@@ -168,8 +168,9 @@ void TestConnectionSettings::brokenFile_data()
     text("open quote", "ConnectionString=\"Provider=PostgreSQL;Host=/run\n",
          "line 1 has a value without its closing quote");
     text("not UTF-8", "ConnectionString=Provider=PostgreSQL;Database=caf\xe9\n", "is not UTF-8 text");
-    text("other section", "[Server]\nConnectionString=" + kServer.mid(17), "has the section [Server]; the setting "
-                                                                            "is read from [General] or no section");
+    text("other section", "[Server]\nConnectionString=" + kServer.mid(17),
+         "has the section [Server]; the setting "
+         "is read from [General] or no section");
     text("other INI key", kServer + "Timeout=5\n", "has the key \"Timeout\"; its only key is ConnectionString");
     text("key twice", kServer + kOtherServer, "has ConnectionString twice");
     text("empty value", "ConnectionString=\n", "has no ConnectionString");
@@ -192,8 +193,9 @@ void TestConnectionSettings::brokenFile_data()
     text("Password", "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Password=s3cret\n",
          password.arg("Password"));
     text("pwd with an unknown provider", "ConnectionString=Provider=Other;PWD=s3cret\n", password.arg("PWD"));
-    text("file password", "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;"
-                          "Jet OLEDB:Database Password=s3cret\n",
+    text("file password",
+         "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;"
+         "Jet OLEDB:Database Password=s3cret\n",
          password.arg("Jet OLEDB:Database Password"));
 }
 
@@ -258,10 +260,10 @@ void TestConnectionSettings::showConnection_data()
             << program << QByteArray("ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Pwd=s3cret\n") << 1
             << QStringList()
             << "natal_query_" + edition
-                   + ": Settings file \"%1/home/hospital-suite/natal_query.conf\": The connection string holds a "
-                     "password (Pwd); a password is never kept in the setting. It belongs in ~/.pgpass readable "
-                     "only by its owner, in a PostgreSQL service file, or is replaced by the server's peer or "
-                     "Kerberos login.\n";
+                + ": Settings file \"%1/home/hospital-suite/natal_query.conf\": The connection string holds a "
+                  "password (Pwd); a password is never kept in the setting. It belongs in ~/.pgpass readable "
+                  "only by its owner, in a PostgreSQL service file, or is replaced by the server's peer or "
+                  "Kerberos login.\n";
     }
 }
 

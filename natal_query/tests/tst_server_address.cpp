@@ -41,9 +41,12 @@ void TestServerAddress::keywords_data()
     QTest::newRow("TCP verified against the CA")
         << "Provider=PostgreSQL; host = db.hospital.example ;PORT=5433;Database=births;User=nurse;"
            "CA File=/etc/hospital/ca.pem"
-        << QStringList{"host=db.hospital.example", "port=5433",
-                       "dbname=births",            "user=nurse",
-                       "sslmode=verify-full",      "sslrootcert=/etc/hospital/ca.pem",
+        << QStringList{"host=db.hospital.example",
+                       "port=5433",
+                       "dbname=births",
+                       "user=nurse",
+                       "sslmode=verify-full",
+                       "sslrootcert=/etc/hospital/ca.pem",
                        "connect_timeout=5"}
         << "PostgreSQL server db.hospital.example:5433, database births, user nurse, TLS verify-full with CA "
            "/etc/hospital/ca.pem";
