@@ -49,9 +49,14 @@ DatabaseConnection::~DatabaseConnection()
 
 QString DatabaseConnection::resolveDataSource(const QString& dataSource)
 {
+    return resolveDataSource(dataSource, platform::Application::programFolder());
+}
+
+QString DatabaseConnection::resolveDataSource(const QString& dataSource, const QString& programFolder)
+{
     if (QDir::isAbsolutePath(dataSource))
         return QDir::cleanPath(dataSource);
-    return QDir::cleanPath(platform::Application::programFolder() + dataSource);
+    return QDir::cleanPath(programFolder + dataSource);
 }
 
 bool DatabaseConnection::isServer() const
@@ -68,6 +73,8 @@ void DatabaseConnection::open()
 {
     if (isOpen())
         return;
+    if (!FSettingsError.isEmpty())
+        raise(FSettingsError);
     if (isServer()) {
         openSession();
         return;

@@ -35,6 +35,9 @@ public:
 
     void setConnectionString(const QString& text) { FConnectionString = text; }
     const QString& connectionString() const { return FConnectionString; }
+    // A settings file that cannot be used: opening raises this instead of
+    // connecting anywhere. Empty: none.
+    void setSettingsError(const QString& message) { FSettingsError = message; }
 
     void open();
     void close();
@@ -53,6 +56,7 @@ public:
 
     // The file a data source names: relative names lie in the program's folder.
     static QString resolveDataSource(const QString& dataSource);
+    static QString resolveDataSource(const QString& dataSource, const QString& programFolder);
 
 private:
     void openSession();
@@ -64,6 +68,7 @@ private:
     void closeWhenWritableAgain();
 
     QString FConnectionString;
+    QString FSettingsError;
     QString FName; // Qt's connection name, unique per instance
     QString FFile; // the open file's absolute path
     QSqlDatabase FDatabase;

@@ -41,6 +41,7 @@ private:
     void ConnectSignals();
 
     void FormCreate();
+    void ConnectServer();
     void FormClose();
     void Button1Click();
     void Button2Click();
