@@ -40,8 +40,8 @@ struct VitalsTexts
     // %1: the file's full path.
     platform::EditionText replaceQuestion;
     platform::PerEdition<platform::QuestionButtons> replaceButtons;
-
-    static const VitalsTexts& table();
 };
+
+extern const VitalsTexts kTexts;
 
 } // namespace vitals
