@@ -5,6 +5,8 @@
 #include "readings_report.h"
 #include "report_file.h"
 #include "report_printer.h"
+#include "tquestion3.h"
+#include "tvraag_3.h"
 #include "vitals_texts.h"
 
 #include "platform/anchor_layout.h"
@@ -45,6 +47,7 @@ using platform::named;
 VitalsReportWindow::VitalsReportWindow(platform::Edition edition)
     : FEdition(edition)
 {
+    setObjectName(kTexts.windowName(FEdition));
     setWindowTitle(kTexts.windowCaption(FEdition));
     platform::setPixelFont(this, QStringLiteral("Tahoma"), 11);
     setupPanels();
@@ -207,6 +210,13 @@ bool VitalsReportWindow::mayReplace(const QString& fileName) const
         return true;
     const QString question = kTexts.replaceQuestion(FEdition).arg(QDir::toNativeSeparators(file.absoluteFilePath()));
     return platform::askYesNo(question, kTexts.replaceButtons(FEdition));
+}
+
+std::unique_ptr<VitalsReportWindow> makeVitalsReportWindow(platform::Edition edition)
+{
+    if (edition == platform::Edition::Afrikaans)
+        return std::make_unique<TVRAAG_3>();
+    return std::make_unique<TQUESTION3>();
 }
 
 } // namespace vitals

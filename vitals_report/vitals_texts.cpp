@@ -4,6 +4,7 @@
 namespace vitals {
 
 const VitalsTexts kTexts = {
+    .windowName = {"VRAAG_3", "QUESTION3"},
     .windowCaption = {"VRAAG 3 - {MEMORANDUM}", "QUESTION 3 - {MEMORANDUM}"},
     .clientSize = {QSize(698, 484), QSize(561, 466)},
     .patientGroupCaption = {"Pasient: ", "Baby"},

@@ -12,6 +12,7 @@ namespace vitals {
 // control names, fonts, geometry and the print dialog's settings.
 struct VitalsTexts
 {
+    platform::EditionText windowName;
     platform::EditionText windowCaption;
     platform::PerEdition<QSize> clientSize;
     platform::EditionText patientGroupCaption;

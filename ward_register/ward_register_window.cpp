@@ -279,7 +279,7 @@ void WardRegisterWindow::ShowList()
     lblCount->setText(kTexts.countPrefix(FEdition) + QString::number(FDay.count()));
 }
 
-std::unique_ptr<platform::Window> makeWardRegisterWindow(platform::Edition edition)
+std::unique_ptr<WardRegisterWindow> makeWardRegisterWindow(platform::Edition edition)
 {
     if (edition == platform::Edition::Afrikaans)
         return std::make_unique<TVRAAG2>();
