@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// natal_query_copy: loads one desk's birth-records file into the server.
+#include "connection_string.h"
+#include "records_copy.h"
+#include "server_address.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+const char* const kExitCodes = R"(
+Exit status:
+  0  copied
+  1  the server refused the copy (the message gives its reason)
+  2  wrong arguments, or a connection string the program refuses
+  3  the file is missing or cannot be read
+  4  the file is not a birth-records database
+  5  the database server cannot be reached
+  6  the database server refused the login
+  7  the server's tables already hold rows
+  8  the server's tables do not take some of the file's rows (listed)
+Nothing is copied unless everything is.
+)";
+
+QString connectionText(const QCommandLineParser& parser)
+{
+    if (parser.isSet(QStringLiteral("connection")))
+        return parser.value(QStringLiteral("connection"));
+    throw natal::CopyError(natal::CopyFailure::Usage, QStringLiteral("No --connection given"));
+}
+
+natal::ServerAddress serverOf(const QString& text)
+{
+    try {
+        const natal::ConnectionString settings(text);
+        if (!natal::isServerProvider(settings))
+            throw natal::CopyError(
+                natal::CopyFailure::Usage,
+                QStringLiteral("The connection string names no database server (Provider=PostgreSQL)"));
+        return natal::serverAddress(settings);
+    } catch (const natal::CopyError&) {
+        throw;
+    } catch (const platform::AppError& error) {
+        throw natal::CopyError(natal::CopyFailure::Usage, error.message());
+    }
+}
+
+int copy(const QCommandLineParser& parser)
+{
+    const natal::ServerAddress server = serverOf(connectionText(parser));
+    const QString file = parser.positionalArguments().constFirst();
+    const natal::CopyResult result = natal::RecordsCopy::copy(file, server);
+    QTextStream out(stdout);
+    out << QStringLiteral("Copied %1 (%2 edition) to %3:\n")
+               .arg(file,
+                    result.edition == platform::Edition::Afrikaans ? QStringLiteral("Afrikaans")
+                                                                   : QStringLiteral("English"),
+                    server.shown);
+    for (const natal::CopiedTable& table : result.tables)
+        out << QStringLiteral("  %1: %2 rows\n").arg(table.table).arg(table.rows);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Copies one desk's birth-records file (BABAINFO.mdb or BABIESINFO.mdb) into the database "
+                       "server's tables of its edition, in one transaction."));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addOption(
+        {QStringLiteral("connection"),
+         QStringLiteral("The server's connection string, \"Provider=PostgreSQL;Host=…;Database=…;User=…\". "
+                        "Never a password: it belongs in ~/.pgpass."),
+         QStringLiteral("text")});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The birth-records file to copy."));
+    QTextStream err(stderr);
+    if (!parser.parse(application.arguments())) {
+        err << parser.errorText() << '\n';
+        return int(natal::CopyFailure::Usage);
+    }
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << parser.helpText() << kExitCodes;
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1) {
+        err << "Give one birth-records file; --help tells how\n";
+        return int(natal::CopyFailure::Usage);
+    }
+    try {
+        return copy(parser);
+    } catch (const natal::CopyError& error) {
+        err << error.message() << '\n';
+        return int(error.failure());
+    }
+}
