@@ -325,6 +325,7 @@ struct FileRow
     qint64 rowid = 0;
     QString key;
     std::vector<Parameter> values;
+    QString refusal; // why the server's tables do not take the row; empty when they do
 };
 
 QString columnText(sqlite3_stmt* row, int index)
@@ -369,6 +370,26 @@ QString toParameter(sqlite3_stmt* row, int index, Kind kind, Parameter& value)
     }
     value = text.toUtf8();
     return {};
+}
+
+FileRow readRow(const Table& table, Edition edition, sqlite3_stmt* select)
+{
+    FileRow row;
+    row.rowid = sqlite3_column_int64(select, 0);
+    row.values.resize(table.columns.size());
+    QStringList keys, reasons;
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        const Column& column = table.columns[i];
+        const int index = int(i) + 1;
+        if (column.key)
+            keys << QStringLiteral("%1 %2").arg(column.name(edition), columnText(select, index));
+        const QString reason = toParameter(select, index, column.kind, row.values[i]);
+        if (!reason.isEmpty())
+            reasons << QStringLiteral("%1 %2").arg(column.name(edition), reason);
+    }
+    row.key = keys.join(QStringLiteral(", "));
+    row.refusal = reasons.join(QStringLiteral("; "));
+    return row;
 }
 
 class Copier
@@ -435,8 +456,11 @@ private:
         qint64 copied = 0;
         int step;
         while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-            if (std::optional<FileRow> row = readRow(table, select.get()))
-                batch.push_back(std::move(*row));
+            FileRow row = readRow(table, FEdition, select.get());
+            if (row.refusal.isEmpty())
+                batch.push_back(std::move(row));
+            else
+                FRefused.append({table.name(FEdition), row.rowid, row.key, row.refusal});
             if (batch.size() == kBatchRows) {
                 copied += insert(table, batch);
                 batch.clear();
@@ -449,29 +473,6 @@ private:
         std::stable_sort(FRefused.begin() + refusedBefore, FRefused.end(),
                          [](const RefusedRow& a, const RefusedRow& b) { return a.rowid < b.rowid; });
         return copied;
-    }
-
-    // The row's values, or none when one of them is refused (and listed).
-    std::optional<FileRow> readRow(const Table& table, sqlite3_stmt* select)
-    {
-        FileRow row;
-        row.rowid = sqlite3_column_int64(select, 0);
-        row.values.resize(table.columns.size());
-        QStringList keys, reasons;
-        for (size_t i = 0; i < table.columns.size(); ++i) {
-            const Column& column = table.columns[i];
-            const int index = int(i) + 1;
-            if (column.key)
-                keys << QStringLiteral("%1 %2").arg(column.name(FEdition), columnText(select, index));
-            const QString reason = toParameter(select, index, column.kind, row.values[i]);
-            if (!reason.isEmpty())
-                reasons << QStringLiteral("%1 %2").arg(column.name(FEdition), reason);
-        }
-        row.key = keys.join(QStringLiteral(", "));
-        if (reasons.isEmpty())
-            return row;
-        FRefused.append({table.name(FEdition), row.rowid, row.key, reasons.join(QStringLiteral("; "))});
-        return std::nullopt;
     }
 
     // The rows in one statement; when the server refuses one of them, each on
