@@ -21,8 +21,14 @@ Exit status:
   6  the database server refused the login
   7  the server's tables already hold rows
   8  the server's tables do not take some of the file's rows (listed)
+  9  with --compare: the file and the server's tables differ (listed)
 Nothing is copied unless everything is.
 )";
+
+QString editionName(platform::Edition edition)
+{
+    return edition == platform::Edition::Afrikaans ? QStringLiteral("Afrikaans") : QStringLiteral("English");
+}
 
 QString connectionText(const QCommandLineParser& parser)
 {
@@ -47,20 +53,35 @@ natal::ServerAddress serverOf(const QString& text)
     }
 }
 
-int copy(const QCommandLineParser& parser)
+int copy(const QString& file, const natal::ServerAddress& server)
 {
-    const natal::ServerAddress server = serverOf(connectionText(parser));
-    const QString file = parser.positionalArguments().constFirst();
     const natal::CopyResult result = natal::RecordsCopy::copy(file, server);
     QTextStream out(stdout);
-    out << QStringLiteral("Copied %1 (%2 edition) to %3:\n")
-               .arg(file,
-                    result.edition == platform::Edition::Afrikaans ? QStringLiteral("Afrikaans")
-                                                                   : QStringLiteral("English"),
-                    server.shown);
+    out << QStringLiteral("Copied %1 (%2 edition) to %3:\n").arg(file, editionName(result.edition), server.shown);
     for (const natal::CopiedTable& table : result.tables)
         out << QStringLiteral("  %1: %2 rows\n").arg(table.table).arg(table.rows);
     return 0;
+}
+
+int compare(const QString& file, const natal::ServerAddress& server)
+{
+    const natal::Comparison result = natal::RecordsCopy::compare(file, server);
+    QTextStream out(stdout);
+    out << QStringLiteral("Compared %1 (%2 edition) with %3:\n").arg(file, editionName(result.edition), server.shown);
+    for (const natal::TableDifference& table : result.tables) {
+        out << QStringLiteral("  %1: %2 rows the same, %3 only in the file, %4 only on the server\n")
+                   .arg(table.table)
+                   .arg(table.same)
+                   .arg(table.onlyInFile.size())
+                   .arg(table.onlyOnServer.size());
+        for (const QString& row : table.onlyInFile)
+            out << QStringLiteral("    only in the file: %1\n").arg(row);
+        for (const QString& row : table.onlyOnServer)
+            out << QStringLiteral("    only on the server: %1\n").arg(row);
+    }
+    out << (result.equal() ? "The file and the server's tables hold the same rows.\n"
+                           : "The file and the server's tables differ.\n");
+    return result.equal() ? 0 : natal::kRecordsDiffer;
 }
 
 } // namespace
@@ -78,6 +99,10 @@ int main(int argc, char** argv)
          QStringLiteral("The server's connection string, \"Provider=PostgreSQL;Host=…;Database=…;User=…\". "
                         "Never a password: it belongs in ~/.pgpass."),
          QStringLiteral("text")});
+    const QCommandLineOption compareOption(
+        QStringLiteral("compare"),
+        QStringLiteral("Copy nothing: list the rows that the file and the server's tables do not share."));
+    parser.addOption(compareOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The birth-records file to copy."));
     QTextStream err(stderr);
     if (!parser.parse(application.arguments())) {
@@ -93,7 +118,9 @@ int main(int argc, char** argv)
         return int(natal::CopyFailure::Usage);
     }
     try {
-        return copy(parser);
+        const natal::ServerAddress server = serverOf(connectionText(parser));
+        const QString file = parser.positionalArguments().constFirst();
+        return parser.isSet(compareOption) ? compare(file, server) : copy(file, server);
     } catch (const natal::CopyError& error) {
         err << error.message() << '\n';
         return int(error.failure());

@@ -4,6 +4,7 @@
 #include "server_address.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -539,7 +540,132 @@ private:
     QString FLastRefusal;
 };
 
+// The rows of each table counted by their values: what the server holds
+// against what the file would send.
+class Comparer
+{
+public:
+    Comparer(RecordsFile& file, Server& server)
+        : FFile(file)
+        , FServer(server)
+        , FEdition(file.edition())
+    {
+    }
+
+    Comparison run()
+    {
+        const QString doing = QStringLiteral("Reading the tables");
+        FServer.run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), doing);
+        // The forms the file's values are sent in: ISO dates, doubles in
+        // their shortest exact text.
+        FServer.run(QStringLiteral("SET LOCAL DateStyle = ISO"), doing);
+        FServer.run(QStringLiteral("SET LOCAL extra_float_digits = 1"), doing);
+        Comparison comparison{FEdition, {}};
+        for (const Table& table : recordTables())
+            comparison.tables.append(compareTable(table));
+        return comparison;
+    }
+
+private:
+    TableDifference compareTable(const Table& table)
+    {
+        QHash<QByteArray, QList<std::pair<qint64, QString>>> inFile; // a row's values, the file's rows holding them
+        const Statement select = FFile.select(table);
+        int step;
+        while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+            const FileRow row = readRow(table, FEdition, select.get());
+            const QString shown = QStringLiteral("row %1 (%2): %3")
+                                      .arg(row.rowid)
+                                      .arg(row.key, row.refusal.isEmpty() ? joined(row.values) : row.refusal);
+            inFile[row.refusal.isEmpty() ? keyOf(row.values) : shown.toUtf8()].append({row.rowid, shown});
+        }
+        if (step != SQLITE_DONE)
+            FFile.failReading(table);
+
+        TableDifference difference{table.name(FEdition), 0, {}, {}};
+        const Result rows = FServer.run(serverSelect(table), QStringLiteral("Reading %1").arg(difference.table));
+        for (int row = 0; row < PQntuples(rows.get()); ++row) {
+            const std::vector<Parameter> values = serverRow(rows, row);
+            auto match = inFile.find(keyOf(values));
+            if (match == inFile.end()) {
+                difference.onlyOnServer << joined(values);
+                continue;
+            }
+            ++difference.same;
+            match->removeLast();
+            if (match->isEmpty())
+                inFile.erase(match);
+        }
+        std::vector<std::pair<qint64, QString>> left;
+        for (const auto& holding : std::as_const(inFile))
+            left.insert(left.end(), holding.begin(), holding.end());
+        std::sort(left.begin(), left.end());
+        for (const auto& [rowid, shown] : left)
+            difference.onlyInFile << shown;
+        difference.onlyOnServer.sort();
+        return difference;
+    }
+
+    // Each column in the text its value would be sent in.
+    QString serverSelect(const Table& table) const
+    {
+        QStringList columns;
+        for (const Column& column : table.columns) {
+            columns << quoted(column.name(FEdition))
+                    + (column.kind == Kind::Number ? QStringLiteral("::float8::text") : QStringLiteral("::text"));
+        }
+        return QStringLiteral("SELECT %1 FROM %2")
+            .arg(columns.join(QStringLiteral(", ")), quoted(table.name(FEdition)));
+    }
+
+    static std::vector<Parameter> serverRow(const Result& rows, int row)
+    {
+        std::vector<Parameter> values(PQnfields(rows.get()));
+        for (int column = 0; column < int(values.size()); ++column) {
+            if (!PQgetisnull(rows.get(), row, column))
+                values[column] = QByteArray(PQgetvalue(rows.get(), row, column));
+        }
+        return values;
+    }
+
+    // Unlike the shown text, tells NULL from the text "NULL" and keeps the
+    // columns apart whatever a text holds: each value behind its length.
+    static QByteArray keyOf(const std::vector<Parameter>& values)
+    {
+        QByteArray key;
+        for (const Parameter& value : values)
+            key += value ? QByteArray::number(value->size()) + ':' + *value : QByteArray("-");
+        return key;
+    }
+
+    static QString joined(const std::vector<Parameter>& values)
+    {
+        QStringList texts;
+        for (const Parameter& value : values)
+            texts << (value ? QString::fromUtf8(*value) : QStringLiteral("NULL"));
+        return texts.join(QStringLiteral(" | "));
+    }
+
+    RecordsFile& FFile;
+    Server& FServer;
+    Edition FEdition;
+};
+
 } // namespace
+
+bool Comparison::equal() const
+{
+    return std::all_of(tables.begin(), tables.end(), [](const TableDifference& table) {
+        return table.onlyInFile.isEmpty() && table.onlyOnServer.isEmpty();
+    });
+}
+
+Comparison RecordsCopy::compare(const QString& file, const ServerAddress& server)
+{
+    RecordsFile records(file);
+    Server connection(server);
+    return Comparer(records, connection).run();
+}
 
 QString RefusedRow::text() const
 {

@@ -24,6 +24,9 @@ enum class CopyFailure {
     ValuesRefused = 8,
 };
 
+// The compare mode's exit code when the file and the server differ.
+constexpr int kRecordsDiffer = 9;
+
 // A row of the file that the server's tables do not take, and why.
 struct RefusedRow
 {
@@ -58,6 +61,23 @@ struct CopyResult
     QList<CopiedTable> tables; // in the order copied
 };
 
+// One table's rows that the file and the server do not share, each row as
+// its values joined by " | " (a file's row behind its rowid and key).
+struct TableDifference
+{
+    QString table;
+    qint64 same = 0; // rows in both
+    QStringList onlyInFile;
+    QStringList onlyOnServer;
+};
+
+struct Comparison
+{
+    platform::Edition edition = platform::Edition::English;
+    QList<TableDifference> tables;
+    bool equal() const;
+};
+
 // Copies one edition's birth-records file into that edition's three tables on
 // the server, in one transaction, as the first rows they hold. The edition
 // follows from the file's tables. Every row is checked before anything is
@@ -70,6 +90,9 @@ class RecordsCopy
 {
 public:
     static CopyResult copy(const QString& file, const ServerAddress& server);
+    // Compares another desk's file with the server's tables, row for row as
+    // the copy would send them, duplicates counted; writes nothing.
+    static Comparison compare(const QString& file, const ServerAddress& server);
 };
 
 } // namespace natal
