@@ -112,16 +112,16 @@ public:
             throw CopyError(CopyFailure::FileUnreadable, QStringLiteral("File not found: %1").arg(path));
         if (!info.isFile())
             throw CopyError(CopyFailure::FileUnreadable, QStringLiteral("%1 is not a file").arg(path));
-        if (sqlite3_open_v2(path.toUtf8().constData(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        // SQLite gives a handle even when opening fails; it holds the reason.
+        sqlite3* opened = nullptr;
+        const int status = sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
+        FDb.reset(opened);
+        if (status != SQLITE_OK)
             fail(CopyFailure::FileUnreadable, QStringLiteral("Cannot open %1").arg(path));
-        sqlite3_busy_timeout(FDb, 10000);
+        sqlite3_busy_timeout(FDb.get(), 10000);
         execute("BEGIN");
         FEdition = findEdition();
     }
-    ~RecordsFile() { sqlite3_close(FDb); }
-    RecordsFile(const RecordsFile&) = delete;
-    RecordsFile& operator=(const RecordsFile&) = delete;
-
     Edition edition() const { return FEdition; }
 
     Statement select(const Table& table) const
@@ -140,14 +140,14 @@ private:
     Statement prepare(const QString& sql) const
     {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(FDb, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(FDb.get(), sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
             fail(CopyFailure::NotRecordsFile, notRecords());
         return Statement(statement, &sqlite3_finalize);
     }
 
     void execute(const char* sql) const
     {
-        if (sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(FDb.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(CopyFailure::FileUnreadable, QStringLiteral("Cannot read %1").arg(FPath));
     }
 
@@ -185,14 +185,15 @@ private:
 
     [[noreturn]] void fail(CopyFailure failure, const QString& doing) const
     {
-        const QString reason = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QStringLiteral("out of memory");
-        if (FDb && (sqlite3_errcode(FDb) == SQLITE_NOTADB || sqlite3_errcode(FDb) == SQLITE_CORRUPT))
+        sqlite3* db = FDb.get();
+        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        if (db && (sqlite3_errcode(db) == SQLITE_NOTADB || sqlite3_errcode(db) == SQLITE_CORRUPT))
             failure = CopyFailure::NotRecordsFile;
         throw CopyError(failure, QStringLiteral("%1: %2").arg(doing, reason));
     }
 
     QString FPath;
-    sqlite3* FDb = nullptr;
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> FDb{nullptr, &sqlite3_close};
     Edition FEdition = Edition::English;
 };
 
@@ -245,23 +246,19 @@ public:
         }
         keyPointers.push_back(nullptr);
         valuePointers.push_back(nullptr);
-        FConnection = PQconnectdbParams(keyPointers.data(), valuePointers.data(), 0);
-        if (PQstatus(FConnection) != CONNECTION_OK)
+        FConnection.reset(PQconnectdbParams(keyPointers.data(), valuePointers.data(), 0));
+        if (PQstatus(FConnection.get()) != CONNECTION_OK)
             failToConnect(PQpingParams(keyPointers.data(), valuePointers.data(), 0));
     }
-    ~Server() { PQfinish(FConnection); }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
-
     Result tryRun(const QString& sql, const std::vector<Parameter>& parameters = {})
     {
         std::vector<const char*> values;
         for (const Parameter& parameter : parameters)
             values.push_back(parameter ? parameter->constData() : nullptr);
-        Result result(PQexecParams(FConnection, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(),
-                                   nullptr, nullptr, 0),
+        Result result(PQexecParams(FConnection.get(), sql.toUtf8().constData(), int(values.size()), nullptr,
+                                   values.data(), nullptr, nullptr, 0),
                       &PQclear);
-        if (PQstatus(FConnection) != CONNECTION_OK)
+        if (PQstatus(FConnection.get()) != CONNECTION_OK)
             failLost();
         return result;
     }
@@ -280,17 +277,17 @@ public:
                         QStringLiteral("%1 on %2: %3; nothing was copied").arg(doing, FShown, text(result)));
     }
 
-    QString text(const Result& result) const { return serverText(result, FConnection); }
+    QString text(const Result& result) const { return serverText(result, FConnection.get()); }
 
     // The commit's answer never came: the copy may be stored or not.
     void commit()
     {
-        Result result(PQexec(FConnection, "COMMIT"), &PQclear);
-        if (PQstatus(FConnection) != CONNECTION_OK) {
+        Result result(PQexec(FConnection.get(), "COMMIT"), &PQclear);
+        if (PQstatus(FConnection.get()) != CONNECTION_OK) {
             throw CopyError(CopyFailure::ServerUnreachable,
                             QStringLiteral("The connection to %1 was lost while the copy was committed: %2. The "
                                            "copy may or may not be stored; the tables show which")
-                                .arg(FShown, QString::fromUtf8(PQerrorMessage(FConnection)).trimmed()));
+                                .arg(FShown, QString::fromUtf8(PQerrorMessage(FConnection.get())).trimmed()));
         }
         if (!succeeded(result))
             refused(result, QStringLiteral("Committing the copy"));
@@ -299,7 +296,7 @@ public:
 private:
     [[noreturn]] void failToConnect(PGPing ping) const
     {
-        const QString reason = QString::fromUtf8(PQerrorMessage(FConnection)).trimmed();
+        const QString reason = QString::fromUtf8(PQerrorMessage(FConnection.get())).trimmed();
         if (ping == PQPING_OK) {
             throw CopyError(CopyFailure::LoginRefused,
                             QStringLiteral("The database server %1 refused the login: %2").arg(FShown, reason));
@@ -312,11 +309,11 @@ private:
     {
         throw CopyError(CopyFailure::ServerUnreachable,
                         QStringLiteral("The connection to %1 was lost: %2; nothing was copied")
-                            .arg(FShown, QString::fromUtf8(PQerrorMessage(FConnection)).trimmed()));
+                            .arg(FShown, QString::fromUtf8(PQerrorMessage(FConnection.get())).trimmed()));
     }
 
     QString FShown;
-    PGconn* FConnection = nullptr;
+    std::unique_ptr<PGconn, decltype(&PQfinish)> FConnection{nullptr, &PQfinish};
 };
 
 // ---------------------------------------------------------------------------
