@@ -13,6 +13,21 @@ elif [[ -n "${1:-}" ]]; then
   echo "usage: $0 [--sanitize]" >&2
   exit 2
 fi
+# The server package would make a cluster of its own and start it with the
+# machine; the tests start theirs (natal_query/tests/test_server.sh). Its
+# postinst reads this file, and keeps one it finds in place, so it is written
+# before the package is installed; a machine that has the server already is
+# left as it is.
+if ! dpkg-query -W -f='${Status}' postgresql 2>/dev/null | grep -q "install ok installed"; then
+  conf=/etc/postgresql-common/createcluster.conf
+  if ! grep -qs '^create_main_cluster *= *false' "$conf"; then
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    "${sudo[@]}" mkdir -p "$(dirname "$conf")"
+    echo "create_main_cluster = false" | "${sudo[@]}" tee -a "$conf" >/dev/null
+  fi
+  export UCF_FORCE_CONFFOLD=1
+fi
 PACKAGES="run package test" "$root/scripts/setup.sh" "$preset"
 cd "$root"
 ctest --preset "$preset"

@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "test_server.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace natal::testing {
+
+namespace {
+
+using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+[[noreturn]] void fault(const QString& what)
+{
+    qFatal("The tests' PostgreSQL server: %s", qPrintable(what));
+}
+
+QString quotedName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QByteArray connectionValue(const QString& value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return '\'' + quoted.toUtf8() + '\'';
+}
+
+Connection connect(const QByteArray& info)
+{
+    Connection connection(PQconnectdb(info.constData()), &PQfinish);
+    if (PQstatus(connection.get()) != CONNECTION_OK)
+        fault(QString::fromUtf8(PQerrorMessage(connection.get())).trimmed());
+    return connection;
+}
+
+void execute(PGconn* connection, const QByteArray& sql)
+{
+    const Result result(PQexec(connection, sql.constData()), &PQclear);
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+        fault(QString::fromUtf8(PQerrorMessage(connection)).trimmed());
+}
+
+QString schemaFile(platform::Edition edition)
+{
+    return QStringLiteral(NATAL_SQL_DIR "/postgres_%1.sql")
+        .arg(edition == platform::Edition::Afrikaans ? QStringLiteral("babainfo") : QStringLiteral("babiesinfo"));
+}
+
+using Database = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement prepare(sqlite3* file, const QString& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(file, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        fault(QString::fromUtf8(sqlite3_errmsg(file)));
+    return Statement(statement, &sqlite3_finalize);
+}
+
+// Every row of one table, each value sent as the engine's text for it (or
+// NULL) and converted by the server to the column's type.
+void copyTable(sqlite3* file, const QString& table, PGconn* server)
+{
+    const Statement rows = prepare(file, QStringLiteral("SELECT * FROM %1").arg(quotedName(table)));
+    const int columns = sqlite3_column_count(rows.get());
+    QStringList names, placeholders;
+    for (int column = 0; column < columns; ++column) {
+        names << quotedName(QString::fromUtf8(sqlite3_column_name(rows.get(), column)));
+        placeholders << QStringLiteral("$%1").arg(column + 1);
+    }
+    const QByteArray insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(quotedName(table), names.join(QLatin1Char(',')),
+                                       placeholders.join(QLatin1Char(',')))
+                                  .toUtf8();
+    std::vector<const char*> values(columns);
+    int step;
+    while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        for (int column = 0; column < columns; ++column)
+            values[column] = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), column));
+        const Result result(
+            PQexecParams(server, insert.constData(), columns, nullptr, values.data(), nullptr, nullptr, 0), &PQclear);
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            fault(table + QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(server)).trimmed());
+    }
+    if (step != SQLITE_DONE)
+        fault(QString::fromUtf8(sqlite3_errmsg(file)));
+}
+
+void copySampleRows(platform::Edition edition, PGconn* server)
+{
+    sqlite3* opened = nullptr;
+    const QString sampleFile = TestServer::sampleFile(edition);
+    const int status = sqlite3_open_v2(sampleFile.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    const Database file(opened, &sqlite3_close);
+    if (status != SQLITE_OK)
+        fault(sampleFile + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(file.get())));
+    const Statement tables = prepare(
+        file.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    QStringList names;
+    while (sqlite3_step(tables.get()) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0)));
+    execute(server, "BEGIN");
+    for (const QString& table : names)
+        copyTable(file.get(), table, server);
+    execute(server, "COMMIT");
+}
+
+} // namespace
+
+TestServer::TestServer(const QString& link, bool owned, bool tls)
+    : FLink(link)
+    , FOwned(owned)
+    , FTls(tls)
+{
+}
+
+TestServer::~TestServer()
+{
+    if (FOwned)
+        runScript({QStringLiteral("stop"), FLink});
+}
+
+bool TestServer::sharedAvailable(QString* whyNot)
+{
+    const QString link = qEnvironmentVariable("NATAL_TEST_SERVER");
+    QString reason;
+    if (link.isEmpty())
+        reason = QStringLiteral("NATAL_TEST_SERVER is not set: run the server tests through ctest, "
+                                "whose fixture starts the server");
+    else if (!QFileInfo(link).isSymLink())
+        reason = QStringLiteral("No test server at %1: is the PostgreSQL server package installed?").arg(link);
+    if (whyNot)
+        *whyNot = reason;
+    return reason.isEmpty();
+}
+
+TestServer& TestServer::shared()
+{
+    static const std::unique_ptr<TestServer> server = [] {
+        QString whyNot;
+        if (!sharedAvailable(&whyNot))
+            fault(whyNot);
+        std::unique_ptr<TestServer> made(new TestServer(qEnvironmentVariable("NATAL_TEST_SERVER"), false, false));
+        made->readFolder();
+        return made;
+    }();
+    return *server;
+}
+
+std::unique_ptr<TestServer> TestServer::startOwn(bool tcpWithTls)
+{
+    auto linkFolder = std::make_unique<QTemporaryDir>();
+    if (!linkFolder->isValid())
+        fault(linkFolder->errorString());
+    std::unique_ptr<TestServer> server(
+        new TestServer(linkFolder->filePath(QStringLiteral("server")), true, tcpWithTls));
+    server->FLinkFolder = std::move(linkFolder);
+    QStringList arguments{QStringLiteral("start"), server->FLink};
+    if (tcpWithTls)
+        arguments << QStringLiteral("--tls");
+    server->runScript(arguments);
+    if (!QFileInfo(server->FLink).isSymLink())
+        fault(QStringLiteral("no PostgreSQL server is installed under /usr/lib/postgresql"));
+    server->readFolder();
+    return server;
+}
+
+void TestServer::readFolder()
+{
+    FFolder = QFileInfo(FLink).symLinkTarget();
+    QFile port(FFolder + QStringLiteral("/port"));
+    if (!port.open(QIODevice::ReadOnly))
+        fault(port.fileName() + QStringLiteral(": ") + port.errorString());
+    FPort = port.readAll().trimmed().toInt();
+    FTls = QFileInfo::exists(caFile());
+}
+
+void TestServer::runScript(const QStringList& arguments) const
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(QStringLiteral(NATAL_TEST_SERVER_SCRIPT), arguments);
+    if (!script.waitForFinished(180000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        fault(QStringLiteral("test_server.sh %1 failed").arg(arguments.join(QLatin1Char(' '))));
+}
+
+QString TestServer::sampleFile(platform::Edition edition)
+{
+    return QStringLiteral(NATAL_SAMPLE_DIR "/%1")
+        .arg(edition == platform::Edition::Afrikaans ? QStringLiteral("BABAINFO.mdb")
+                                                     : QStringLiteral("BABIESINFO.mdb"));
+}
+
+QString TestServer::caFile() const
+{
+    return FFolder.isEmpty() ? QString() : FFolder + QStringLiteral("/ca.crt");
+}
+
+QString TestServer::createDatabase(platform::Edition edition, bool withSampleRows)
+{
+    static int made = 0;
+    const QString name = QStringLiteral("nq_%1_%2_%3")
+                             .arg(edition == platform::Edition::Afrikaans ? QStringLiteral("af") : QStringLiteral("en"))
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(++made);
+    execute(connect(libpqConnectionInfo(QStringLiteral("postgres"))).get(),
+            QStringLiteral("CREATE DATABASE %1").arg(quotedName(name)).toUtf8());
+
+    QFile schema(schemaFile(edition));
+    if (!schema.open(QIODevice::ReadOnly))
+        fault(schema.fileName() + QStringLiteral(": ") + schema.errorString());
+    const Connection database = connect(libpqConnectionInfo(name));
+    execute(database.get(), schema.readAll());
+    if (withSampleRows)
+        copySampleRows(edition, database.get());
+    return name;
+}
+
+QString TestServer::connectionString(const QString& database) const
+{
+    QString text = QStringLiteral("Provider=PostgreSQL;Host=%1;").arg(FFolder);
+    if (FPort != 5432)
+        text += QStringLiteral("Port=%1;").arg(FPort);
+    return text + QStringLiteral("Database=%1;User=%2").arg(database, user());
+}
+
+QString TestServer::tlsConnectionString(const QString& database) const
+{
+    return QStringLiteral(
+               "Provider=PostgreSQL;Host=localhost;Port=%1;Database=%2;User=%3;SSL Mode=verify-full;CA File=%4")
+        .arg(QString::number(FPort), database, user(), caFile());
+}
+
+QByteArray TestServer::libpqConnectionInfo(const QString& database) const
+{
+    return "host=" + connectionValue(FFolder) + " port=" + QByteArray::number(FPort)
+        + " dbname=" + connectionValue(database) + " user=" + connectionValue(user());
+}
+
+void TestServer::stop()
+{
+    Q_ASSERT(FOwned);
+    runScript({QStringLiteral("down"), FLink});
+}
+
+void TestServer::start()
+{
+    Q_ASSERT(FOwned);
+    runScript({QStringLiteral("up"), FLink});
+}
+
+} // namespace natal::testing
