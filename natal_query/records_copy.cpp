@@ -95,8 +95,6 @@ bool isStoredDate(const QString& text)
     return form.match(text).hasMatch();
 }
 
-// ---------------------------------------------------------------------------
-
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
 // The desk's file, opened for reading only and read in one transaction, so
@@ -165,9 +163,10 @@ private:
         if (af == en) {
             throw CopyError(CopyFailure::NotRecordsFile,
                             notRecords()
-                                + QStringLiteral(": it holds %1 the tables Dokters, Babas and Ouers and Doctors, "
-                                                 "Babies and Parents")
-                                      .arg(af ? QStringLiteral("both") : QStringLiteral("neither")));
+                                + (af ? QStringLiteral(": it holds both the tables Dokters, Babas and Ouers and "
+                                                       "Doctors, Babies and Parents")
+                                      : QStringLiteral(": it holds neither the tables Dokters, Babas and Ouers nor "
+                                                       "Doctors, Babies and Parents")));
         }
         return af ? Edition::Afrikaans : Edition::English;
     }
@@ -196,8 +195,6 @@ private:
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> FDb{nullptr, &sqlite3_close};
     Edition FEdition = Edition::English;
 };
-
-// ---------------------------------------------------------------------------
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -250,6 +247,7 @@ public:
         if (PQstatus(FConnection.get()) != CONNECTION_OK)
             failToConnect(PQpingParams(keyPointers.data(), valuePointers.data(), 0));
     }
+
     Result tryRun(const QString& sql, const std::vector<Parameter>& parameters = {})
     {
         std::vector<const char*> values;
@@ -279,10 +277,10 @@ public:
 
     QString text(const Result& result) const { return serverText(result, FConnection.get()); }
 
-    // The commit's answer never came: the copy may be stored or not.
     void commit()
     {
         Result result(PQexec(FConnection.get(), "COMMIT"), &PQclear);
+        // The server may have stored the copy before the connection broke.
         if (PQstatus(FConnection.get()) != CONNECTION_OK) {
             throw CopyError(CopyFailure::ServerUnreachable,
                             QStringLiteral("The connection to %1 was lost while the copy was committed: %2. The "
@@ -297,6 +295,7 @@ private:
     [[noreturn]] void failToConnect(PGPing ping) const
     {
         const QString reason = QString::fromUtf8(PQerrorMessage(FConnection.get())).trimmed();
+        // A server that answers a ping is there: it turned this login away.
         if (ping == PQPING_OK) {
             throw CopyError(CopyFailure::LoginRefused,
                             QStringLiteral("The database server %1 refused the login: %2").arg(FShown, reason));
@@ -315,8 +314,6 @@ private:
     QString FShown;
     std::unique_ptr<PGconn, decltype(&PQfinish)> FConnection{nullptr, &PQfinish};
 };
-
-// ---------------------------------------------------------------------------
 
 struct FileRow
 {
