@@ -5,6 +5,8 @@
 // would stop reading there), one statement only. Whatever it hands on is
 // prepared on a database of the real tables; SQLite may still find the
 // grammar wrong, but never a token it cannot read.
+// The server's form is held to the same characters, refuses whatever SQLite's
+// refuses, and numbers its parameters $1..$n with each number in use.
 
 #include "fuzz_support.h"
 #include "sql_dialect_adapter.h"
@@ -13,6 +15,9 @@
 #include "platform/app_error.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -77,6 +82,29 @@ void checkHandedOn(const QString& statement, const QString& sql)
                where + u'\n' + message);
 }
 
+void checkServerForm(const QString& statement, const natal::PostgresStatement& server)
+{
+    const QString where = fuzz::visible(statement) + QStringLiteral("\n-> ") + fuzz::visible(server.sql);
+    FUZZ_CHECK(!server.sql.contains(QChar(u'\0')), "a NUL is handed to the server", where);
+    const QString outside = outsideQuotes(server.sql);
+    FUZZ_CHECK(std::all_of(outside.cbegin(), outside.cend(), [](QChar c) { return c.unicode() < 0x80; }),
+               "a character outside ASCII is handed to the server outside quotes", where);
+    FUZZ_CHECK(!outside.contains(u':') && !outside.contains(u';'), "a :name or a second statement reaches the server",
+               where);
+    QList<bool> used(server.parameters.size(), false);
+    static const QRegularExpression number(QStringLiteral("\\$(\\d+)"));
+    for (auto it = number.globalMatch(outside); it.hasNext();) {
+        const qsizetype n = it.next().captured(1).toLongLong();
+        FUZZ_CHECK(n >= 1 && n <= used.size(), "a parameter number without its name", where);
+        used[n - 1] = true;
+    }
+    FUZZ_CHECK(!used.contains(false), "a parameter name without its number", where);
+    FUZZ_CHECK(std::is_sorted(server.moneyColumns.cbegin(), server.moneyColumns.cend())
+                   && std::adjacent_find(server.moneyColumns.cbegin(), server.moneyColumns.cend())
+                       == server.moneyColumns.cend(),
+               "money columns out of order", where);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -90,13 +118,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     const QString statement = in.flag() ? in.utf16(2000) : QString::fromUtf8(in.rest());
     QString sql;
+    bool sqliteRefused = false;
     try {
         sql = natal::SqlDialectAdapter::toSqlite(statement);
     } catch (const platform::AppError& error) {
         FUZZ_CHECK(error.message().startsWith(QStringLiteral("SQL statement not understood: ")),
                    "the adapter refuses with another message", fuzz::visible(error.message()));
+        sqliteRefused = true;
+    }
+    if (!sqliteRefused)
+        checkHandedOn(statement, sql);
+    natal::PostgresStatement server;
+    try {
+        server = natal::SqlDialectAdapter::toPostgres(statement);
+    } catch (const platform::AppError& error) {
+        FUZZ_CHECK(error.message().startsWith(QStringLiteral("SQL statement not understood: ")),
+                   "the server's adapter refuses with another message", fuzz::visible(error.message()));
         return 0;
     }
-    checkHandedOn(statement, sql);
+    FUZZ_CHECK(!sqliteRefused, "the server's form passes what SQLite's refuses", fuzz::visible(statement));
+    checkServerForm(statement, server);
     return 0;
 }

@@ -45,7 +45,9 @@ void ConnectionString::addPart(const QString& part)
     const qsizetype equals = part.indexOf(u'=');
     if (equals < 0)
         throw ConnectionError(QStringLiteral("Connection string part \"%1\" has no value").arg(part.trimmed()));
-    FValues.insert(part.left(equals).trimmed().toLower(), part.mid(equals + 1).trimmed());
+    const QString key = part.left(equals).trimmed();
+    FKeys << key;
+    FValues.insert(key.toLower(), part.mid(equals + 1).trimmed());
 }
 
 QString ConnectionString::value(const QString& key) const

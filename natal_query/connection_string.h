@@ -3,6 +3,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace natal {
 
@@ -17,11 +18,14 @@ public:
     QString value(const QString& key) const;
     QString provider() const { return value(QStringLiteral("Provider")); }
     QString dataSource() const { return value(QStringLiteral("Data Source")); }
+    // The keys as written, in order, for naming one in a message.
+    const QStringList& keys() const { return FKeys; }
 
 private:
     void addPart(const QString& part);
 
     QMap<QString, QString> FValues; // keys lower-cased
+    QStringList FKeys;
 };
 
 } // namespace natal

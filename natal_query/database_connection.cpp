@@ -47,15 +47,22 @@ DatabaseConnection::~DatabaseConnection()
 
 QString DatabaseConnection::resolveDataSource(const QString& dataSource)
 {
+    return resolveDataSource(dataSource, platform::Application::programFolder());
+}
+
+QString DatabaseConnection::resolveDataSource(const QString& dataSource, const QString& programFolder)
+{
     if (QDir::isAbsolutePath(dataSource))
         return QDir::cleanPath(dataSource);
-    return QDir::cleanPath(platform::Application::programFolder() + dataSource);
+    return QDir::cleanPath(programFolder + dataSource);
 }
 
 void DatabaseConnection::open()
 {
     if (isOpen())
         return;
+    if (!FSettingsError.isEmpty())
+        raise(FSettingsError);
     const QString file = checkedFile();
     const QFileInfo info(file);
     FFile = info.absoluteFilePath();

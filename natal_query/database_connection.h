@@ -32,6 +32,9 @@ public:
 
     void setConnectionString(const QString& text) { FConnectionString = text; }
     const QString& connectionString() const { return FConnectionString; }
+    // A settings file that cannot be used: opening raises this instead of
+    // connecting anywhere. Empty: none.
+    void setSettingsError(const QString& message) { FSettingsError = message; }
 
     void open();
     void close();
@@ -46,6 +49,7 @@ public:
 
     // The file a data source names: relative names lie in the program's folder.
     static QString resolveDataSource(const QString& dataSource);
+    static QString resolveDataSource(const QString& dataSource, const QString& programFolder);
 
 private:
     QString checkedFile() const;
@@ -56,6 +60,7 @@ private:
     void closeWhenWritableAgain();
 
     QString FConnectionString;
+    QString FSettingsError;
     QString FName; // Qt's connection name, unique per instance
     QString FFile; // the open file's absolute path
     QSqlDatabase FDatabase;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "query_window.h"
 
+#include "connection_settings.h"
 #include "natal_texts.h"
 #include "result_grid.h"
 #include "result_model.h"
@@ -106,12 +107,23 @@ void QueryWindow::ConnectSignals()
 
 void QueryWindow::FormCreate()
 {
-    const QString file = platform::Application::programFolder() + kTexts.databaseFile(FEdition);
-    if (!platform::fileExists(file)) {
+    const ConnectionSettings settings = ConnectionSettings::load(FEdition);
+    adoCONN.setSettingsError(settings.error());
+    if (!settings.error().isEmpty()) {
         stbQ1->showMessage(kTexts.notConnected(FEdition));
         return;
     }
-    adoCONN.setConnectionString(kTexts.connectionString(FEdition));
+    // The built-in string is set only once its file is found, as it always
+    // was; a setting's string is set at once, so that a command names its
+    // missing file.
+    if (!settings.isBuiltIn())
+        adoCONN.setConnectionString(settings.connectionString());
+    const QString file = settings.databaseFile(platform::Application::programFolder());
+    if (!settings.isServer() && !platform::fileExists(file)) {
+        stbQ1->showMessage(kTexts.notConnected(FEdition));
+        return;
+    }
+    adoCONN.setConnectionString(settings.connectionString());
     adoCONN.open();
     stbQ1->showMessage(kTexts.connected(FEdition));
 }

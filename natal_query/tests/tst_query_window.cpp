@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -136,6 +138,7 @@ class TestQueryWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void startsConnected_data();
@@ -148,6 +151,8 @@ private Q_SLOTS:
     void changesAreStored();
     void notConnected_data();
     void notConnected();
+    void brokenSettings_data();
+    void brokenSettings();
     void failures_data();
     void failures();
     void editingTheGrid_data();
@@ -185,8 +190,19 @@ private:
     int columns() const { return result()->columnCount(); }
     int rows() const { return result()->rowCount(); }
 
+    QString settingsFile() const { return FSettings.filePath(QStringLiteral("hospital-suite/natal_query.conf")); }
+
     std::unique_ptr<natal::QueryWindow> FWindow;
+    QTemporaryDir FSettings; // the desktop settings folders, so that a setting on the machine plays no part
 };
+
+void TestQueryWindow::initTestCase()
+{
+    QVERIFY(FSettings.isValid());
+    qputenv("XDG_CONFIG_HOME", FSettings.path().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", FSettings.path().toUtf8());
+    QVERIFY(QDir(FSettings.path()).mkpath(QStringLiteral("hospital-suite")));
+}
 
 void TestQueryWindow::init()
 {
@@ -204,6 +220,7 @@ void TestQueryWindow::init()
 void TestQueryWindow::cleanup()
 {
     FWindow.reset();
+    QFile::remove(settingsFile());
 }
 
 void TestQueryWindow::addEditions()
@@ -537,6 +554,38 @@ void TestQueryWindow::notConnected()
     QCOMPARE(QFileInfo(file).size(), 0);
     FWindow->findChild<QPushButton*>("BitBtn1")->click();
     QVERIFY(!FWindow->isVisible());
+}
+
+void TestQueryWindow::brokenSettings_data()
+{
+    addEditions();
+    QTest::addColumn<QString>("status");
+    QTest::newRow("af") << Edition::Afrikaans << "Databasis NIE gekoppel NIE!";
+    QTest::newRow("en") << Edition::English << "Database NOT connected.";
+}
+
+// A setting that cannot be used never lets the desk work on its own file
+// beside the program: every command reports the setting's fault.
+void TestQueryWindow::brokenSettings()
+{
+    QFETCH(Edition, edition);
+    QVERIFY(platform::testing::writeBytes(settingsFile(),
+                                          "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Secret=x\n"));
+    const QString error = QStringLiteral("Settings file \"%1\": The connection string's key \"Secret\" is unknown to "
+                                         "the PostgreSQL provider; it knows Host, Port, Database, User, Service, SSL "
+                                         "Mode and CA File.")
+                              .arg(settingsFile());
+    const QByteArray before = digestOf(besideProgram(edition));
+    Dialogs dialogs;
+    createWindow(edition);
+    QTEST(statusLine()->currentMessage(), "status");
+    QVERIFY(dialogs.shown.isEmpty());
+    for (int i = 1; i <= 8; ++i)
+        click(qPrintable(QStringLiteral("Button%1").arg(i)));
+    QCOMPARE(dialogs.errors(), QStringList(8, error));
+    QCOMPARE(columns(), 0);
+    QVERIFY(!FWindow->connection().isOpen());
+    QCOMPARE(digestOf(besideProgram(edition)), before);
 }
 
 void TestQueryWindow::failures_data()

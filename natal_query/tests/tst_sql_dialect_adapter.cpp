@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using natal::SqlDialectAdapter;
 using platform::Edition;
 using platform::testing::errorMessage;
@@ -18,9 +20,13 @@ class TestSqlDialectAdapter : public QObject
 private Q_SLOTS:
     void dialect_data();
     void dialect();
+    void serverDialect_data();
+    void serverDialect();
     void refused_data();
     void refused();
     void refusalNamesThePlace();
+    void refusedOnTheServer_data();
+    void refusedOnTheServer();
 };
 
 namespace {
@@ -30,44 +36,90 @@ struct Expected
     int command;
     bool change;
     const char* sqlite;
+    const char* postgres;
+    const char* parameter = nullptr;
+    int moneyColumn = -1;
 };
 
 const Expected kCatalogue[] = {
-    {Edition::Afrikaans, 1, false, R"(SELECT "Dokter", "Tarief" FROM "Dokters" ORDER BY "Dokter" DESC)"},
+    {Edition::Afrikaans, 1, false, R"(SELECT "Dokter", "Tarief" FROM "Dokters" ORDER BY "Dokter" DESC)",
+     R"(SELECT "Dokter", "Tarief" FROM "Dokters" ORDER BY "Dokter" DESC)"},
     {Edition::Afrikaans, 2, false,
-     R"(SELECT "Van", "Voornaam", "Geb", "Gewig" FROM "Babas" WHERE (Year("Geb") = :GebJaar) AND ("Gewig" < 3.5))"},
+     R"(SELECT "Van", "Voornaam", "Geb", "Gewig" FROM "Babas" WHERE (Year("Geb") = :GebJaar) AND ("Gewig" < 3.5))",
+     R"(SELECT "Van", "Voornaam", "Geb", "Gewig" FROM "Babas" WHERE (CAST(EXTRACT(YEAR FROM "Geb") AS integer) = $1) AND ("Gewig" < 3.5))",
+     ":GebJaar"},
     {Edition::Afrikaans, 3, false,
-     R"(SELECT COUNT(*) AS "Seuns gebore in Jan 2008" FROM "Babas" WHERE ("Geslag" = 'M') AND (Year("Geb") = 2008) AND (Month("Geb") = 1))"},
+     R"(SELECT COUNT(*) AS "Seuns gebore in Jan 2008" FROM "Babas" WHERE ("Geslag" = 'M') AND (Year("Geb") = 2008) AND (Month("Geb") = 1))",
+     R"(SELECT COUNT(*) AS "Seuns gebore in Jan 2008" FROM "Babas" WHERE ("Geslag" = 'M') AND (CAST(EXTRACT(YEAR FROM "Geb") AS integer) = 2008) AND (CAST(EXTRACT(MONTH FROM "Geb") AS integer) = 1))"},
     {Edition::Afrikaans, 4, true,
-     R"(UPDATE "Babas" SET "Geb" = '2007-06-16' WHERE ("Van" = 'Pike') AND ("Voornaam" = 'Wilfred'))"},
-    {Edition::Afrikaans, 4, false, R"(SELECT * FROM "Babas" WHERE ("Van" = 'Pike') AND ("Voornaam" = 'Wilfred'))"},
+     R"(UPDATE "Babas" SET "Geb" = '2007-06-16' WHERE ("Van" = 'Pike') AND ("Voornaam" = 'Wilfred'))",
+     R"(UPDATE "Babas" SET "Geb" = DATE '2007-06-16' WHERE ("Van" = 'Pike') AND ("Voornaam" = 'Wilfred'))"},
+    {Edition::Afrikaans, 4, false, R"(SELECT * FROM "Babas" WHERE ("Van" = 'Pike') AND ("Voornaam" = 'Wilfred'))",
+     R"(SELECT * FROM "Babas" WHERE ("Van" = 'Pike') AND ("Voornaam" = 'Wilfred'))"},
     {Edition::Afrikaans, 5, false,
-     R"(SELECT "Voornaam", "Geb", "Dokter", Format(Numeric("DaeInHosp") * Numeric("Tarief"), 'Currency') AS "Koste per kind" FROM "Dokters", "Babas" WHERE ("Van" = 'Frost') AND ("DokterID" = "PraktykNom"))"},
+     R"(SELECT "Voornaam", "Geb", "Dokter", Format(Numeric("DaeInHosp") * Numeric("Tarief"), 'Currency') AS "Koste per kind" FROM "Dokters", "Babas" WHERE ("Van" = 'Frost') AND ("DokterID" = "PraktykNom"))",
+     R"(SELECT "Voornaam", "Geb", "Dokter", "DaeInHosp" * "Tarief" AS "Koste per kind" FROM "Dokters", "Babas" WHERE ("Van" = 'Frost') AND ("DokterID" = "PraktykNom"))",
+     nullptr, 3},
     {Edition::Afrikaans, 6, false,
+     R"(SELECT "Babas"."Van", "Voornaam", "Geb" AS "Geboortedatum", "Woonbuurt" FROM "Ouers", "Babas" WHERE ("Ouers"."RekNom" = "Babas"."RekNom") AND ("Geslag" = 'F') AND (("Woonbuurt" = 'Sinoville') OR ("Woonbuurt" = 'Rooihuiskraal')) ORDER BY "Geb" ASC LIMIT 5)",
      R"(SELECT "Babas"."Van", "Voornaam", "Geb" AS "Geboortedatum", "Woonbuurt" FROM "Ouers", "Babas" WHERE ("Ouers"."RekNom" = "Babas"."RekNom") AND ("Geslag" = 'F') AND (("Woonbuurt" = 'Sinoville') OR ("Woonbuurt" = 'Rooihuiskraal')) ORDER BY "Geb" ASC LIMIT 5)"},
     {Edition::Afrikaans, 7, true,
+     R"(INSERT INTO "Dokters" ("PraktykNom", "Dokter", "Tarief") VALUES ('HOL763', 'HOLT K', 550.00))",
      R"(INSERT INTO "Dokters" ("PraktykNom", "Dokter", "Tarief") VALUES ('HOL763', 'HOLT K', 550.00))"},
-    {Edition::Afrikaans, 7, false, R"(SELECT * FROM "Dokters" ORDER BY "Dokter")"},
+    {Edition::Afrikaans, 7, false, R"(SELECT * FROM "Dokters" ORDER BY "Dokter")",
+     R"(SELECT * FROM "Dokters" ORDER BY "Dokter")"},
     {Edition::Afrikaans, 8, false,
-     R"(SELECT "Van", "Voornaam" FROM "Babas" WHERE ("Voornaam" LIKE 'Ru%') AND ("Geslag" = 'M'))"},
-    {Edition::English, 1, false, R"(SELECT "Doctor", "Tariff" FROM "Doctors" ORDER BY "Doctor" DESC)"},
+     R"(SELECT "Van", "Voornaam" FROM "Babas" WHERE ("Voornaam" LIKE 'Ru%') AND ("Geslag" = 'M'))",
+     R"(SELECT "Van", "Voornaam" FROM "Babas" WHERE ("Voornaam" ILIKE 'Ru%') AND ("Geslag" = 'M'))"},
+    {Edition::English, 1, false, R"(SELECT "Doctor", "Tariff" FROM "Doctors" ORDER BY "Doctor" DESC)",
+     R"(SELECT "Doctor", "Tariff" FROM "Doctors" ORDER BY "Doctor" DESC)"},
     {Edition::English, 2, false,
-     R"(SELECT "Surname", "FirstName", "DOB", "Weight" FROM "Babies" WHERE (Year("DOB") = :BirthYear) AND ("Weight" < 3.5))"},
+     R"(SELECT "Surname", "FirstName", "DOB", "Weight" FROM "Babies" WHERE (Year("DOB") = :BirthYear) AND ("Weight" < 3.5))",
+     R"(SELECT "Surname", "FirstName", "DOB", "Weight" FROM "Babies" WHERE (CAST(EXTRACT(YEAR FROM "DOB") AS integer) = $1) AND ("Weight" < 3.5))",
+     ":BirthYear"},
     {Edition::English, 3, false,
-     R"(SELECT COUNT(*) AS "Boys born in Jan 2008" FROM "Babies" WHERE ((Year("DOB") = 2008) AND (Month("DOB") = 1)) AND ("Gender" = 'M'))"},
+     R"(SELECT COUNT(*) AS "Boys born in Jan 2008" FROM "Babies" WHERE ((Year("DOB") = 2008) AND (Month("DOB") = 1)) AND ("Gender" = 'M'))",
+     R"(SELECT COUNT(*) AS "Boys born in Jan 2008" FROM "Babies" WHERE ((CAST(EXTRACT(YEAR FROM "DOB") AS integer) = 2008) AND (CAST(EXTRACT(MONTH FROM "DOB") AS integer) = 1)) AND ("Gender" = 'M'))"},
     {Edition::English, 4, true,
-     R"(UPDATE "Babies" SET "DOB" = '2007-06-16' WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))"},
-    {Edition::English, 4, false, R"(SELECT * FROM "Babies" WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))"},
+     R"(UPDATE "Babies" SET "DOB" = '2007-06-16' WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))",
+     R"(UPDATE "Babies" SET "DOB" = DATE '2007-06-16' WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))"},
+    {Edition::English, 4, false, R"(SELECT * FROM "Babies" WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))",
+     R"(SELECT * FROM "Babies" WHERE ("Surname" = 'Pike') AND ("FirstName" = 'Wilfred'))"},
     {Edition::English, 5, false,
-     R"(SELECT "FirstName", "DOB", "Doctor", Format(Numeric("DaysInHosp") * Numeric("Tariff"), 'Currency') AS "Cost per Child" FROM "Babies", "Doctors" WHERE ("Surname" = 'Frost') AND ("DoctorID" = "PracNum"))"},
+     R"(SELECT "FirstName", "DOB", "Doctor", Format(Numeric("DaysInHosp") * Numeric("Tariff"), 'Currency') AS "Cost per Child" FROM "Babies", "Doctors" WHERE ("Surname" = 'Frost') AND ("DoctorID" = "PracNum"))",
+     R"(SELECT "FirstName", "DOB", "Doctor", "DaysInHosp" * "Tariff" AS "Cost per Child" FROM "Babies", "Doctors" WHERE ("Surname" = 'Frost') AND ("DoctorID" = "PracNum"))",
+     nullptr, 3},
     {Edition::English, 6, false,
+     R"(SELECT "Babies"."Surname", "FirstName", "DOB" AS "Date of birth", "Suburb" FROM "Parents", "Babies" WHERE ("Parents"."AccNom" = "Babies"."AccNom") AND ("Gender" = 'F') AND (("Suburb" = 'Sinoville') OR ("Suburb" = 'Rooihuiskraal')) ORDER BY "DOB" DESC LIMIT 5)",
      R"(SELECT "Babies"."Surname", "FirstName", "DOB" AS "Date of birth", "Suburb" FROM "Parents", "Babies" WHERE ("Parents"."AccNom" = "Babies"."AccNom") AND ("Gender" = 'F') AND (("Suburb" = 'Sinoville') OR ("Suburb" = 'Rooihuiskraal')) ORDER BY "DOB" DESC LIMIT 5)"},
     {Edition::English, 7, true,
+     R"(INSERT INTO "Doctors" ("PracNum", "Doctor", "Tariff") VALUES ('HOL763', 'HOLT K', 550.00))",
      R"(INSERT INTO "Doctors" ("PracNum", "Doctor", "Tariff") VALUES ('HOL763', 'HOLT K', 550.00))"},
-    {Edition::English, 7, false, R"(SELECT * FROM "Doctors" ORDER BY "Doctor" ASC)"},
+    {Edition::English, 7, false, R"(SELECT * FROM "Doctors" ORDER BY "Doctor" ASC)",
+     R"(SELECT * FROM "Doctors" ORDER BY "Doctor" ASC)"},
     {Edition::English, 8, false,
-     R"(SELECT "Surname", "FirstName" FROM "Babies" WHERE ("FirstName" LIKE 'Ru%') AND ("Gender" = 'M'))"},
+     R"(SELECT "Surname", "FirstName" FROM "Babies" WHERE ("FirstName" LIKE 'Ru%') AND ("Gender" = 'M'))",
+     R"(SELECT "Surname", "FirstName" FROM "Babies" WHERE ("FirstName" ILIKE 'Ru%') AND ("Gender" = 'M'))"},
 };
+
+const natal::QueryCatalogue& catalogueOf(Edition edition)
+{
+    static const natal::QueryCatalogue afrikaans(Edition::Afrikaans);
+    static const natal::QueryCatalogue english(Edition::English);
+    return edition == Edition::Afrikaans ? afrikaans : english;
+}
+
+QString statementOf(const Expected& row)
+{
+    return row.change ? catalogueOf(row.edition).changeStatement(row.command)
+                      : catalogueOf(row.edition).selectStatement(row.command);
+}
+
+QByteArray rowName(const Expected& row)
+{
+    return QByteArray(row.edition == Edition::Afrikaans ? "af" : "en") + " command " + QByteArray::number(row.command)
+        + (row.change ? " change" : " select");
+}
 } // namespace
 
 // Every statement of both editions, as the buttons send them.
@@ -76,14 +128,8 @@ void TestSqlDialectAdapter::dialect_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("expected");
-    for (const Expected& row : kCatalogue) {
-        const natal::QueryCatalogue catalogue(row.edition);
-        const QString statement = row.change ? catalogue.changeStatement(row.command)
-                                             : catalogue.selectStatement(row.command);
-        const QByteArray name = QByteArray(row.edition == Edition::Afrikaans ? "af" : "en") + " command "
-            + QByteArray::number(row.command) + (row.change ? " change" : " select");
-        QTest::newRow(name.constData()) << statement << QString::fromUtf8(row.sqlite);
-    }
+    for (const Expected& row : kCatalogue)
+        QTest::newRow(rowName(row).constData()) << statementOf(row) << QString::fromUtf8(row.sqlite);
     QTest::newRow("keywords in any case") << "select a from t order by a asc"
                                           << R"(SELECT "a" FROM "t" ORDER BY "a" ASC)";
     QTest::newRow("top without order") << "SELECT TOP 3 * FROM t"
@@ -132,6 +178,72 @@ void TestSqlDialectAdapter::dialect()
     QCOMPARE(SqlDialectAdapter::toSqlite(statement), expected);
 }
 
+// The server's form of the same statements: the money column left to the
+// program, the year still bound, then the rules that differ from SQLite's.
+void TestSqlDialectAdapter::serverDialect_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<QList<int>>("moneyColumns");
+    for (const Expected& row : kCatalogue) {
+        QTest::newRow(rowName(row).constData())
+            << statementOf(row) << QString::fromUtf8(row.postgres)
+            << (row.parameter ? QStringList{QString::fromUtf8(row.parameter)} : QStringList())
+            << (row.moneyColumn >= 0 ? QList<int>{row.moneyColumn} : QList<int>());
+    }
+    QTest::newRow("names as written, keyword-like ones too")
+        << "SELECT Babies.Surname, [Cost per Child], user, [Order] FROM Babies, [Select]"
+        << R"(SELECT "Babies"."Surname", "Cost per Child", "user", "Order" FROM "Babies", "Select")" << QStringList()
+        << QList<int>();
+    QTest::newRow("quotes inside a text value")
+        << R"(SELECT a FROM t WHERE b = "O'Brien ""Jr""")"
+        << R"(SELECT "a" FROM "t" WHERE "b" = 'O''Brien "Jr"')" << QStringList() << QList<int>();
+    QTest::newRow("backslash in a text value")
+        << R"(SELECT a FROM t WHERE b = "C:\x'")"
+        << R"(SELECT "a" FROM "t" WHERE "b" = E'C:\\x''')" << QStringList() << QList<int>();
+    QTest::newRow("name used twice as parameter") << "SELECT a FROM t WHERE b = :jaar OR c = :Maand OR d = :jaar"
+                                                  << R"(SELECT "a" FROM "t" WHERE "b" = $1 OR "c" = $2 OR "d" = $1)"
+                                                  << QStringList{":jaar", ":Maand"} << QList<int>();
+    QTest::newRow("top, ampersand, true and false")
+        << R"(SELECT TOP 3 a & " " & b FROM t WHERE f = True OR g = false ORDER BY a)"
+        << R"(SELECT "a" || ' ' || "b" FROM "t" WHERE "f" = TRUE OR "g" = FALSE ORDER BY "a" LIMIT 3)" << QStringList()
+        << QList<int>();
+    QTest::newRow("aggregates") << "SELECT count(*), Min(a), max(b), Sum(c), avg(d) FROM t"
+                                << R"(SELECT COUNT(*), MIN("a"), MAX("b"), SUM("c"), AVG("d") FROM "t")"
+                                << QStringList() << QList<int>();
+    QTest::newRow("month of a date value")
+        << "SELECT a FROM t WHERE Month(#2008/1/5#) = Month(d)"
+        << R"(SELECT "a" FROM "t" WHERE CAST(EXTRACT(MONTH FROM DATE '2008-01-05') AS integer) = CAST(EXTRACT(MONTH FROM "d") AS integer))"
+        << QStringList() << QList<int>();
+    // A backslash is an escape character in the server's patterns only.
+    QTest::newRow("like with a backslash")
+        << R"(SELECT a FROM t WHERE b LIKE "x\%" AND c = 1)"
+        << R"(SELECT "a" FROM "t" WHERE "b" ILIKE E'x\\%' ESCAPE '' AND "c" = 1)" << QStringList() << QList<int>();
+    QTest::newRow("like with a pattern made at run time")
+        << R"(SELECT a FROM t WHERE (b NOT LIKE :p & "%") OR c LIKE [d e] AND f = 1)"
+        << R"(SELECT "a" FROM "t" WHERE ("b" NOT ILIKE $1 || '%' ESCAPE '') OR "c" ILIKE "d e" ESCAPE '' AND "f" = 1)"
+        << QStringList{":p"} << QList<int>();
+    QTest::newRow("money columns counted at the top level")
+        << R"(SELECT DISTINCT Format(a, "Currency"), Year(d) AS y, Format(a * (b + 1), "currency") AS x FROM t)"
+        << R"(SELECT DISTINCT "a", CAST(EXTRACT(YEAR FROM "d") AS integer) AS "y", "a" * ("b" + 1) AS "x" FROM "t")"
+        << QStringList() << QList<int>{0, 2};
+    QTest::newRow("money column after top") << R"(SELECT TOP 1 a, Format(b, "Currency") FROM t)"
+                                            << R"(SELECT "a", "b" FROM "t" LIMIT 1)" << QStringList() << QList<int>{1};
+}
+
+void TestSqlDialectAdapter::serverDialect()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, parameters);
+    QFETCH(QList<int>, moneyColumns);
+    const natal::PostgresStatement result = SqlDialectAdapter::toPostgres(statement);
+    QCOMPARE(result.sql, expected);
+    QCOMPARE(result.parameters, parameters);
+    QCOMPARE(result.moneyColumns, moneyColumns);
+}
+
 void TestSqlDialectAdapter::refused_data()
 {
     QTest::addColumn<QString>("statement");
@@ -172,13 +284,21 @@ void TestSqlDialectAdapter::refused_data()
     QTest::newRow("parameter name outside ASCII") << QString::fromUtf8("SELECT a FROM t WHERE b = :jaar\u00e9");
 }
 
+namespace {
+void verifyRefused(const std::function<QString()>& translate)
+{
+    QString sql;
+    const QString message = errorMessage([&] { sql = translate(); });
+    QVERIFY2(message.startsWith(QStringLiteral("SQL statement not understood: ")),
+             qPrintable(message.isEmpty() ? QStringLiteral("passed on as: ") + sql : message));
+}
+} // namespace
+
 void TestSqlDialectAdapter::refused()
 {
     QFETCH(QString, statement);
-    QString sql;
-    const QString message = errorMessage([&] { sql = SqlDialectAdapter::toSqlite(statement); });
-    QVERIFY2(message.startsWith(QStringLiteral("SQL statement not understood: ")),
-             qPrintable(message.isEmpty() ? QStringLiteral("passed on as: ") + sql : message));
+    verifyRefused([&] { return SqlDialectAdapter::toSqlite(statement); });
+    verifyRefused([&] { return SqlDialectAdapter::toPostgres(statement).sql; });
 }
 
 void TestSqlDialectAdapter::refusalNamesThePlace()
@@ -186,6 +306,31 @@ void TestSqlDialectAdapter::refusalNamesThePlace()
     QCOMPARE(
         errorMessage([] { SqlDialectAdapter::toSqlite(QStringLiteral("SELECT a FROM t WHERE d = #2008/13/01#")); }),
         QStringLiteral("SQL statement not understood: date value that is not year/month/day at position 27"));
+}
+
+// What SQLite can do and the server cannot.
+void TestSqlDialectAdapter::refusedOnTheServer_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("format joined to text") << R"(SELECT Format(a, "Currency") & " ZAR" FROM t)";
+    QTest::newRow("format in arithmetic") << R"(SELECT 2 * Format(a, "Currency") FROM t)";
+    QTest::newRow("format in a condition") << R"(SELECT a FROM t WHERE Format(a, "Currency") = "R 5,00")";
+    QTest::newRow("format in a subquery") << R"(SELECT a FROM t WHERE b IN (SELECT Format(c, "Currency") FROM u))";
+    QTest::newRow("format inside another function") << R"(SELECT Max(Format(a, "Currency")) FROM t)";
+    QTest::newRow("format after all columns") << R"(SELECT *, Format(a, "Currency") FROM t)";
+    QTest::newRow("format after a table's columns") << R"(SELECT t.*, Format(a, "Currency") FROM t)";
+    QTest::newRow("format of three values") << R"(SELECT Format(a, b, "Currency") FROM t)";
+    QTest::newRow("format written to a row") << R"(UPDATE t SET a = Format(b, "Currency"))";
+    QTest::newRow("year of two values") << "SELECT Year(a, b) FROM t";
+    QTest::newRow("month of nothing") << "SELECT Month() FROM t";
+    QTest::newRow("name the server would cut short")
+        << QStringLiteral("SELECT a AS [%1] FROM t").arg(QString(32, QChar(0xeb)));
+}
+
+void TestSqlDialectAdapter::refusedOnTheServer()
+{
+    QFETCH(QString, statement);
+    verifyRefused([&] { return SqlDialectAdapter::toPostgres(statement).sql; });
 }
 
 QTEST_APPLESS_MAIN(TestSqlDialectAdapter)

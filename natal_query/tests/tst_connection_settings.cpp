@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "connection_settings.h"
+
+#include "platform/testing/file_bytes.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::Edition;
+using platform::testing::writeBytes;
+
+Q_DECLARE_METATYPE(Edition)
+
+namespace {
+const QByteArray kServer = "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Database=births\n";
+const QByteArray kOtherServer = "ConnectionString=Provider=PostgreSQL;Host=/tmp/other;Database=births\n";
+} // namespace
+
+class TestConnectionSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void builtInWithoutFile_data();
+    void builtInWithoutFile();
+    void userFileWinsWhole_data();
+    void userFileWinsWhole();
+    void valueSurvives_data();
+    void valueSurvives();
+    void brokenFile_data();
+    void brokenFile();
+    void showConnection_data();
+    void showConnection();
+
+private:
+    QString userFile() const { return FConfig.filePath(QStringLiteral("home/hospital-suite/natal_query.conf")); }
+    QString systemFile() const { return FConfig.filePath(QStringLiteral("system/hospital-suite/natal_query.conf")); }
+    // Writes the file when there are bytes for it.
+    static void place(const QString& file, const QByteArray& bytes);
+
+    QTemporaryDir FConfig;
+};
+
+void TestConnectionSettings::initTestCase()
+{
+    QVERIFY(FConfig.isValid());
+    qputenv("XDG_CONFIG_HOME", FConfig.filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", FConfig.filePath(QStringLiteral("system")).toUtf8());
+}
+
+void TestConnectionSettings::init()
+{
+    for (const char* folder : {"home", "system"}) {
+        QDir settings(FConfig.filePath(QLatin1String(folder) + QStringLiteral("/hospital-suite")));
+        QVERIFY(settings.removeRecursively());
+        QVERIFY(settings.mkpath(QStringLiteral(".")));
+    }
+}
+
+void TestConnectionSettings::place(const QString& file, const QByteArray& bytes)
+{
+    if (!bytes.isNull())
+        QVERIFY(writeBytes(file, bytes));
+}
+
+void TestConnectionSettings::builtInWithoutFile_data()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<QString>("connection");
+    QTest::newRow("af") << Edition::Afrikaans
+                        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABAINFO.mdb;Persist Security Info=False";
+    QTest::newRow("en") << Edition::English
+                        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=BABIESINFO.mdb;Persist Security Info=False";
+}
+
+void TestConnectionSettings::builtInWithoutFile()
+{
+    QFETCH(Edition, edition);
+    const natal::ConnectionSettings settings = natal::ConnectionSettings::load(edition);
+    QTEST(settings.connectionString(), "connection");
+    QVERIFY(settings.isBuiltIn());
+    QCOMPARE(settings.error(), QString());
+    QCOMPARE(settings.databaseFile(QStringLiteral("/opt/desk/")),
+             edition == Edition::Afrikaans ? "/opt/desk/BABAINFO.mdb" : "/opt/desk/BABIESINFO.mdb");
+    QCOMPARE(natal::ConnectionSettings::candidateFiles(), (QStringList{userFile(), systemFile()}));
+}
+
+void TestConnectionSettings::userFileWinsWhole_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("system");
+    QTest::addColumn<bool>("userWins");
+    QTest::addColumn<QString>("connection"); // empty: the error
+    QTest::newRow("system only") << QByteArray() << kServer << false
+                                 << "Provider=PostgreSQL;Host=/run/postgresql;Database=births";
+    QTest::newRow("user over system") << kOtherServer << kServer << true
+                                      << "Provider=PostgreSQL;Host=/tmp/other;Database=births";
+    // Nothing of the system's file fills what the user's lacks.
+    QTest::newRow("user without the key") << QByteArray("[General]\n") << kServer << true << "";
+    QTest::newRow("empty user file") << QByteArray("") << kServer << true << "";
+}
+
+void TestConnectionSettings::userFileWinsWhole()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, system);
+    QFETCH(bool, userWins);
+    QFETCH(QString, connection);
+    place(userFile(), user);
+    place(systemFile(), system);
+    const natal::ConnectionSettings settings = natal::ConnectionSettings::load(Edition::English);
+    QCOMPARE(settings.file(), userWins ? userFile() : systemFile());
+    QCOMPARE(settings.connectionString(), connection);
+    if (connection.isEmpty())
+        QCOMPARE(settings.error(), QStringLiteral("Settings file \"%1\": has no ConnectionString").arg(userFile()));
+}
+
+void TestConnectionSettings::valueSurvives_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("connection");
+    const QString quoted = QStringLiteral("Provider=PostgreSQL;Host=/run/postgresql;Database=\"births;2026\";"
+                                          "User='ward=A'");
+    QTest::newRow("semicolons, equals and quotes as written") << QByteArray("ConnectionString = ") + quoted.toUtf8()
+            + "\n" << quoted;
+    QTest::newRow("in double quotes as a settings writer stores it")
+        << QByteArray("[General]\r\nConnectionString=\"Provider=PostgreSQL;Host=/run/postgresql;Database=\\\"births;"
+                      "2026\\\";User='ward=A'\"\r\n")
+        << quoted;
+    QTest::newRow("comments, section and commas")
+        << QByteArray("; the hospital's server\n# two hosts\n[general]\nConnectionString=Provider=PostgreSQL;"
+                      "Host=db1.example,db2.example;CA File=/etc/ca.pem\n")
+        << "Provider=PostgreSQL;Host=db1.example,db2.example;CA File=/etc/ca.pem";
+    QTest::newRow("the file provider, another file")
+        << QByteArray("ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/srv/births/BABIESINFO.mdb\n")
+        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/srv/births/BABIESINFO.mdb";
+}
+
+void TestConnectionSettings::valueSurvives()
+{
+    QFETCH(QByteArray, bytes);
+    place(systemFile(), bytes);
+    const natal::ConnectionSettings settings = natal::ConnectionSettings::load(Edition::Afrikaans);
+    QCOMPARE(settings.error(), QString());
+    QTEST(settings.connectionString(), "connection");
+}
+
+void TestConnectionSettings::brokenFile_data()
+{
+    QTest::addColumn<QString>("kind"); // "text": the bytes are the file
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    auto text = [](const char* name, const QByteArray& bytes, const QString& reason) {
+        QTest::newRow(name) << "text" << bytes << reason;
+    };
+    QTest::newRow("unreadable") << "unreadable" << kServer << "cannot be read: Permission denied";
+    QTest::newRow("folder") << "folder" << QByteArray() << "is a folder, not a file";
+    QTest::newRow("fifo") << "fifo" << QByteArray() << "is not a regular file";
+    QTest::newRow("dangling link") << "link" << QByteArray() << "cannot be read: No such file or directory";
+    text("no key value", "[General]\nConnectionString\n", "line 2 is not a section, a key or a comment");
+    text("open quote", "ConnectionString=\"Provider=PostgreSQL;Host=/run\n",
+         "line 1 has a value without its closing quote");
+    text("not UTF-8", "ConnectionString=Provider=PostgreSQL;Database=caf\xe9\n", "is not UTF-8 text");
+    text("other section", "[Server]\nConnectionString=" + kServer.mid(17),
+         "has the section [Server]; the setting "
+         "is read from [General] or no section");
+    text("other INI key", kServer + "Timeout=5\n", "has the key \"Timeout\"; its only key is ConnectionString");
+    text("key twice", kServer + kOtherServer, "has ConnectionString twice");
+    text("empty value", "ConnectionString=\n", "has no ConnectionString");
+    text("unknown provider", "ConnectionString=Provider=SQLOLEDB;Data Source=db\n",
+         "Provider \"SQLOLEDB\" is unknown; the setting knows PostgreSQL and Microsoft.Jet.OLEDB.4.0");
+    text("unknown server key", "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Timeout=9\n",
+         "The connection string's key \"Timeout\" is unknown to the PostgreSQL provider; it knows Host, Port, "
+         "Database, User, Service, SSL Mode and CA File");
+    text("unknown file key", "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Mode=Share\n",
+         "the connection string's key \"Mode\" is unknown to the provider Microsoft.Jet.OLEDB.4.0; it knows Data "
+         "Source and Persist Security Info");
+    text("no data source", "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0\n",
+         "the connection string names no data source");
+    text("part without value", "ConnectionString=Provider=PostgreSQL;Host\n",
+         "Connection string part \"Host\" has no value");
+    const QString password = QStringLiteral(
+        "The connection string holds a password (%1); a password is never kept in the setting. It belongs in "
+        "~/.pgpass readable only by its owner, in a PostgreSQL service file, or is replaced by the server's peer "
+        "or Kerberos login");
+    text("Password", "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Password=s3cret\n",
+         password.arg("Password"));
+    text("pwd with an unknown provider", "ConnectionString=Provider=Other;PWD=s3cret\n", password.arg("PWD"));
+    text("file password",
+         "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;"
+         "Jet OLEDB:Database Password=s3cret\n",
+         password.arg("Jet OLEDB:Database Password"));
+}
+
+// The error names the file and the fault, never a secret, and no connection
+// string is left to fall back on.
+void TestConnectionSettings::brokenFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString file = userFile();
+    const QByteArray name = QFile::encodeName(file);
+    place(systemFile(), kServer);
+    if (kind == u"unreadable") {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        place(file, bytes);
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(file));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == u"link") {
+        QCOMPARE(::symlink("gone.conf", name.constData()), 0);
+    } else {
+        place(file, bytes);
+    }
+    const natal::ConnectionSettings settings = natal::ConnectionSettings::load(Edition::English);
+    QCOMPARE(settings.error(), QStringLiteral("Settings file \"%1\": %2").arg(file, reason));
+    QCOMPARE(settings.connectionString(), QString());
+    QVERIFY(!settings.error().contains(QStringLiteral("s3cret")));
+}
+
+void TestConnectionSettings::showConnection_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("out"); // %1: the temporary folder
+    QTest::addColumn<QString>("err");
+    const QString none = QStringLiteral("Settings file: none of %1/home/hospital-suite/natal_query.conf, "
+                                        "%1/system/hospital-suite/natal_query.conf; the built-in connection "
+                                        "string is used");
+    QTest::newRow("af built-in") << NATAL_QUERY_AF << QByteArray() << 0
+                                 << QStringList{none, "Connects to: database file %1/desk/BABAINFO.mdb (not there)"}
+                                 << "";
+    QTest::newRow("en built-in") << NATAL_QUERY_EN << QByteArray() << 0
+                                 << QStringList{none, "Connects to: database file %1/desk/BABIESINFO.mdb (not there)"}
+                                 << "";
+    for (const char* program : {NATAL_QUERY_AF, NATAL_QUERY_EN}) {
+        const QString edition = QString::fromLatin1(program).right(2);
+        QTest::newRow(qPrintable(edition + " server"))
+            << program
+            << QByteArray("ConnectionString=Provider=PostgreSQL;Host=db.hospital.example;Port=5432;Database=births;"
+                          "User=nurse;CA File=/etc/hospital/ca.pem\n")
+            << 0
+            << QStringList{"Settings file: %1/home/hospital-suite/natal_query.conf",
+                           "Connects to: PostgreSQL server db.hospital.example:5432, database births, user nurse, "
+                           "TLS verify-full with CA /etc/hospital/ca.pem"}
+            << "";
+        QTest::newRow(qPrintable(edition + " password"))
+            << program << QByteArray("ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Pwd=s3cret\n") << 1
+            << QStringList()
+            << "natal_query_" + edition
+                + ": Settings file \"%1/home/hospital-suite/natal_query.conf\": The connection string holds a "
+                  "password (Pwd); a password is never kept in the setting. It belongs in ~/.pgpass readable "
+                  "only by its owner, in a PostgreSQL service file, or is replaced by the server's peer or "
+                  "Kerberos login.\n";
+    }
+}
+
+// The installed program as a desk's administrator runs it: no display, the
+// launcher's data folder, which it neither makes nor fills.
+void TestConnectionSettings::showConnection()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, setting);
+    QFETCH(QStringList, out);
+    QFETCH(QString, err);
+    place(userFile(), setting);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("HOSPITAL_DATA_FOLDER"), FConfig.filePath(QStringLiteral("desk")));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, {QStringLiteral("--show-connection")});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QTEST(process.exitCode(), "exitCode");
+    const QString expected = out.isEmpty() ? QString() : out.join(u'\n').arg(FConfig.path()) + u'\n';
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), expected);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err.arg(FConfig.path()));
+    QVERIFY(!QFileInfo::exists(FConfig.filePath(QStringLiteral("desk"))));
+}
+
+QTEST_GUILESS_MAIN(TestConnectionSettings)
+#include "tst_connection_settings.moc"
