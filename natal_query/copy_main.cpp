@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // natal_query_copy: loads one desk's birth-records file into the server.
+#include "connection_settings.h"
 #include "connection_string.h"
 #include "records_copy.h"
 #include "server_address.h"
@@ -30,11 +31,24 @@ QString editionName(platform::Edition edition)
     return edition == platform::Edition::Afrikaans ? QStringLiteral("Afrikaans") : QStringLiteral("English");
 }
 
+// Without --connection, the server the programs connect to. One setting
+// serves both editions, so either edition reads it; a setting that names no
+// server leaves nothing to copy into.
 QString connectionText(const QCommandLineParser& parser)
 {
     if (parser.isSet(QStringLiteral("connection")))
         return parser.value(QStringLiteral("connection"));
-    throw natal::CopyError(natal::CopyFailure::Usage, QStringLiteral("No --connection given"));
+    const natal::ConnectionSettings settings = natal::ConnectionSettings::load(platform::Edition::English);
+    if (!settings.error().isEmpty())
+        throw natal::CopyError(natal::CopyFailure::Usage, settings.error());
+    if (!settings.isServer()) {
+        throw natal::CopyError(natal::CopyFailure::Usage,
+                               settings.isBuiltIn()
+                                   ? QStringLiteral("No natal_query.conf names a database server; give --connection")
+                                   : QStringLiteral("Settings file \"%1\" names no database server; give --connection")
+                                         .arg(settings.file()));
+    }
+    return settings.connectionString();
 }
 
 natal::ServerAddress serverOf(const QString& text)
@@ -97,7 +111,7 @@ int main(int argc, char** argv)
     parser.addOption(
         {QStringLiteral("connection"),
          QStringLiteral("The server's connection string, \"Provider=PostgreSQL;Host=…;Database=…;User=…\". "
-                        "Never a password: it belongs in ~/.pgpass."),
+                        "Without it, the server natal_query.conf names. Never a password: it belongs in ~/.pgpass."),
          QStringLiteral("text")});
     const QCommandLineOption compareOption(
         QStringLiteral("compare"),

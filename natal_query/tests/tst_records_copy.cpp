@@ -4,6 +4,7 @@
 #include "server_address.h"
 #include "testing/test_server.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -379,32 +380,42 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sampleRows");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("setting"); // the user's natal_query.conf; none when empty
         const QString en = TestServer::sampleFile(Edition::English);
         const QString onServer = QStringLiteral("Provider=PostgreSQL;Host=@socket;Database=@db;User=postgres");
         const QStringList to{"--connection", onServer};
-        QTest::newRow("help") << QStringList{"--help"} << false << 0 << "--connection";
-        QTest::newRow("copied") << to + QStringList{en} << false << 0 << "Copied " + en + " (English edition)";
-        QTest::newRow("tables hold rows") << to + QStringList{en} << true << 7 << "already hold rows";
+        QTest::newRow("help") << QStringList{"--help"} << false << 0 << "--connection" << QString();
+        QTest::newRow("copied") << to + QStringList{en} << false << 0 << "Copied " + en + " (English edition)"
+                                << QString();
+        QTest::newRow("tables hold rows") << to + QStringList{en} << true << 7 << "already hold rows" << QString();
         QTest::newRow("missing file") << to + QStringList{"@dir/none.mdb"} << false << 3
-                                      << "File not found: @dir/none.mdb";
+                                      << "File not found: @dir/none.mdb" << QString();
         QTest::newRow("not a database") << to + QStringList{"@dir/text.mdb"} << false << 4
-                                        << "@dir/text.mdb is not a birth-records database";
+                                        << "@dir/text.mdb is not a birth-records database" << QString();
         QTest::newRow("other tables") << to + QStringList{"@dir/other.mdb"} << false << 4
-                                      << "@dir/other.mdb is not a birth-records database";
-        QTest::newRow("refused value") << to + QStringList{"@dir/bad.mdb"} << false << 8 << R"(text "abc")";
+                                      << "@dir/other.mdb is not a birth-records database" << QString();
+        QTest::newRow("refused value") << to + QStringList{"@dir/bad.mdb"} << false << 8 << R"(text "abc")"
+                                       << QString();
         QTest::newRow("compared, same") << QStringList{"--compare"} + to + QStringList{en} << true << 0
-                                        << "hold the same rows";
-        QTest::newRow("compared, differ") << QStringList{"--compare"} + to + QStringList{"@dir/bad.mdb"} << true << 9
-                                          << R"(only in the file: row 1 (PracNum ABR112): Tariff text "abc")";
+                                        << "hold the same rows" << QString();
+        QTest::newRow("compared, differ")
+            << QStringList{"--compare"} + to + QStringList{"@dir/bad.mdb"} << true << 9
+            << R"(only in the file: row 1 (PracNum ABR112): Tariff text "abc")" << QString();
         QTest::newRow("no server there") << QStringList{"--connection",
                                                         "Provider=PostgreSQL;Host=@dir;Database=@db;User=postgres", en}
-                                         << false << 5 << "@dir";
-        QTest::newRow("unknown role") << QStringList{
-            "--connection", "Provider=PostgreSQL;Host=@socket;Database=@db;User=nosuchrole",
-            en} << false << 6 << "nosuchrole";
-        QTest::newRow("password") << QStringList{"--connection", onServer + ";Password=hunter2", en} << false << 2
-                                  << "";
-        QTest::newRow("no file") << to << false << 2 << "";
+                                         << false << 5 << "@dir" << QString();
+        QTest::newRow("unknown role") << QStringList{"--connection",
+                                                     "Provider=PostgreSQL;Host=@socket;Database=@db;User=nosuchrole",
+                                                     en}
+                                      << false << 6 << "nosuchrole" << QString();
+        QTest::newRow("password") << QStringList{"--connection", onServer + ";Password=hunter2", en} << false << 2 << ""
+                                  << QString();
+        QTest::newRow("server from natal_query.conf")
+            << QStringList{en} << false << 0 << "Copied " + en + " (English edition)"
+            << "ConnectionString=" + onServer;
+        QTest::newRow("no natal_query.conf, no --connection")
+            << QStringList{en} << false << 2 << "give --connection" << QString();
+        QTest::newRow("no file") << to << false << 2 << "" << QString();
     }
 
     void tool()
@@ -413,6 +424,7 @@ private Q_SLOTS:
         QFETCH(bool, sampleRows);
         QFETCH(int, exitCode);
         QFETCH(QString, shown);
+        QFETCH(QString, setting);
         QTemporaryDir folder;
         QFile text(folder.filePath("text.mdb"));
         QVERIFY(text.open(QIODevice::WriteOnly) && text.write("PracNum,Doctor,Tariff\n") > 0);
@@ -431,7 +443,23 @@ private Q_SLOTS:
                 .replace("@db", database);
         }
 
+        // Only the test's own settings: none of the machine's.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", folder.filePath("home"));
+        environment.insert("XDG_CONFIG_DIRS", folder.filePath("system"));
+        if (!setting.isEmpty()) {
+            QVERIFY(QDir(folder.path()).mkpath("home/hospital-suite"));
+            QFile conf(folder.filePath("home/hospital-suite/natal_query.conf"));
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write(QString(setting)
+                           .replace("@socket", TestServer::shared().socketFolder())
+                           .replace("@db", database)
+                           .toUtf8());
+            conf.close();
+        }
+
         QProcess tool;
+        tool.setProcessEnvironment(environment);
         tool.setProcessChannelMode(QProcess::MergedChannels);
         tool.start(QStringLiteral(NATAL_QUERY_COPY), arguments);
         QVERIFY(tool.waitForFinished(-1));
