@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connection_settings.h"
-#include "tquestion_1.h"
+#include "query_window.h"
 
 #include "platform/application.h"
 
@@ -9,6 +9,6 @@ int main(int argc, char** argv)
     if (const auto shown = natal::showConnection(argc, argv, platform::Edition::English))
         return *shown;
     return platform::Application::run(
-        argc, argv, [] { return std::make_unique<natal::TQUESTION_1>(); },
+        argc, argv, [] { return natal::makeQueryWindow(platform::Edition::English); },
         platform::StartOptions{.windowIcon = QStringLiteral(":/icons/natal_query.svg")});
 }

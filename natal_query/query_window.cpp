@@ -5,6 +5,8 @@
 #include "natal_texts.h"
 #include "result_grid.h"
 #include "result_model.h"
+#include "tquestion_1.h"
+#include "tvraag1.h"
 
 #include "platform/anchor_layout.h"
 #include "platform/buttons.h"
@@ -214,6 +216,13 @@ void QueryWindow::ChangeStep(const QString& change, const QString& statement)
     adoQ.close();
     adoQ.execSql(change);
     SelectStep(statement);
+}
+
+std::unique_ptr<QueryWindow> makeQueryWindow(platform::Edition edition)
+{
+    if (edition == platform::Edition::Afrikaans)
+        return std::make_unique<TVRAAG1>();
+    return std::make_unique<TQUESTION_1>();
 }
 
 } // namespace natal

@@ -9,6 +9,7 @@
 #include "platform/edition.h"
 
 #include <array>
+#include <memory>
 
 class QPushButton;
 class QStatusBar;
@@ -66,5 +67,8 @@ private:
     ResultQuery adoQ;
     QStatusBar* stbQ1;
 };
+
+// The window of the given edition, as the program starts it.
+std::unique_ptr<QueryWindow> makeQueryWindow(platform::Edition edition);
 
 } // namespace natal

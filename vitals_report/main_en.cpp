@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo_samples.h"
-#include "tquestion3.h"
+#include "vitals_report_window.h"
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
     return platform::Application::run(
-        argc, argv, [] { return std::make_unique<vitals::TQUESTION3>(); },
+        argc, argv, [] { return vitals::makeVitalsReportWindow(platform::Edition::English); },
         platform::StartOptions{.windowIcon = QStringLiteral(":/icons/vitals_report.svg"),
                                .sampleTransform = &vitals::DemoSamples::forFirstStart});
 }

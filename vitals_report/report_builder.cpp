@@ -38,10 +38,9 @@ QList<QTextOption::Tab> ReportBuilder::readingTabs()
 
 void ReportBuilder::addHeader(const QString& number, const AccountFields& fields)
 {
-    const VitalsTexts& texts = VitalsTexts::table();
     const auto shown = [](const QString& field) { return platform::shortened(field, kFieldLength); };
-    insert(texts.accountLine(FEdition) + number + u'\n' + texts.nameLine(FEdition) + shown(fields.name3)
-               + QStringLiteral(", ") + shown(fields.name2) + u'\n' + texts.birthLine(FEdition) + shown(fields.birth)
+    insert(kTexts.accountLine(FEdition) + number + u'\n' + kTexts.nameLine(FEdition) + shown(fields.name3)
+               + QStringLiteral(", ") + shown(fields.name2) + u'\n' + kTexts.birthLine(FEdition) + shown(fields.birth)
                + u'\n',
            QTextCharFormat());
 }
@@ -61,8 +60,7 @@ void ReportBuilder::addReadings(QList<Reading> readings)
     document->setDefaultTextOption(option);
     insert(QStringLiteral("\n"), QTextCharFormat()); // the empty line before the headings stays plain
 
-    const VitalsTexts& texts = VitalsTexts::table();
-    QString text = texts.title(FEdition) + u'\n' + texts.columnHeaders(FEdition) + u'\n' + texts.units(FEdition)
+    QString text = kTexts.title(FEdition) + u'\n' + kTexts.columnHeaders(FEdition) + u'\n' + kTexts.units(FEdition)
         + u'\n';
     text.reserve(text.size() + readings.size() * 16);
     for (const Reading& reading : std::as_const(readings)) {

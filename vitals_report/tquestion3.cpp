@@ -6,7 +6,6 @@ namespace vitals {
 TQUESTION3::TQUESTION3()
     : VitalsReportWindow(platform::Edition::English)
 {
-    setObjectName(QStringLiteral("QUESTION3"));
 }
 
 } // namespace vitals

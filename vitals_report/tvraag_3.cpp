@@ -6,7 +6,6 @@ namespace vitals {
 TVRAAG_3::TVRAAG_3()
     : VitalsReportWindow(platform::Edition::Afrikaans)
 {
-    setObjectName(QStringLiteral("VRAAG_3"));
 }
 
 } // namespace vitals

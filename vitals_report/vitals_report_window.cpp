@@ -5,6 +5,8 @@
 #include "readings_report.h"
 #include "report_file.h"
 #include "report_printer.h"
+#include "tquestion3.h"
+#include "tvraag_3.h"
 #include "vitals_texts.h"
 
 #include "platform/anchor_layout.h"
@@ -45,8 +47,8 @@ using platform::named;
 VitalsReportWindow::VitalsReportWindow(platform::Edition edition)
     : FEdition(edition)
 {
-    const VitalsTexts& texts = VitalsTexts::table();
-    setWindowTitle(texts.windowCaption(FEdition));
+    setObjectName(kTexts.windowName(FEdition));
+    setWindowTitle(kTexts.windowCaption(FEdition));
     platform::setPixelFont(this, QStringLiteral("Tahoma"), 11);
     setupPanels();
     setupPatientGroup();
@@ -56,8 +58,8 @@ VitalsReportWindow::VitalsReportWindow(platform::Edition edition)
     connectHandlers();
     dlgSaveAs.filter = QStringLiteral("TextFile|*.txt");
     dlgSaveAs.defaultSuffix = QStringLiteral("txt");
-    dlgPrint = texts.printSettings(FEdition);
-    setDesignedGeometry(texts.clientSize(FEdition).width(), texts.clientSize(FEdition).height());
+    dlgPrint = kTexts.printSettings(FEdition);
+    setDesignedGeometry(kTexts.clientSize(FEdition).width(), kTexts.clientSize(FEdition).height());
 }
 
 VitalsReportWindow::~VitalsReportWindow()
@@ -73,7 +75,7 @@ void VitalsReportWindow::created()
 
 void VitalsReportWindow::setupPanels()
 {
-    const QSize client = VitalsTexts::table().clientSize(FEdition);
+    const QSize client = kTexts.clientSize(FEdition);
     auto* central = new QWidget(this);
     setCentralWidget(central);
     Panel2 = makePanel(central, "Panel2");
@@ -86,22 +88,21 @@ void VitalsReportWindow::setupPanels()
 
     BitBtn1 = named(platform::makeCloseButton(Panel1), QStringLiteral("BitBtn1"));
     auto* bottom = new AnchorLayout(Panel1, QSize(client.width(), kBottomPanelHeight));
-    bottom->place(BitBtn1, QRect(VitalsTexts::table().closeButtonLeft(FEdition), 8, 75, 25),
+    bottom->place(BitBtn1, QRect(kTexts.closeButtonLeft(FEdition), 8, 75, 25),
                   platform::Anchor::Right | platform::Anchor::Bottom);
 }
 
 void VitalsReportWindow::setupPatientGroup()
 {
-    const VitalsTexts& texts = VitalsTexts::table();
-    GroupBox1 = named(new QGroupBox(texts.patientGroupCaption(FEdition), Panel2), QStringLiteral("GroupBox1"));
-    edtNumber = named(new QLineEdit(GroupBox1), texts.numberFieldName(FEdition));
-    bmbReport = named(new QPushButton(texts.reportButtonCaption(FEdition), GroupBox1),
-                      texts.reportButtonName(FEdition));
+    GroupBox1 = named(new QGroupBox(kTexts.patientGroupCaption(FEdition), Panel2), QStringLiteral("GroupBox1"));
+    edtNumber = named(new QLineEdit(GroupBox1), kTexts.numberFieldName(FEdition));
+    bmbReport = named(new QPushButton(kTexts.reportButtonCaption(FEdition), GroupBox1),
+                      kTexts.reportButtonName(FEdition));
     auto* layout = new AnchorLayout(GroupBox1, QSize(185, 81));
     // The group's caption is the field's only label; a screen reader says it.
     edtNumber->setAccessibleName(GroupBox1->title().remove(u':').trimmed());
     layout->place(edtNumber, QRect(24, 16, 129, 21));
-    layout->place(bmbReport, QRect(24, texts.reportButtonTop(FEdition), 129, 25));
+    layout->place(bmbReport, QRect(24, kTexts.reportButtonTop(FEdition), 129, 25));
 }
 
 void VitalsReportWindow::setupSaveGroup()
@@ -115,17 +116,16 @@ void VitalsReportWindow::setupSaveGroup()
     layout->place(bmbSaveAs, QRect(24, 15, 81, 25));
     layout->place(bmbPrint, QRect(24, 46, 81, 25));
 
-    auto* panel = new AnchorLayout(Panel2, QSize(VitalsTexts::table().clientSize(FEdition).width(), kTopPanelHeight));
+    auto* panel = new AnchorLayout(Panel2, QSize(kTexts.clientSize(FEdition).width(), kTopPanelHeight));
     panel->place(GroupBox1, QRect(40, 16, 185, 81));
     panel->place(gpbSave, QRect(248, 15, 129, 82));
 }
 
 void VitalsReportWindow::setupReportView()
 {
-    const VitalsTexts& texts = VitalsTexts::table();
-    redReport->setObjectName(texts.reportViewName(FEdition));
-    redReport->setAccessibleName(texts.printedTitle(FEdition));
-    platform::setPixelFont(redReport, texts.reportViewFont(FEdition), 16);
+    redReport->setObjectName(kTexts.reportViewName(FEdition));
+    redReport->setAccessibleName(kTexts.printedTitle(FEdition));
+    platform::setPixelFont(redReport, kTexts.reportViewFont(FEdition), 16);
     redReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     redReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     redReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -159,20 +159,19 @@ void VitalsReportWindow::FormCreate()
 
 void VitalsReportWindow::bmbReportClick()
 {
-    const VitalsTexts& texts = VitalsTexts::table();
     const ReadingsReport::Result report = ReadingsReport(FEdition).make(QStringLiteral("."), edtNumber->text(),
                                                                         platform::RegionalSettings::current(),
                                                                         [this] { return newReportDocument(); });
     if (report.error)
         std::rethrow_exception(report.error);
     if (!report.document) {
-        platform::showMessage(texts.invalidNumber(FEdition));
+        platform::showMessage(kTexts.invalidNumber(FEdition));
         if (report.infoLineLeftOut)
-            platform::showMessage(texts.infoLineStillWritten(FEdition));
+            platform::showMessage(kTexts.infoLineStillWritten(FEdition));
         return;
     }
     if (report.latestLeftOut)
-        platform::showMessage(texts.latestReadingStillWritten(FEdition));
+        platform::showMessage(kTexts.latestReadingStillWritten(FEdition));
 }
 
 void VitalsReportWindow::bmbSaveAsClick()
@@ -185,7 +184,7 @@ void VitalsReportWindow::bmbSaveAsClick()
 
 void VitalsReportWindow::bmbPrintClick()
 {
-    ReportPrinter::print(redReport->document(), VitalsTexts::table().printedTitle(FEdition), dlgPrint);
+    ReportPrinter::print(redReport->document(), kTexts.printedTitle(FEdition), dlgPrint);
 }
 
 QTextDocument* VitalsReportWindow::newReportDocument()
@@ -209,9 +208,15 @@ bool VitalsReportWindow::mayReplace(const QString& fileName) const
     const QFileInfo file(fileName);
     if (!file.exists() || file.isDir())
         return true;
-    const VitalsTexts& texts = VitalsTexts::table();
-    const QString question = texts.replaceQuestion(FEdition).arg(QDir::toNativeSeparators(file.absoluteFilePath()));
-    return platform::askYesNo(question, texts.replaceButtons(FEdition));
+    const QString question = kTexts.replaceQuestion(FEdition).arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+    return platform::askYesNo(question, kTexts.replaceButtons(FEdition));
+}
+
+std::unique_ptr<VitalsReportWindow> makeVitalsReportWindow(platform::Edition edition)
+{
+    if (edition == platform::Edition::Afrikaans)
+        return std::make_unique<TVRAAG_3>();
+    return std::make_unique<TQUESTION3>();
 }
 
 } // namespace vitals

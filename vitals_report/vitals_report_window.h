@@ -25,10 +25,12 @@ namespace vitals {
 class VitalsReportWindow : public platform::Window
 {
 public:
-    explicit VitalsReportWindow(platform::Edition edition);
     ~VitalsReportWindow() override;
 
     void created() override;
+
+protected:
+    explicit VitalsReportWindow(platform::Edition edition);
 
 private:
     // The creation handler.
@@ -71,5 +73,8 @@ private:
     // The document the view shows; the view only borrows it.
     std::unique_ptr<QTextDocument> FReport;
 };
+
+// The window of the given edition, as the program starts it.
+std::unique_ptr<VitalsReportWindow> makeVitalsReportWindow(platform::Edition edition);
 
 } // namespace vitals

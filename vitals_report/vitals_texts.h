@@ -12,6 +12,7 @@ namespace vitals {
 // control names, fonts, geometry and the print dialog's settings.
 struct VitalsTexts
 {
+    platform::EditionText windowName;
     platform::EditionText windowCaption;
     platform::PerEdition<QSize> clientSize;
     platform::EditionText patientGroupCaption;
@@ -40,8 +41,8 @@ struct VitalsTexts
     // %1: the file's full path.
     platform::EditionText replaceQuestion;
     platform::PerEdition<platform::QuestionButtons> replaceButtons;
-
-    static const VitalsTexts& table();
 };
+
+extern const VitalsTexts kTexts;
 
 } // namespace vitals

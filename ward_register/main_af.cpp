@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tvraag2.h"
+#include "ward_register_window.h"
 
 int main(int argc, char** argv)
 {
     return platform::Application::run(
-        argc, argv, [] { return std::make_unique<ward::TVRAAG2>(); },
+        argc, argv, [] { return ward::makeWardRegisterWindow(platform::Edition::Afrikaans); },
         platform::StartOptions{.reportLeaks = true, .windowIcon = QStringLiteral(":/icons/ward_register.svg")});
 }

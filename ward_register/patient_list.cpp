@@ -34,7 +34,7 @@ void fill(QTextDocument& document, platform::Edition edition, const WardDay& day
         cursor.insertText(line, bold);
         cursor.insertBlock(paragraph, bold);
     };
-    addLine(ward_texts::kListHeader(edition));
+    addLine(kTexts.listHeader(edition));
     for (int number = 1; number <= day.count(); ++number)
         addLine(ward_lines::listLine(edition, number, day.patient(number), rs));
     cursor.endEditBlock();

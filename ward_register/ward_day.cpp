@@ -55,8 +55,7 @@ QString WardDay::transfer(int number, const platform::RegionalSettings& rs)
     checkNumber(number);
     const PatientRecord& leaving = *FPatients[number - 1];
     {
-        platform::TextFileWriter writer(ward_texts::kTransferFile(FEdition),
-                                        platform::TextFileWriter::Mode::AppendOrCreate);
+        platform::TextFileWriter writer(kTexts.transferFile(FEdition), platform::TextFileWriter::Mode::AppendOrCreate);
         writer.writeLine(ward_lines::patientLine(leaving, rs));
         writer.close();
     }

@@ -10,7 +10,7 @@ namespace ward {
 
 namespace ward_lines {
 
-using namespace ward_texts;
+using platform::Edition;
 
 QString patientLine(const PatientRecord& patient, const platform::RegionalSettings& rs)
 {
@@ -20,17 +20,17 @@ QString patientLine(const PatientRecord& patient, const platform::RegionalSettin
 QString listLine(Edition edition, int number, const PatientRecord* patient, const platform::RegionalSettings& rs)
 {
     if (!patient)
-        return QString::number(number) + kNoObject(edition);
+        return QString::number(number) + kTexts.noObject(edition);
     return QString::number(number) + QStringLiteral(". ") + patientLine(*patient, rs);
 }
 
 QString daySummary(Edition edition, const QDate& today, const DayTotals& totals, const platform::RegionalSettings& rs)
 {
     const QString separator = QStringLiteral("\r\r");
-    return kDateLabel(edition) + platform::formatDateDdMmmYyyy(today, rs) + separator + kTodayLabel(edition)
-        + QString::number(totals.patientsToday) + separator + kTransferredLabel(edition)
-        + QString::number(totals.transferred) + separator + kDischargedLabel(edition)
-        + QString::number(totals.discharged) + separator + kIncomeLabel(edition)
+    return kTexts.dateLabel(edition) + platform::formatDateDdMmmYyyy(today, rs) + separator + kTexts.todayLabel(edition)
+        + QString::number(totals.patientsToday) + separator + kTexts.transferredLabel(edition)
+        + QString::number(totals.transferred) + separator + kTexts.dischargedLabel(edition)
+        + QString::number(totals.discharged) + separator + kTexts.incomeLabel(edition)
         + platform::formatCurrency(totals.income, 8, 2, rs);
 }
 

@@ -30,7 +30,6 @@
 
 namespace ward {
 
-using namespace ward_texts;
 using platform::Anchor;
 
 namespace {
@@ -69,14 +68,14 @@ WardRegisterWindow::WardRegisterWindow(platform::Edition edition)
     : FEdition(edition)
     , FDay(edition)
 {
-    setWindowTitle(kCaption(FEdition));
+    setWindowTitle(kTexts.caption(FEdition));
     platform::setPixelFont(this, QStringLiteral("Tahoma"), 16);
     setupMenu();
 
     pcVr2 = named(new QTabWidget(this), QStringLiteral("pcVr2"));
-    platform::keepDesignedPageSize(pcVr2, kClientSize(FEdition), kPageSize(FEdition));
-    pcVr2->addTab(setupRegistrationPage(), kRegistrationPage(FEdition));
-    pcVr2->addTab(setupDischargePage(), kDischargePage(FEdition));
+    platform::keepDesignedPageSize(pcVr2, kTexts.clientSize(FEdition), kTexts.pageSize(FEdition));
+    pcVr2->addTab(setupRegistrationPage(), kTexts.registrationPageCaption(FEdition));
+    pcVr2->addTab(setupDischargePage(), kTexts.dischargePageCaption(FEdition));
     setCentralWidget(pcVr2);
 
     setupTabOrder();
@@ -86,7 +85,7 @@ WardRegisterWindow::WardRegisterWindow(platform::Edition edition)
     const bool afrikaans = FEdition == platform::Edition::Afrikaans;
     pcVr2->setCurrentWidget(afrikaans ? tbsRegistration : tbsDischarge);
     (afrikaans ? bmbRegister : btnReport)->setFocus();
-    setDesignedGeometry(kClientSize(FEdition).width(), kClientSize(FEdition).height());
+    setDesignedGeometry(kTexts.clientSize(FEdition).width(), kTexts.clientSize(FEdition).height());
 }
 
 WardRegisterWindow::~WardRegisterWindow() = default;
@@ -94,57 +93,58 @@ WardRegisterWindow::~WardRegisterWindow() = default;
 void WardRegisterWindow::setupMenu()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    mnuQuit = menuBar()->addAction(kQuitItem(FEdition));
-    mnuQuit->setObjectName(kQuitItemName(FEdition));
+    mnuQuit = menuBar()->addAction(kTexts.quitItemCaption(FEdition));
+    mnuQuit->setObjectName(kTexts.quitItemName(FEdition));
 }
 
 QWidget* WardRegisterWindow::setupRegistrationPage()
 {
-    tbsRegistration = named(new QWidget, kRegistrationPageName(FEdition));
-    auto* layout = new platform::AnchorLayout(tbsRegistration, kPageSize(FEdition));
+    tbsRegistration = named(new QWidget, kTexts.registrationPageName(FEdition));
+    auto* layout = new platform::AnchorLayout(tbsRegistration, kTexts.pageSize(FEdition));
 
-    FNameLabel = named(new QLabel(kNameLabel(FEdition), tbsRegistration), QStringLiteral("Label1"));
+    FNameLabel = named(new QLabel(kTexts.nameLabel(FEdition), tbsRegistration), QStringLiteral("Label1"));
     layout->place(FNameLabel, QRect(48, 32, 41, 19));
-    edtName = named(new QLineEdit(tbsRegistration), kNameFieldName(FEdition));
+    edtName = named(new QLineEdit(tbsRegistration), kTexts.nameFieldName(FEdition));
     layout->place(edtName, QRect(95, 32, 218, 27));
 
-    auto* box = named(new QGroupBox(kTreatmentBox(FEdition), tbsRegistration), QStringLiteral("GroupBox1"));
+    auto* box = named(new QGroupBox(kTexts.treatmentBox(FEdition), tbsRegistration), QStringLiteral("GroupBox1"));
     layout->place(box, QRect(64, 80, 249, 137));
     auto* boxLayout = new platform::AnchorLayout(box, QSize(249, 137));
-    chkPhysio = named(new QCheckBox(kPhysio(FEdition), box), kPhysioName(FEdition));
+    chkPhysio = named(new QCheckBox(kTexts.physioCaption(FEdition), box), kTexts.physioName(FEdition));
     boxLayout->place(chkPhysio, QRect(24, 32, 147, 25));
-    chkRadio = named(new QCheckBox(kRadio(FEdition), box), kRadioName(FEdition));
+    chkRadio = named(new QCheckBox(kTexts.radioCaption(FEdition), box), kTexts.radioName(FEdition));
     boxLayout->place(chkRadio, QRect(24, 64, 147, 25));
-    chkSpec = named(new QCheckBox(kSpecialist(FEdition), box), kSpecialistName(FEdition));
+    chkSpec = named(new QCheckBox(kTexts.specialistCaption(FEdition), box), kTexts.specialistName(FEdition));
     boxLayout->place(chkSpec, QRect(24, 96, 147, 25));
 
-    bmbRegister = named(platform::makeOkButton(tbsRegistration, kRegister(FEdition), pcVr2), kRegisterName(FEdition));
-    layout->place(bmbRegister, kRegisterRect(FEdition), platform::Anchors(Anchor::Right) | Anchor::Bottom);
+    bmbRegister = named(platform::makeOkButton(tbsRegistration, kTexts.registerCaption(FEdition), pcVr2),
+                        kTexts.registerName(FEdition));
+    layout->place(bmbRegister, kTexts.registerRect(FEdition), platform::Anchors(Anchor::Right) | Anchor::Bottom);
     return tbsRegistration;
 }
 
 QWidget* WardRegisterWindow::setupDischargePage()
 {
-    tbsDischarge = named(new QWidget, kDischargePageName(FEdition));
-    auto* layout = new platform::AnchorLayout(tbsDischarge, kPageSize(FEdition));
+    tbsDischarge = named(new QWidget, kTexts.dischargePageName(FEdition));
+    auto* layout = new platform::AnchorLayout(tbsDischarge, kTexts.pageSize(FEdition));
 
-    btnReport = named(new QPushButton(kList(FEdition), tbsDischarge), kListName(FEdition));
-    layout->place(btnReport, kListRect(FEdition));
-    lblCount = named(new QLabel(kCountUnknown(FEdition), tbsDischarge), kCountLabelName(FEdition));
-    layout->place(lblCount, kCountRect(FEdition));
+    btnReport = named(new QPushButton(kTexts.listCaption(FEdition), tbsDischarge), kTexts.listName(FEdition));
+    layout->place(btnReport, kTexts.listRect(FEdition));
+    lblCount = named(new QLabel(kTexts.countUnknown(FEdition), tbsDischarge), kTexts.countLabelName(FEdition));
+    layout->place(lblCount, kTexts.countRect(FEdition));
     layout->place(setupRemoveBox(tbsDischarge), QRect(126, 3, 315, 105));
 
-    redReport = named(new QTextEdit(tbsDischarge), kReportName(FEdition));
-    platform::setPixelFont(redReport, kReportFont(FEdition), 16);
+    redReport = named(new QTextEdit(tbsDischarge), kTexts.reportName(FEdition));
+    platform::setPixelFont(redReport, kTexts.reportFont(FEdition), 16);
     redReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     redReport->setTabChangesFocus(true);
-    layout->dock(redReport, platform::Dock::Bottom, kReportHeight(FEdition));
+    layout->dock(redReport, platform::Dock::Bottom, kTexts.reportHeight(FEdition));
     return tbsDischarge;
 }
 
 QGroupBox* WardRegisterWindow::setupRemoveBox(QWidget* page)
 {
-    auto* box = named(new QGroupBox(kRemoveBox(FEdition), page), QStringLiteral("GroupBox2"));
+    auto* box = named(new QGroupBox(kTexts.removeBox(FEdition), page), QStringLiteral("GroupBox2"));
     platform::setPixelFont(box, QStringLiteral("Tahoma"), 13);
     auto* layout = new platform::AnchorLayout(box, QSize(315, 105));
 
@@ -152,16 +152,16 @@ QGroupBox* WardRegisterWindow::setupRemoveBox(QWidget* page)
     layout->place(FNumberLabel, QRect(32, 25, 9, 16));
     edtNr = named(new QLineEdit(QStringLiteral("0"), box), QStringLiteral("edtNr"));
     edtNr->installEventFilter(this);
-    layout->place(edtNr, kNumberRect(FEdition));
-    bmbRemove = named(new QPushButton(kRemove(FEdition), box), kRemoveName(FEdition));
+    layout->place(edtNr, kTexts.numberRect(FEdition));
+    bmbRemove = named(new QPushButton(kTexts.removeCaption(FEdition), box), kTexts.removeName(FEdition));
     layout->place(bmbRemove, QRect(32, 63, 97, 31));
 
-    rgpTransfer = named(new QGroupBox(box), kChoiceName(FEdition));
-    layout->place(rgpTransfer, kChoiceRect(FEdition));
-    auto* choiceLayout = new platform::AnchorLayout(rgpTransfer, kChoiceRect(FEdition).size());
+    rgpTransfer = named(new QGroupBox(box), kTexts.choiceName(FEdition));
+    layout->place(rgpTransfer, kTexts.choiceRect(FEdition));
+    auto* choiceLayout = new platform::AnchorLayout(rgpTransfer, kTexts.choiceRect(FEdition).size());
     FTransferChoice = new QButtonGroup(this);
-    auto* transfer = new QRadioButton(kTransferItem(FEdition), rgpTransfer);
-    auto* discharge = new QRadioButton(kDischargeItem(FEdition), rgpTransfer);
+    auto* transfer = new QRadioButton(kTexts.transferItem(FEdition), rgpTransfer);
+    auto* discharge = new QRadioButton(kTexts.dischargeItem(FEdition), rgpTransfer);
     FTransferChoice->addButton(transfer, kTransferId);
     FTransferChoice->addButton(discharge, kDischargeId);
     choiceLayout->place(transfer, QRect(8, 16, 113, 24));
@@ -188,10 +188,10 @@ void WardRegisterWindow::setupTabOrder()
 void WardRegisterWindow::setupAccessibleNames()
 {
     FNameLabel->setBuddy(edtName);
-    edtName->setAccessibleName(kNameLabel(FEdition));
+    edtName->setAccessibleName(kTexts.nameLabel(FEdition));
     FNumberLabel->setBuddy(edtNr);
-    edtNr->setAccessibleName(kNumberAccessible(FEdition));
-    redReport->setAccessibleName(kReportAccessible(FEdition));
+    edtNr->setAccessibleName(kTexts.numberAccessible(FEdition));
+    redReport->setAccessibleName(kTexts.reportAccessible(FEdition));
 }
 
 void WardRegisterWindow::connectHandlers()
@@ -226,13 +226,13 @@ void WardRegisterWindow::bmbRegisterClick()
     case WardDay::Registration::Registered:
         break;
     case WardDay::Registration::TableFull:
-        platform::showMessage(kTableFull(FEdition));
+        platform::showMessage(kTexts.tableFull(FEdition));
         break;
     case WardDay::Registration::NoTreatment:
-        platform::showMessage(kNoTreatment(FEdition));
+        platform::showMessage(kTexts.noTreatment(FEdition));
         break;
     case WardDay::Registration::NoName:
-        platform::showMessage(kNoName(FEdition));
+        platform::showMessage(kTexts.noName(FEdition));
         break;
     }
 }
@@ -253,14 +253,14 @@ void WardRegisterWindow::bmbRemoveClick()
 {
     const int number = platform::toInteger(edtNr->text());
     if (!FDay.isNumber(number)) {
-        platform::showMessage(kInvalidNumber(FEdition) + QString::number(FDay.count()));
+        platform::showMessage(kTexts.invalidNumber(FEdition) + QString::number(FDay.count()));
         return;
     }
     QString message;
     if (FTransferChoice->checkedId() == kTransferId)
-        message = FDay.transfer(number, platform::RegionalSettings::current()) + kTransferred(FEdition);
+        message = FDay.transfer(number, platform::RegionalSettings::current()) + kTexts.transferred(FEdition);
     else
-        message = FDay.discharge(number) + kDischarged(FEdition);
+        message = FDay.discharge(number) + kTexts.discharged(FEdition);
     platform::showInformation(message);
     ShowList();
 }
@@ -276,10 +276,10 @@ void WardRegisterWindow::mnuQuitClick()
 void WardRegisterWindow::ShowList()
 {
     patient_list::fill(*redReport->document(), FEdition, FDay, platform::RegionalSettings::current());
-    lblCount->setText(kCountPrefix(FEdition) + QString::number(FDay.count()));
+    lblCount->setText(kTexts.countPrefix(FEdition) + QString::number(FDay.count()));
 }
 
-std::unique_ptr<platform::Window> makeWardRegisterWindow(platform::Edition edition)
+std::unique_ptr<WardRegisterWindow> makeWardRegisterWindow(platform::Edition edition)
 {
     if (edition == platform::Edition::Afrikaans)
         return std::make_unique<TVRAAG2>();

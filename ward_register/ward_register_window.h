@@ -29,10 +29,11 @@ namespace ward {
 class WardRegisterWindow : public platform::Window
 {
 public:
-    explicit WardRegisterWindow(platform::Edition edition);
     ~WardRegisterWindow() override;
 
 protected:
+    explicit WardRegisterWindow(platform::Edition edition);
+
     // The Afrikaans edition's creation handler.
     void FormCreate();
 
@@ -83,6 +84,6 @@ private:
 };
 
 // The window of the given edition, as the program starts it.
-std::unique_ptr<platform::Window> makeWardRegisterWindow(platform::Edition edition);
+std::unique_ptr<WardRegisterWindow> makeWardRegisterWindow(platform::Edition edition);
 
 } // namespace ward

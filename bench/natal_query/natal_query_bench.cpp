@@ -19,12 +19,11 @@
 #include "database_connection.h"
 #include "natal_texts.h"
 #include "query_catalogue.h"
+#include "query_window.h"
 #include "result_grid.h"
 #include "result_model.h"
 #include "result_query.h"
 #include "sql_dialect_adapter.h"
-#include "tquestion_1.h"
-#include "tvraag1.h"
 
 #include "testing/vfs_shim.h"
 
@@ -149,11 +148,7 @@ struct SecondDesk
 
 std::unique_ptr<natal::QueryWindow> createWindow(platform::Edition edition)
 {
-    std::unique_ptr<natal::QueryWindow> window;
-    if (edition == platform::Edition::Afrikaans)
-        window = std::make_unique<natal::TVRAAG1>();
-    else
-        window = std::make_unique<natal::TQUESTION_1>();
+    std::unique_ptr<natal::QueryWindow> window = natal::makeQueryWindow(edition);
     platform::dispatch([&window] { window->created(); });
     window->show();
     QApplication::processEvents();

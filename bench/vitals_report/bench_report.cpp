@@ -9,8 +9,7 @@
 // Runs on the platform plugin it is given (QT_QPA_PLATFORM; offscreen when
 // unset), so under Xvfb with QT_QPA_PLATFORM=xcb it times the real window.
 
-#include "tquestion3.h"
-#include "tvraag_3.h"
+#include "vitals_report_window.h"
 
 #include "platform/regional_settings.h"
 #include "platform/testing/file_bytes.h"
@@ -35,8 +34,6 @@
 #include <sys/resource.h>
 
 using platform::testing::writeBytes;
-using vitals::TQUESTION3;
-using vitals::TVRAAG_3;
 using vitals::VitalsReportWindow;
 
 namespace {
@@ -125,11 +122,7 @@ double timeGrep(const QString& number)
 
 std::unique_ptr<VitalsReportWindow> openWindow(platform::Edition edition)
 {
-    std::unique_ptr<VitalsReportWindow> window;
-    if (edition == platform::Edition::Afrikaans)
-        window = std::make_unique<TVRAAG_3>();
-    else
-        window = std::make_unique<TQUESTION3>();
+    std::unique_ptr<VitalsReportWindow> window = vitals::makeVitalsReportWindow(edition);
     window->created();
     window->show();
     QCoreApplication::processEvents();

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "query_window.h"
 #include "result_grid.h"
 #include "result_model.h"
-#include "tquestion_1.h"
-#include "tvraag1.h"
 
 #include "testing/file_digest.h"
 #include "testing/other_desk.h"
@@ -240,10 +239,7 @@ void TestQueryWindow::addBothEditions()
 // As the program starts it: built, creation handler at the dispatch boundary, shown.
 void TestQueryWindow::createWindow(Edition edition)
 {
-    if (edition == Edition::Afrikaans)
-        FWindow = std::make_unique<natal::TVRAAG1>();
-    else
-        FWindow = std::make_unique<natal::TQUESTION_1>();
+    FWindow = natal::makeQueryWindow(edition);
     platform::dispatch([this] { FWindow->created(); });
     FWindow->show();
 }

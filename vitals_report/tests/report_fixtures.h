@@ -23,7 +23,7 @@ namespace vitals::testing {
 struct EditionTexts
 {
     platform::Edition edition;
-    QString caption, numberField, reportButton, reportView, viewFont;
+    QString windowName, caption, numberField, reportButton, reportView, viewFont;
     QString account, baby, birth, title, headers, units, invalid, printedTitle;
     // What a screen reader calls the number field and the report view.
     QString fieldName, viewName;
@@ -35,6 +35,7 @@ struct EditionTexts
 
 inline const EditionTexts kAfrikaans{
     .edition = platform::Edition::Afrikaans,
+    .windowName = "VRAAG_3",
     .caption = "VRAAG 3 - {MEMORANDUM}",
     .numberField = "edtNommer",
     .reportButton = "bmbVerslag",
@@ -58,6 +59,7 @@ inline const EditionTexts kAfrikaans{
 };
 inline const EditionTexts kEnglish{
     .edition = platform::Edition::English,
+    .windowName = "QUESTION3",
     .caption = "QUESTION 3 - {MEMORANDUM}",
     .numberField = "edtNumber",
     .reportButton = "bmbReport",

@@ -9,8 +9,7 @@
 
 #include "demo_samples.h"
 #include "report_printer.h"
-#include "tquestion3.h"
-#include "tvraag_3.h"
+#include "vitals_report_window.h"
 
 #include "platform/qt_dialog_host.h"
 #include "platform/regional_settings.h"
@@ -53,8 +52,7 @@
 using platform::Edition;
 using platform::testing::ScriptedDialogs;
 using platform::testing::ScriptedDialogsScope;
-using vitals::TQUESTION3;
-using vitals::TVRAAG_3;
+using vitals::makeVitalsReportWindow;
 using vitals::VitalsReportWindow;
 using namespace vitals::testing;
 
@@ -236,11 +234,7 @@ private Q_SLOTS:
 
 std::unique_ptr<VitalsReportWindow> TestVitalsWindow::openWindow(Edition edition)
 {
-    std::unique_ptr<VitalsReportWindow> window;
-    if (edition == Edition::Afrikaans)
-        window = std::make_unique<TVRAAG_3>();
-    else
-        window = std::make_unique<TQUESTION3>();
+    std::unique_ptr<VitalsReportWindow> window = makeVitalsReportWindow(edition);
     window->created();
     window->show();
     return window;
@@ -877,11 +871,7 @@ void TestVitalsWindow::saveUnderFileSizeLimit()
         char name[] = "vitals_report";
         char* argv[] = {name, nullptr};
         platform::Application::run(argc, argv, [edition, number]() -> std::unique_ptr<platform::Window> {
-            std::unique_ptr<VitalsReportWindow> window;
-            if (edition == Edition::Afrikaans)
-                window = std::make_unique<TVRAAG_3>();
-            else
-                window = std::make_unique<TQUESTION3>();
+            std::unique_ptr<VitalsReportWindow> window = makeVitalsReportWindow(edition);
             VitalsReportWindow* shown = window.get();
             QTimer::singleShot(0, shown, [shown, number] {
                 shown->findChild<QLineEdit*>(number)->setText(QStringLiteral("AB12"));
@@ -1123,6 +1113,7 @@ void TestVitalsWindow::focusAndNamesAtStart()
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
     ScriptedDialogsScope dialogs;
     auto window = openWindow(edition);
+    QCOMPARE(window->objectName(), t.windowName);
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto* field = window->findChild<QLineEdit*>(t.numberField);
