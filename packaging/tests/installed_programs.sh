@@ -67,6 +67,9 @@ expect_file "query samples" "$data/natal_query/BABIESINFO.mdb"
 out=$("$dest/usr/bin/natal_query_copy" --help 2>&1) || { echo "FAIL natal_query_copy --help: $out"; failed=1; }
 expect "natal_query_copy --help" "$out" "Exit status:"
 expect_file "copy tool's manual page" "$dest/usr/share/man/man1/natal_query_copy.1.gz"
+for schema in postgres_babainfo.sql postgres_babiesinfo.sql; do
+  expect_file "server schema" "$dest/usr/share/hospital-suite/sql/$schema"
+done
 
 # The ward register: a transfer lands in its data folder.
 for edition in af:edtNaam:chkFisio:bmbRegistreer:bmbVerwyder:WaakEenheid.txt \
