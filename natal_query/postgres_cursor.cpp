@@ -91,15 +91,19 @@ void PostgresCursor::describe(const PostgresStatement& statement)
         const Oid type = PQftype(description.get(), i);
         column.kind = statement.moneyColumns.contains(i) ? Kind::Money : kindOf(type);
         FColumns.append(column);
-        if (type == Int2 || type == Int4 || type == Int8)
-            FValues.append(Value::Integer);
-        else if (type == Float4 || type == Float8)
-            FValues.append(Value::Float);
-        else if (type == Numeric)
-            FValues.append(Value::Exact);
-        else
-            FValues.append(Value::Text);
+        FValues.append(valueOf(type));
     }
+}
+
+PostgresCursor::Value PostgresCursor::valueOf(Oid type)
+{
+    if (type == Int2 || type == Int4 || type == Int8)
+        return Value::Integer;
+    if (type == Float4 || type == Float8)
+        return Value::Float;
+    if (type == Numeric)
+        return Value::Exact;
+    return Value::Text;
 }
 
 void PostgresCursor::execute(const PostgresSession::Values& values)
@@ -136,30 +140,40 @@ bool PostgresCursor::next()
 
 void PostgresCursor::appendTo(RowStore& rows) const
 {
-    const PGresult* row = FRow.get();
-    for (int i = 0; i < FValues.size(); ++i) {
-        if (PQgetisnull(row, 0, i)) {
-            rows.appendNull();
-            continue;
-        }
-        const char* text = PQgetvalue(row, 0, i);
-        const int size = PQgetlength(row, 0, i);
-        switch (FValues[i]) {
-        case Value::Integer:
-            rows.appendInteger(numberOf<qint64>(text, size));
-            break;
-        case Value::Float:
-            rows.appendFloat(numberOf<double>(text, size));
-            break;
-        case Value::Exact:
-            rows.appendDecimal(text, size);
-            break;
-        case Value::Text:
-            rows.appendText(text, size);
-            break;
-        }
-    }
+    for (int i = 0; i < FValues.size(); ++i)
+        appendValue(FRow.get(), 0, i, FValues[i], rows);
     rows.endRow();
+}
+
+void PostgresCursor::appendRow(const PGresult* result, int row, RowStore& rows)
+{
+    for (int i = 0; i < PQnfields(result); ++i)
+        appendValue(result, row, i, valueOf(PQftype(result, i)), rows);
+    rows.endRow();
+}
+
+void PostgresCursor::appendValue(const PGresult* result, int row, int column, Value value, RowStore& rows)
+{
+    if (PQgetisnull(result, row, column)) {
+        rows.appendNull();
+        return;
+    }
+    const char* text = PQgetvalue(result, row, column);
+    const int size = PQgetlength(result, row, column);
+    switch (value) {
+    case Value::Integer:
+        rows.appendInteger(numberOf<qint64>(text, size));
+        break;
+    case Value::Float:
+        rows.appendFloat(numberOf<double>(text, size));
+        break;
+    case Value::Exact:
+        rows.appendDecimal(text, size);
+        break;
+    case Value::Text:
+        rows.appendText(text, size);
+        break;
+    }
 }
 
 } // namespace natal

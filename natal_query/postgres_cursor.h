@@ -28,8 +28,15 @@ public:
     bool next() override;
     void appendTo(RowStore& rows) const override;
 
+    // Row `row` of `result` kept as the cursor keeps its rows, so that a row
+    // a change gives back compares equal with the rows read.
+    static void appendRow(const PGresult* result, int row, RowStore& rows);
+
 private:
     enum class Value { Integer, Float, Exact, Text };
+
+    static Value valueOf(Oid type);
+    static void appendValue(const PGresult* result, int row, int column, Value value, RowStore& rows);
 
     void describe(const PostgresStatement& statement);
     void execute(const PostgresSession::Values& values);

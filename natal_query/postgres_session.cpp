@@ -7,6 +7,7 @@
 #include "sql_dialect_adapter.h"
 
 #include <QDate>
+#include <QLocale>
 #include <algorithm>
 #include <cerrno>
 
@@ -22,8 +23,17 @@ constexpr int kSliceMs = 10;
 // that no statement runs before it: text is UTF-8, dates come as the file
 // holds them (yyyy-mm-dd), and a row lock is waited for as long as the
 // file's lock is.
-const QByteArray kOptions = QByteArrayLiteral("-c DateStyle=ISO -c lock_timeout=")
-    + QByteArray::number(LockWait::kLimitMs);
+QByteArray optionsFor(int lockLimitMs)
+{
+    return QByteArrayLiteral("-c DateStyle=ISO -c lock_timeout=") + QByteArray::number(lockLimitMs);
+}
+
+// The server gave up waiting for another session's lock (lock_timeout).
+bool isLockTimeout(const PGresult* result)
+{
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state && qstrcmp(state, "55P03") == 0;
+}
 
 QString trimmed(const char* text)
 {
@@ -82,7 +92,8 @@ void PostgresSession::open(const ServerAddress& address)
     FAddress = address;
     auto keywords = FAddress.keywords;
     keywords.append(std::pair(QByteArrayLiteral("client_encoding"), QByteArrayLiteral("UTF8")));
-    keywords.append(std::pair(QByteArrayLiteral("options"), kOptions));
+    FLockLimitMs = FWait.limitMs();
+    keywords.append(std::pair(QByteArrayLiteral("options"), optionsFor(FLockLimitMs)));
     std::vector<const char*> keys;
     std::vector<const char*> values;
     for (const auto& [key, value] : std::as_const(keywords)) {
@@ -248,7 +259,11 @@ const ServerTable& PostgresSession::table(Oid oid)
 // only reading again tells.
 void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
 {
-    const QString reason = result ? errorText(result) : connectionText();
+    const QString reason = !result ? connectionText()
+        : isLockTimeout(result)    ? QStringLiteral("the row is locked by another session, whose change has not "
+                                                       "ended within %1 seconds")
+                                      .arg(QLocale::c().toString(FLockLimitMs / 1000.0))
+                                : errorText(result);
     // What the server still sends of a failed statement is read, so that the
     // connection is free for the next, or found closed (a server shutting
     // down answers with its reason and then closes).

@@ -39,7 +39,8 @@ struct ServerTable
 //
 // The session is set up so that what it reads looks as the file's values
 // do (UTF-8 text, ISO dates) and so that a statement waits for another
-// session's row lock no longer than the file's lock is waited for.
+// session's row lock no longer than the file's lock is waited for (the
+// wait's limit as the session connects).
 //
 // Failures raise DatabaseError with the server's own text and, where the
 // connection itself failed, the server's address. A connection that is lost
@@ -92,6 +93,7 @@ private:
     ServerAddress FAddress;
     LockWait& FWait;
     PGconn* FConnection = nullptr;
+    int FLockLimitMs = 0; // the wait for another session's lock, set as it connected
     QHash<Oid, ServerTable> FTables;
 };
 

@@ -2,7 +2,7 @@
 #include "row_writer.h"
 
 #include "database_connection.h"
-#include "database_error.h"
+#include "postgres_row_writer.h"
 #include "sqlite_row_writer.h"
 
 namespace natal {
@@ -11,8 +11,7 @@ std::unique_ptr<RowWriter> RowWriter::forConnection(DatabaseConnection& connecti
                                                     const QStringList& columns)
 {
     if (connection.isServer())
-        throw DatabaseError(QStringLiteral("This result cannot be changed on the database server: "
-                                           "a change from the grid is not written there yet"));
+        return std::make_unique<PostgresRowWriter>(connection, table, columns);
     return std::make_unique<SqliteRowWriter>(connection, table, columns);
 }
 

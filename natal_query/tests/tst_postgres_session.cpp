@@ -28,6 +28,8 @@ using natal::ResultModel;
 using natal::testing::TestServer;
 using platform::Edition;
 
+Q_DECLARE_METATYPE(Edition)
+
 namespace {
 using Kind = ResultColumn::Kind;
 
@@ -52,6 +54,16 @@ public:
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
             return {};
         return QString::fromUtf8(PQerrorMessage(FConnection));
+    }
+
+    // The first value `sql` gives, as the server writes it.
+    QString value(const QString& sql)
+    {
+        PGresult* result = PQexec(FConnection, sql.toUtf8().constData());
+        const QString text = PQntuples(result) > 0 ? QString::fromUtf8(PQgetvalue(result, 0, 0))
+                                                   : QString::fromUtf8(PQerrorMessage(FConnection));
+        PQclear(result);
+        return text;
     }
 
 private:
@@ -90,7 +102,12 @@ private Q_SLOTS:
     void readWhileAnotherDeskWrites();
     void readLeftEarly();
     void restComesSlowly();
-    void gridChangeRefused();
+    void changeMatchesTheRowAsRead_data();
+    void changeMatchesTheRowAsRead();
+    void twoDesksChangeTheSameRow_data();
+    void twoDesksChangeTheSameRow();
+    void rowsAlikeNotChanged();
+    void changeWhileResultIsRead();
 
 private:
     void connectTo(const QString& database);
@@ -236,21 +253,122 @@ void TestPostgresSession::restComesSlowly()
     QCOMPARE(FModel->index(299, 0).data().toString(), "300");
 }
 
-// Until rows are written back on the server, an edit and a deletion are
-// refused before anything is sent, and the table stays as it was.
-void TestPostgresSession::gridChangeRefused()
+// A change finds its row by the values as read, to their last digit: money
+// with more digits than the grid shows, a weight no short decimal holds, and
+// NULL matched by NULL. The values the row then holds are shown.
+void TestPostgresSession::changeMatchesTheRowAsRead_data()
 {
-    FQuery->open("SELECT * FROM Doctors ORDER BY PracNum");
-    QVERIFY(FModel->isEditable());
+    QTest::addColumn<Edition>("edition");
+    QTest::newRow("af") << Edition::Afrikaans;
+    QTest::newRow("en") << Edition::English;
+}
+
+void TestPostgresSession::changeMatchesTheRowAsRead()
+{
+    QFETCH(Edition, edition);
+    const auto pick = [edition](const char* af, const char* en) { return edition == Edition::Afrikaans ? af : en; };
+    const QString database = TestServer::shared().createDatabase(edition, true);
+    connectTo(database);
+    OtherDesk desk(database);
+    QCOMPARE(desk.exec(pick("INSERT INTO \"Dokters\" VALUES ('EXA001', 'EXACT', 610.1234)",
+                            "INSERT INTO \"Doctors\" VALUES ('EXA001', 'EXACT', 610.1234)")),
+             QString());
+    QCOMPARE(desk.exec(pick("INSERT INTO \"Babas\" VALUES ('Exact', 'Pi', '2010-02-03', 3.141592653589793, 'F', 4)",
+                            "INSERT INTO \"Babies\" VALUES ('Exact', 'Pi', '2010-02-03', 3.141592653589793, 'F', 4)")),
+             QString());
     QSignalSpy failures(FModel.get(), &ResultModel::failed);
-    QVERIFY(!FModel->setData(FModel->index(0, 1), "CHANGED"));
+
+    FQuery->open(pick("SELECT * FROM Dokters WHERE PraktykNom = :n", "SELECT * FROM Doctors WHERE PracNum = :n"),
+                 {{":n", "EXA001"}});
+    QVERIFY(FModel->setData(FModel->index(0, 1), "EXACT CHANGED"));
+    QCOMPARE(FModel->index(0, 1).data().toString(), "EXACT CHANGED");
+    QVERIFY(FModel->setData(FModel->index(0, 2), "777,5"));
+    QCOMPARE(FModel->index(0, 2).data().toString(), "R777,50");
+    QCOMPARE(desk.value(pick("SELECT \"Dokter\" || ' ' || \"Tarief\" FROM \"Dokters\" WHERE \"PraktykNom\" = 'EXA001'",
+                             "SELECT \"Doctor\" || ' ' || \"Tariff\" FROM \"Doctors\" WHERE \"PracNum\" = 'EXA001'")),
+             "EXACT CHANGED 777.5000");
+
+    FQuery->open(pick("SELECT * FROM Babas WHERE Van = :n", "SELECT * FROM Babies WHERE Surname = :n"),
+                 {{":n", "Exact"}});
+    QVERIFY(FModel->setData(FModel->index(0, 1), "Tau"));
+    QCOMPARE(failures.size(), 0);
+    QCOMPARE(desk.value(pick("SELECT \"Voornaam\" FROM \"Babas\" WHERE \"Van\" = 'Exact'",
+                             "SELECT \"FirstName\" FROM \"Babies\" WHERE \"Surname\" = 'Exact'")),
+             "Tau");
+}
+
+void TestPostgresSession::twoDesksChangeTheSameRow_data()
+{
+    changeMatchesTheRowAsRead_data();
+}
+
+// Two desks read the same doctor; the second's change comes after the
+// first's is stored, and is refused: the first's change is not lost, and
+// the second desk's cell shows what it read.
+void TestPostgresSession::twoDesksChangeTheSameRow()
+{
+    QFETCH(Edition, edition);
+    const auto pick = [edition](const char* af, const char* en) { return edition == Edition::Afrikaans ? af : en; };
+    const QString database = TestServer::shared().createDatabase(edition, true);
+    const QString statement = pick("SELECT * FROM Dokters WHERE PraktykNom = \"NEL405\"",
+                                   "SELECT * FROM Doctors WHERE PracNum = \"NEL405\"");
+    connectTo(database);
+    FQuery->open(statement);
+    DatabaseConnection second;
+    second.setConnectionString(TestServer::shared().connectionString(database));
+    ResultModel secondModel(second, platform::RegionalSettings::current());
+    natal::ResultQuery(second, secondModel).open(statement);
+    QSignalSpy failures(&secondModel, &ResultModel::failed);
+
+    QVERIFY(FModel->setData(FModel->index(0, 2), "777"));
+    QVERIFY(!secondModel.setData(secondModel.index(0, 1), "NEL CHANGED"));
     QCOMPARE(failures.size(), 1);
-    const QString refusal = errorOf(
-        [&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); });
-    QVERIFY2(refusal.contains("cannot be changed on the database server"), qPrintable(refusal));
-    QCOMPARE(errorOf([this] { FModel->deleteRow(0); }), refusal);
-    FQuery->open("SELECT Doctor FROM Doctors ORDER BY PracNum");
-    QCOMPARE(firstColumn(*FModel), (QStringList{"ABRAHAMS J", "MOKOENA T", "NEL M", "SMITH R", "VAN DER MERWE P"}));
+    QCOMPARE(errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
+             "The row was not changed: it has been changed or deleted since it was read");
+    QCOMPARE(secondModel.index(0, 1).data().toString(), "NEL M");
+    OtherDesk desk(database);
+    QCOMPARE(desk.value(pick("SELECT \"Dokter\" || ' ' || \"Tarief\" FROM \"Dokters\" WHERE \"PraktykNom\" = 'NEL405'",
+                             "SELECT \"Doctor\" || ' ' || \"Tariff\" FROM \"Doctors\" WHERE \"PracNum\" = 'NEL405'")),
+             "NEL M 777.0000");
+}
+
+// Two babies alike in every column: neither a change nor a deletion can
+// tell them apart, and both stay as they were.
+void TestPostgresSession::rowsAlikeNotChanged()
+{
+    OtherDesk desk(FDatabase);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(desk.exec("INSERT INTO \"Babies\" VALUES ('Twin', 'Same', '2010-02-03', 3.25, 'F', 4, NULL, NULL)"),
+                 QString());
+    FQuery->open("SELECT Surname, FirstName FROM Babies WHERE Surname = \"Twin\"");
+    QSignalSpy failures(FModel.get(), &ResultModel::failed);
+    QVERIFY(!FModel->setData(FModel->index(0, 1), "Other"));
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
+             "The row was not changed: more than one row holds the same values");
+    QCOMPARE(errorOf([this] { FModel->deleteRow(0); }),
+             "The row was not deleted: more than one row holds the same values");
+    QCOMPARE(desk.value("SELECT count(*) FROM \"Babies\" WHERE \"Surname\" = 'Twin' AND \"FirstName\" = 'Same'"), "2");
+}
+
+// A change in a result still being read is stored and committed at once:
+// another desk sees it while the desk that made it has not been asked to
+// read further, and writes meanwhile are not held back.
+void TestPostgresSession::changeWhileResultIsRead()
+{
+    OtherDesk desk(FDatabase);
+    QCOMPARE(desk.exec("INSERT INTO \"Doctors\" SELECT 'GEN' || i, 'DOCTOR ' || i, 400 + i "
+                       "FROM generate_series(1, 3000) i"),
+             QString());
+    FQuery->open("SELECT * FROM Doctors ORDER BY PracNum");
+    QCOMPARE(FModel->rowState(), ResultModel::RowCount::Partial);
+    QCOMPARE(desk.exec("SET lock_timeout = '2s'; UPDATE \"Doctors\" SET \"Tariff\" = 1 WHERE \"PracNum\" = 'GEN9'"),
+             QString());
+    QCOMPARE(FModel->index(0, 0).data().toString(), "ABR112");
+    QVERIFY(FModel->setData(FModel->index(0, 2), "777"));
+    QCOMPARE(desk.value("SELECT \"Tariff\" FROM \"Doctors\" WHERE \"PracNum\" = 'ABR112'"), "777.0000");
+    QCOMPARE(FModel->rowCount(), 3005);
+    QCOMPARE(FModel->index(0, 2).data().toString(), "R777,00");
 }
 
 QTEST_MAIN(TestPostgresSession)
