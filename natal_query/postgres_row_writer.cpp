@@ -82,8 +82,8 @@ QVariantList PostgresRowWriter::update(const QVariantList& readValues, int colum
     PostgresSession::Values values{bound(value)};
     values.insert(values.end(), row.values.cbegin(), row.values.cend());
     const PgResult result = run(QStringLiteral("UPDATE %1 SET %2 = $1 WHERE %3 AND %4 RETURNING %5")
-                                    .arg(name(FTable), name(FColumns[column]), row.condition,
-                                         onlyOneRowCondition(row), returned.join(QStringLiteral(", "))),
+                                    .arg(name(FTable), name(FColumns[column]), row.condition, onlyOneRowCondition(row),
+                                         returned.join(QStringLiteral(", "))),
                                 values, QStringLiteral("The change was not saved"));
     if (PQntuples(result.get()) != 1)
         refuse(readValues, QStringLiteral("changed"));
@@ -108,8 +108,9 @@ void PostgresRowWriter::refuse(const QVariantList& readValues, const QString& ac
     PostgresSession& session = FConnection.session();
     PgResult count;
     try {
-        count = session.run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(name(FTable), row.condition).toUtf8(),
-                            row.values, Purpose::Read);
+        count = session.run(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(name(FTable), row.condition).toUtf8(), row.values,
+            Purpose::Read);
     } catch (const DatabaseError& error) {
         throw DatabaseError(QStringLiteral("The row cannot be found"), error);
     }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The query window of both editions on a database server: each command
 // against the same command on the file, what a refused login and a server
-// gone in the middle of a session show, command 7 twice.
+// gone in the middle of a session show, command 7 twice, the grid's changes
+// and what another session's lock or a connection lost does to them.
 #include "connection_string.h"
 #include "database_connection.h"
 #include "natal_texts.h"
@@ -21,11 +22,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <libpq-fe.h>
 
 using natal::testing::TestServer;
 using platform::Edition;
@@ -44,6 +50,48 @@ QString databaseName(Edition edition)
 
 // Each row as the grid shows it: its cells' displayed texts joined by " | ".
 using Shown = QStringList;
+
+QString pick(Edition edition, const char* af, const char* en)
+{
+    return QString::fromUtf8(edition == Edition::Afrikaans ? af : en);
+}
+
+// VAN DER MERWE P's tariff, as the server holds it.
+QString tariffSql(Edition edition)
+{
+    return pick(edition, "SELECT \"Tarief\" FROM \"Dokters\" WHERE \"Dokter\" = 'VAN DER MERWE P'",
+                "SELECT \"Tariff\" FROM \"Doctors\" WHERE \"Doctor\" = 'VAN DER MERWE P'");
+}
+
+// Another desk's session on the same database.
+class OtherDesk
+{
+public:
+    explicit OtherDesk(const QString& database)
+        : FConnection(PQconnectdb(TestServer::shared().libpqConnectionInfo(database).constData()))
+    {
+    }
+    ~OtherDesk() { PQfinish(FConnection); }
+    OtherDesk(const OtherDesk&) = delete;
+    OtherDesk& operator=(const OtherDesk&) = delete;
+
+    // The first value `sql` gives, or the server's error.
+    QString value(const QString& sql)
+    {
+        PGresult* result = PQexec(FConnection, sql.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(result);
+        QString text;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            text = QString::fromUtf8(PQerrorMessage(FConnection));
+        else if (PQntuples(result) > 0)
+            text = QString::fromUtf8(PQgetvalue(result, 0, 0));
+        PQclear(result);
+        return text;
+    }
+
+private:
+    PGconn* FConnection;
+};
 } // namespace
 
 Q_DECLARE_METATYPE(Order)
@@ -63,8 +111,16 @@ private Q_SLOTS:
     void refusedLogin_data();
     void refusedLogin();
     void serverGoneMidSession();
+    void editStoredAndShown_data();
+    void editStoredAndShown();
+    void editMeetsLockedRow_data();
+    void editMeetsLockedRow();
+    void deletingARow_data();
+    void deletingARow();
 
 private:
+    static natal::ResultGrid* grid(const natal::QueryWindow& window);
+    static QLineEdit* startEditingTariff(natal::QueryWindow& window, const QString& typed);
     void addBothEditions();
     std::unique_ptr<natal::QueryWindow> createWindow(Edition edition, const QString& connectionString);
     static void click(natal::QueryWindow& window, int command);
@@ -315,6 +371,187 @@ void TestQueryWindowServer::serverGoneMidSession()
     server->start();
     click(*window, 1);
     QCOMPARE(dialogs.errors().size(), 1);
+    QCOMPARE(shown(*window).size(), 5);
+}
+
+natal::ResultGrid* TestQueryWindowServer::grid(const natal::QueryWindow& window)
+{
+    return window.findChild<natal::ResultGrid*>(QStringLiteral("dbgResult"));
+}
+
+// Command 1, and `typed` into VAN DER MERWE P's tariff (610), still in its editor.
+QLineEdit* TestQueryWindowServer::startEditingTariff(natal::QueryWindow& window, const QString& typed)
+{
+    click(window, 1);
+    natal::ResultGrid* result = grid(window);
+    result->setCurrentIndex(result->model()->index(0, 1));
+    QTest::keyClick(result, Qt::Key_F2);
+    auto* editor = result->findChild<QLineEdit*>();
+    if (editor)
+        editor->setText(typed);
+    return editor;
+}
+
+void TestQueryWindowServer::editStoredAndShown_data()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<QString>("ending"); // how the value leaves its cell
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString ed = edition == Edition::Afrikaans ? QStringLiteral("af ") : QStringLiteral("en ");
+        for (const char* ending : {"Enter", "next command", "window closed"})
+            QTest::newRow(qPrintable(ed + ending)) << edition << QString::fromLatin1(ending);
+    }
+}
+
+// A tariff changed from 610 to 777 is stored on the server however the cell
+// is left, and shown as stored.
+void TestQueryWindowServer::editStoredAndShown()
+{
+    QFETCH(Edition, edition);
+    QFETCH(QString, ending);
+    ScriptedDialogsScope dialogs;
+    TestServer& server = TestServer::shared();
+    const QString database = server.createDatabase(edition, true);
+    const auto window = createWindow(edition, server.connectionString(database));
+    QLineEdit* editor = startEditingTariff(*window, QStringLiteral("777"));
+    QVERIFY(editor);
+    if (ending == u"Enter") {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the delegate commits on a queued call
+        QCOMPARE(shown(*window).first(), "VAN DER MERWE P | R777,00");
+    } else if (ending == u"next command") {
+        click(*window, 3);
+        QCOMPARE(headers(*window).size(), 1); // the command ran all the same
+    } else {
+        window->close();
+        QVERIFY(!window->isVisible());
+    }
+    QCOMPARE(dialogs.errors(), QStringList());
+    QCOMPARE(OtherDesk(database).value(tariffSql(edition)), "777.0000");
+}
+
+void TestQueryWindowServer::editMeetsLockedRow_data()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<QString>("lock"); // what becomes of the other session's lock during the wait
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("error");
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString ed = edition == Edition::Afrikaans ? QStringLiteral("af ") : QStringLiteral("en ");
+        QTest::newRow(qPrintable(ed + "released")) << edition << "released"
+                                                   << "R777,00" << QString();
+        QTest::newRow(qPrintable(ed + "held"))
+            << edition << "held"
+            << "R610,00"
+            << "The change was not saved: the row is locked by another session, whose change has not ended "
+               "within 0.3 seconds.";
+        QTest::newRow(qPrintable(ed + "connection lost"))
+            << edition << "connection lost"
+            << "R610,00"
+            << "The change may or may not have been stored, since the connection to the database server";
+    }
+}
+
+// Another session holds VAN DER MERWE P's row (BEGIN; SELECT … FOR UPDATE)
+// while the tariff is changed to 777 and Enter pressed. The change waits,
+// the window busy and deaf to input; the lock released, it is stored and
+// shown; held past the wait, or the connection lost while it waits, the
+// reason is reported and the cell shows 610 again, as the server holds. The
+// next command connects again where the connection was lost.
+void TestQueryWindowServer::editMeetsLockedRow()
+{
+    QFETCH(Edition, edition);
+    QFETCH(QString, lock);
+    QFETCH(QString, shown);
+    QFETCH(QString, error);
+    ScriptedDialogsScope dialogs;
+    TestServer& server = TestServer::shared();
+    const QString database = server.createDatabase(edition, true);
+    const auto window = createWindow(edition, server.connectionString(database));
+    if (lock == u"held") {
+        // The wait's limit is the session's from its next connection on.
+        window->connection().lockWait().setLimitMs(300);
+        window->connection().close();
+    }
+    QLineEdit* editor = startEditingTariff(*window, QStringLiteral("777"));
+    QVERIFY(editor);
+    OtherDesk other(database);
+    QCOMPARE(other.value("BEGIN"), QString());
+    QCOMPARE(other.value(tariffSql(edition) + " FOR UPDATE"), "610.0000");
+
+    bool finished = false;
+    const auto* model = window->findChild<natal::ResultModel*>(QStringLiteral("dsrQ1"));
+    connect(model, &QAbstractItemModel::dataChanged, this, [&finished] { finished = true; });
+    connect(model, &natal::ResultModel::failed, this, [&finished] { finished = true; });
+    bool waited = false;
+    std::function<void()> watch = [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (!finished && (!cursor || cursor->shape() != Qt::WaitCursor)) {
+            QTimer::singleShot(0, watch);
+            return;
+        }
+        if (finished || waited)
+            return;
+        waited = true;
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+        if (lock == u"released")
+            QCOMPARE(other.value("COMMIT"), QString());
+        if (lock == u"connection lost")
+            QCOMPARE(other.value("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "WHERE datname = current_database() AND pid <> pg_backend_pid()"),
+                     "t");
+    };
+    QTimer::singleShot(0, watch);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(finished);
+    QVERIFY(waited);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(headers(*window).size(), 2); // command 3 did not run
+    QCOMPARE(this->shown(*window).first(), "VAN DER MERWE P | " + shown);
+    QCOMPARE(dialogs.errors().size(), error.isEmpty() ? 0 : 1);
+    if (!error.isEmpty())
+        QVERIFY2(dialogs.errors().first().startsWith(error), qPrintable(dialogs.errors().first()));
+    if (lock == u"connection lost")
+        QVERIFY(dialogs.errors().first().endsWith("The next command shows what is stored."));
+    other.value("ROLLBACK");
+    QCOMPARE(other.value(tariffSql(edition)), shown == u"R777,00" ? "777.0000" : "610.0000");
+    click(*window, 1);
+    QCOMPARE(this->shown(*window).first(), "VAN DER MERWE P | " + shown);
+    QCOMPARE(dialogs.errors().size(), error.isEmpty() ? 0 : 1);
+}
+
+void TestQueryWindowServer::deletingARow_data()
+{
+    addBothEditions();
+}
+
+// Ctrl+Delete asks first; a no deletes nothing, a yes deletes the one row
+// on the server.
+void TestQueryWindowServer::deletingARow()
+{
+    QFETCH(Edition, edition);
+    ScriptedDialogsScope dialogs;
+    TestServer& server = TestServer::shared();
+    const QString database = server.createDatabase(edition, true);
+    const auto window = createWindow(edition, server.connectionString(database));
+    OtherDesk desk(database);
+    const QString count = pick(edition, "SELECT count(*) FROM \"Dokters\"", "SELECT count(*) FROM \"Doctors\"");
+    click(*window, 7);
+    natal::ResultGrid* result = grid(*window);
+    result->setCurrentIndex(result->model()->index(1, 0)); // HOLT K
+    QVERIFY(shown(*window).at(1).startsWith("HOL763"));
+    dialogs.confirmAnswers.enqueue(false);
+    QTest::keyClick(result, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(desk.value(count), "6");
+    dialogs.confirmAnswers.enqueue(true);
+    QTest::keyClick(result, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(dialogs.texts(platform::testing::ScriptedDialogs::Kind::Confirm),
+             (QStringList{"Delete record?", "Delete record?"}));
+    QCOMPARE(dialogs.errors(), QStringList());
+    QCOMPARE(desk.value(count), "5");
+    QCOMPARE(desk.value(pick(edition, "SELECT count(*) FROM \"Dokters\" WHERE \"PraktykNom\" = 'HOL763'",
+                             "SELECT count(*) FROM \"Doctors\" WHERE \"PracNum\" = 'HOL763'")),
+             "0");
     QCOMPARE(shown(*window).size(), 5);
 }
 
