@@ -254,16 +254,22 @@ const ServerTable& PostgresSession::table(Oid oid)
     return *FTables.insert(oid, table);
 }
 
+// A wait for another session's lock that ran out says so in the user's
+// words, as the file's does; the server's text names no row or desk.
+QString PostgresSession::reasonOf(const PGresult* result) const
+{
+    if (!isLockTimeout(result))
+        return errorText(result);
+    return QStringLiteral("the row is locked by another session, whose change has not ended within %1 seconds")
+        .arg(QLocale::c().toString(FLockLimitMs / 1000.0));
+}
+
 // A connection lost closes the session, so that the next statement
 // connects again. A change sent and then lost may have been stored or not:
 // only reading again tells.
 void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
 {
-    const QString reason = !result ? connectionText()
-        : isLockTimeout(result)    ? QStringLiteral("the row is locked by another session, whose change has not "
-                                                       "ended within %1 seconds")
-                                      .arg(QLocale::c().toString(FLockLimitMs / 1000.0))
-                                : errorText(result);
+    const QString reason = result ? reasonOf(result) : connectionText();
     // What the server still sends of a failed statement is read, so that the
     // connection is free for the next, or found closed (a server shutting
     // down answers with its reason and then closes).

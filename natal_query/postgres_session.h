@@ -89,6 +89,7 @@ private:
     bool waitFor(short events, const QDeadlineTimer& deadline);
     bool awaitResult();
     QString connectionText() const;
+    QString reasonOf(const PGresult* result) const;
 
     ServerAddress FAddress;
     LockWait& FWait;
