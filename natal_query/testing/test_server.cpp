@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "test_server.h"
 
+#include "connection_string.h"
+#include "records_copy.h"
+#include "server_address.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <libpq-fe.h>
-#include <sqlite3.h>
-
-#include <vector>
 
 namespace natal::testing {
 
@@ -56,65 +57,6 @@ QString schemaFile(platform::Edition edition)
 {
     return QStringLiteral(NATAL_SQL_DIR "/postgres_%1.sql")
         .arg(edition == platform::Edition::Afrikaans ? QStringLiteral("babainfo") : QStringLiteral("babiesinfo"));
-}
-
-using Database = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-Statement prepare(sqlite3* file, const QString& sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(file, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
-        fault(QString::fromUtf8(sqlite3_errmsg(file)));
-    return Statement(statement, &sqlite3_finalize);
-}
-
-// Every row of one table, each value sent as the engine's text for it (or
-// NULL) and converted by the server to the column's type.
-void copyTable(sqlite3* file, const QString& table, PGconn* server)
-{
-    const Statement rows = prepare(file, QStringLiteral("SELECT * FROM %1").arg(quotedName(table)));
-    const int columns = sqlite3_column_count(rows.get());
-    QStringList names, placeholders;
-    for (int column = 0; column < columns; ++column) {
-        names << quotedName(QString::fromUtf8(sqlite3_column_name(rows.get(), column)));
-        placeholders << QStringLiteral("$%1").arg(column + 1);
-    }
-    const QByteArray insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quotedName(table), names.join(QLatin1Char(',')),
-                                       placeholders.join(QLatin1Char(',')))
-                                  .toUtf8();
-    std::vector<const char*> values(columns);
-    int step;
-    while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        for (int column = 0; column < columns; ++column)
-            values[column] = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), column));
-        const Result result(
-            PQexecParams(server, insert.constData(), columns, nullptr, values.data(), nullptr, nullptr, 0), &PQclear);
-        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-            fault(table + QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(server)).trimmed());
-    }
-    if (step != SQLITE_DONE)
-        fault(QString::fromUtf8(sqlite3_errmsg(file)));
-}
-
-void copySampleRows(platform::Edition edition, PGconn* server)
-{
-    sqlite3* opened = nullptr;
-    const QString sampleFile = TestServer::sampleFile(edition);
-    const int status = sqlite3_open_v2(sampleFile.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
-    const Database file(opened, &sqlite3_close);
-    if (status != SQLITE_OK)
-        fault(sampleFile + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(file.get())));
-    const Statement tables = prepare(
-        file.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
-    QStringList names;
-    while (sqlite3_step(tables.get()) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0)));
-    execute(server, "BEGIN");
-    for (const QString& table : names)
-        copyTable(file.get(), table, server);
-    execute(server, "COMMIT");
 }
 
 } // namespace
@@ -223,8 +165,14 @@ QString TestServer::createDatabase(platform::Edition edition, bool withSampleRow
         fault(schema.fileName() + QStringLiteral(": ") + schema.errorString());
     const Connection database = connect(libpqConnectionInfo(name));
     execute(database.get(), schema.readAll());
-    if (withSampleRows)
-        copySampleRows(edition, database.get());
+    // The copy tool's own copy, so the tests' rows arrive as a hospital's do.
+    if (withSampleRows) {
+        try {
+            RecordsCopy::copy(sampleFile(edition), serverAddress(ConnectionString(connectionString(name))));
+        } catch (const platform::AppError& error) {
+            fault(error.message());
+        }
+    }
     return name;
 }
 

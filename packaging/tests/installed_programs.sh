@@ -6,7 +6,8 @@
 # that each program finds its files in the user's data folder, that a file
 # the user changed is kept, and that a data folder that cannot be made, or an
 # empty one shared through its group, is named in a message while the
-# program still starts.
+# program still starts. The copy tool runs from the path and has its manual
+# page.
 set -euo pipefail
 build=$1
 plugins=$2
@@ -61,6 +62,14 @@ out=$(start natal_query_en "")
 expect "natal_query_en" "$out" "stbQ1: Database is connected." "icon: present" "folder: $data/natal_query"
 expect_file "query samples" "$data/natal_query/BABAINFO.mdb"
 expect_file "query samples" "$data/natal_query/BABIESINFO.mdb"
+
+# The copy tool: on the path with its manual page, and it runs.
+out=$("$dest/usr/bin/natal_query_copy" --help 2>&1) || { echo "FAIL natal_query_copy --help: $out"; failed=1; }
+expect "natal_query_copy --help" "$out" "Exit status:"
+expect_file "copy tool's manual page" "$dest/usr/share/man/man1/natal_query_copy.1.gz"
+for schema in postgres_babainfo.sql postgres_babiesinfo.sql; do
+  expect_file "server schema" "$dest/usr/share/hospital-suite/sql/$schema"
+done
 
 # The ward register: a transfer lands in its data folder.
 for edition in af:edtNaam:chkFisio:bmbRegistreer:bmbVerwyder:WaakEenheid.txt \
