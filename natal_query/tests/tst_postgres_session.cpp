@@ -226,8 +226,9 @@ void TestPostgresSession::readLeftEarly()
 // stays one read, the reader's own turn not started inside it.
 void TestPostgresSession::restComesSlowly()
 {
-    const natal::PostgresStatement slow{"SELECT i FROM generate_series(1, 300) i "
-                                        "WHERE i <= 256 OR (SELECT true FROM pg_sleep(0.02))",
+    // Rows larger than the server's send buffer go out one by one.
+    const natal::PostgresStatement slow{"SELECT i, repeat('x', 9000) FROM generate_series(1, 300) i "
+                                        "CROSS JOIN LATERAL pg_sleep(CASE WHEN i > 256 THEN 0.02 ELSE 0 END)",
                                         {},
                                         {}};
     FModel->setResult(std::make_unique<natal::PostgresCursor>(FConnection->session(), slow, QVariantMap()));
