@@ -11,11 +11,21 @@
 //                      its lock; desk2_ms is its time to the whole result
 //                      (-1 without this option)
 //   natal_query_bench af|en COMMAND --sql   prints the SQLite statements
+//   natal_query_bench af|en COMMAND --postgres   prints them for psql, as the
+//                      program sends them to a server: a statement with the
+//                      year is prepared and executed with the year 2008 bound
+//
+// The window connects where the program would (natal_query.conf under
+// XDG_CONFIG_HOME), so the same driver times a database server. There the
+// window takes no lock of the file's: the second desk is told once the
+// first desk's statement is on its way, when its wait first serves the loop.
 //   natal_query_bench af|en all   the same for every baby, "SELECT * FROM" the
 //                                 babies' table, through the window's query
+//                                 (--second-desk too)
 //   natal_query_bench af|en 7 --desk   the second desk: prints "ready", waits
 //                      for a byte on its input, runs command 7 and prints
 //                      "ms" or the error
+#include "connection_settings.h"
 #include "database_connection.h"
 #include "natal_texts.h"
 #include "query_catalogue.h"
@@ -36,6 +46,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -65,6 +76,29 @@ int printStatements(platform::Edition edition, int command)
     return 0;
 }
 
+// The server's form; a bound year as an untyped value, as the program binds it.
+int printPostgres(platform::Edition edition, int command)
+{
+    const natal::QueryCatalogue catalogue(edition);
+    int prepared = 0;
+    for (const QString& statement : {catalogue.changeStatement(command), catalogue.selectStatement(command)}) {
+        if (statement.isEmpty())
+            continue;
+        const natal::PostgresStatement server = natal::SqlDialectAdapter::toPostgres(statement);
+        if (server.parameters.isEmpty()) {
+            std::printf("%s;\n", qPrintable(server.sql));
+            continue;
+        }
+        QStringList values;
+        for (const QString& name : server.parameters)
+            values.append(name == catalogue.yearParameter() ? QStringLiteral("'2008'") : QStringLiteral("NULL"));
+        std::printf("PREPARE q%d AS %s;\nEXECUTE q%d(%s);\n", prepared, qPrintable(server.sql), prepared,
+                    qPrintable(values.join(QStringLiteral(", "))));
+        ++prepared;
+    }
+    return 0;
+}
+
 // Runs the event loop until the model has read its whole result.
 void readWhole(const natal::ResultModel& model)
 {
@@ -83,17 +117,22 @@ struct LockClock
     qint64 longestNs = 0;
     int tellFd = -1;
 
+    void tellDesk()
+    {
+        if (tellFd < 0)
+            return;
+        [[maybe_unused]] const auto written = ::write(tellFd, "g", 1);
+        ::close(tellFd);
+        tellFd = -1;
+    }
+
     void watch()
     {
         clock.start();
         natal::testing::VfsShim::setLockWatcher([this](int now) {
             if (level == 0 && now > 0) {
                 since = clock.nsecsElapsed();
-                if (tellFd >= 0) {
-                    [[maybe_unused]] const auto written = ::write(tellFd, "g", 1);
-                    ::close(tellFd);
-                    tellFd = -1;
-                }
+                tellDesk();
             }
             if (level > 0 && now == 0)
                 longestNs = std::max(longestNs, clock.nsecsElapsed() - since);
@@ -178,10 +217,11 @@ int secondDesk(platform::Edition edition)
 
 // A result of every baby, read while the loop runs into a grid of the
 // window's size, so the peak counts the grid's own share of the rows.
-int allBabies(platform::Edition edition)
+int allBabies(platform::Edition edition, SecondDesk& desk)
 {
     natal::DatabaseConnection connection;
-    connection.setConnectionString(natal::kTexts.connectionString(edition));
+    const natal::ConnectionSettings settings = natal::ConnectionSettings::load(edition);
+    connection.setConnectionString(settings.connectionString());
     natal::ResultModel model(connection, platform::RegionalSettings::current());
     natal::ResultQuery query(connection, model);
     natal::ResultGrid grid(nullptr, &model);
@@ -189,7 +229,10 @@ int allBabies(platform::Edition edition)
     grid.show();
     QApplication::processEvents();
     LockClock locks;
+    locks.tellFd = desk.input;
     locks.watch();
+    if (settings.isServer())
+        QTimer::singleShot(0, [&locks] { locks.tellDesk(); });
     QElapsedTimer timer;
     timer.start();
     query.open(edition == platform::Edition::Afrikaans ? QStringLiteral("SELECT * FROM Babas")
@@ -198,7 +241,10 @@ int allBabies(platform::Edition edition)
     readWhole(model);
     const double whole = double(timer.nsecsElapsed()) / 1e6;
     natal::testing::VfsShim::setLockWatcher({});
-    std::printf("%.1f %.1f %ld %d %.1f -1\n", first, whole, peakKib(), model.rowCount(), double(locks.longestNs) / 1e6);
+    locks.tellDesk();
+    const double desk2 = desk.pid > 0 ? desk.finish() : -1;
+    std::printf("%.1f %.1f %ld %d %.1f %.1f\n", first, whole, peakKib(), model.rowCount(),
+                double(locks.longestNs) / 1e6, desk2);
     return 0;
 }
 } // namespace
@@ -219,13 +265,13 @@ int main(int argc, char** argv)
     };
     if (option("--sql"))
         return printStatements(edition, command);
+    if (option("--postgres"))
+        return printPostgres(edition, command);
 
     natal::testing::VfsShim::install();
     QApplication app(argc, argv);
     if (option("--accessible"))
         QAccessible::setActive(true);
-    if (qstrcmp(argv[2], "all") == 0)
-        return allBabies(edition);
     if (option("--desk"))
         return secondDesk(edition);
     SecondDesk desk;
@@ -233,6 +279,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "error: the second desk did not start\n");
         return 1;
     }
+    if (qstrcmp(argv[2], "all") == 0)
+        return allBabies(edition, desk);
     platform::testing::ScriptedDialogsScope dialogs;
     dialogs.inputAnswers.enqueue(QStringLiteral("2008"));
     const std::unique_ptr<natal::QueryWindow> window = createWindow(edition);
@@ -243,6 +291,8 @@ int main(int argc, char** argv)
     LockClock locks;
     locks.tellFd = desk.input;
     locks.watch();
+    if (natal::ConnectionSettings::load(edition).isServer())
+        QTimer::singleShot(0, [&locks] { locks.tellDesk(); });
     QElapsedTimer timer;
     timer.start();
     button->click();
@@ -251,6 +301,8 @@ int main(int argc, char** argv)
     readWhole(*result);
     const double whole = double(timer.nsecsElapsed()) / 1e6;
     natal::testing::VfsShim::setLockWatcher({});
+    // A command done before the loop ran lets the desk go now.
+    locks.tellDesk();
     const double desk2 = desk.pid > 0 ? desk.finish() : -1;
 
     const QStringList errors = dialogs.errors();
