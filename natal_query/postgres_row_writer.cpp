@@ -114,10 +114,7 @@ void PostgresRowWriter::refuse(const QVariantList& readValues, const QString& ac
     } catch (const DatabaseError& error) {
         throw DatabaseError(QStringLiteral("The row cannot be found"), error);
     }
-    if (qstrcmp(PQgetvalue(count.get(), 0, 0), "0") == 0)
-        throw DatabaseError(
-            QStringLiteral("The row was not %1: it has been changed or deleted since it was read").arg(action));
-    throw DatabaseError(QStringLiteral("The row was not %1: more than one row holds the same values").arg(action));
+    refuseChange(action, qstrcmp(PQgetvalue(count.get(), 0, 0), "0") != 0);
 }
 
 } // namespace natal

@@ -29,6 +29,11 @@ public:
     // table then holds in that row (after the column's type conversion).
     virtual QVariantList update(const QVariantList& readValues, int column, const QVariant& value) = 0;
     virtual void remove(const QVariantList& readValues) = 0;
+
+protected:
+    // Why a change that touched no row was refused: `action` ("changed",
+    // "deleted") and whether any row still holds the values read.
+    [[noreturn]] static void refuseChange(const QString& action, bool anyRowMatches);
 };
 
 } // namespace natal

@@ -140,10 +140,7 @@ int SqliteRowWriter::countMatches(const QVariantList& readValues)
 
 void SqliteRowWriter::refuse(const QVariantList& readValues, const QString& action)
 {
-    if (countMatches(readValues) == 0)
-        throw DatabaseError(
-            QStringLiteral("The row was not %1: it has been changed or deleted since it was read").arg(action));
-    throw DatabaseError(QStringLiteral("The row was not %1: more than one row holds the same values").arg(action));
+    refuseChange(action, countMatches(readValues) != 0);
 }
 
 } // namespace natal
