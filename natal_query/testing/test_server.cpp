@@ -191,6 +191,18 @@ QString TestServer::tlsConnectionString(const QString& database) const
         .arg(QString::number(FPort), database, user(), caFile());
 }
 
+QString TestServer::makeUnrelatedCa(const QString& folder)
+{
+    const QString certificate = folder + QStringLiteral("/other.crt");
+    const int status = QProcess::execute(
+        QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+         QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+         QStringLiteral("-keyout"), folder + QStringLiteral("/other.key"), QStringLiteral("-out"), certificate,
+         QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=another CA")});
+    return status == 0 ? certificate : QString();
+}
+
 QByteArray TestServer::libpqConnectionInfo(const QString& database) const
 {
     return "host=" + connectionValue(FFolder) + " port=" + QByteArray::number(FPort)

@@ -56,6 +56,9 @@ public:
     QString tlsConnectionString(const QString& database) const;
     // libpq's "key=value" form over the socket, for a test's own connections.
     QByteArray libpqConnectionInfo(const QString& database) const;
+    // A CA of its own in `folder` that signed no server's certificate, as a
+    // forger's would be; gives its certificate's file, or nothing on failure.
+    static QString makeUnrelatedCa(const QString& folder);
 
     // The server goes away (sessions ended) and comes back with its data;
     // only for a private cluster.

@@ -17,6 +17,7 @@
 #include "platform/regional_settings.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <libpq-fe.h>
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void init();
     void valuesAsTheFileHolds();
     void refusedLoginNamesTheServer();
+    void tlsVerifiedAgainstTheSettingsCa();
     void parametersAreBound();
     void readWhileAnotherDeskWrites();
     void readLeftEarly();
@@ -188,6 +190,30 @@ void TestPostgresSession::refusedLoginNamesTheServer()
     const QString error = errorOf([this] { FQuery->open("SELECT * FROM Doctors"); });
     QVERIFY2(error.contains("role \"nobody\" does not exist"), qPrintable(error));
     QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(connection)).shown), qPrintable(error));
+    QVERIFY(!FConnection->isOpen());
+}
+
+// Over TCP the program speaks TLS and checks the server's certificate
+// against the CA file its setting names (the cluster takes TLS only there);
+// a certificate that CA did not sign is refused, naming the server.
+void TestPostgresSession::tlsVerifiedAgainstTheSettingsCa()
+{
+    const std::unique_ptr<TestServer> server = TestServer::startOwn(true);
+    const QString database = server->createDatabase(Edition::English, true);
+    const QString verified = server->tlsConnectionString(database);
+    FConnection->setConnectionString(verified);
+    FQuery->open("SELECT Doctor FROM Doctors ORDER BY Doctor");
+    QCOMPARE(FModel->rowCount(), 5);
+
+    QTemporaryDir other;
+    const QString otherCa = TestServer::makeUnrelatedCa(other.path());
+    QVERIFY(!otherCa.isEmpty());
+    connectTo(database);
+    const QString forged = QString(verified).replace(server->caFile(), otherCa);
+    FConnection->setConnectionString(forged);
+    const QString error = errorOf([this] { FQuery->open("SELECT Doctor FROM Doctors"); });
+    QVERIFY2(error.contains("certificate verify failed"), qPrintable(error));
+    QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(forged)).shown), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
 }
 

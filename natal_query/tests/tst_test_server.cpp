@@ -67,18 +67,6 @@ QStringList sampleCounts(Edition edition)
     return counts;
 }
 
-bool makeCa(const QString& folder)
-{
-    return QProcess::execute(QStringLiteral("openssl"),
-                             {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                              QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                              QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                              QStringLiteral("-keyout"), folder + QStringLiteral("/other.key"), QStringLiteral("-out"),
-                              folder + QStringLiteral("/other.crt"), QStringLiteral("-days"), QStringLiteral("1"),
-                              QStringLiteral("-subj"), QStringLiteral("/CN=another CA")})
-        == 0;
-}
-
 QByteArray tlsInfo(const TestServer& server, const QString& mode, const QString& caFile)
 {
     return QStringLiteral(
@@ -186,8 +174,9 @@ private Q_SLOTS:
                  QStringLiteral("t|t"));
 
         QTemporaryDir other;
-        QVERIFY(makeCa(other.path()));
-        const Connection forged = open(tlsInfo(*server, QStringLiteral("verify-full"), other.filePath("other.crt")));
+        const QString otherCa = TestServer::makeUnrelatedCa(other.path());
+        QVERIFY(!otherCa.isEmpty());
+        const Connection forged = open(tlsInfo(*server, QStringLiteral("verify-full"), otherCa));
         QCOMPARE(PQstatus(forged.get()), CONNECTION_BAD);
         QVERIFY2(QByteArray(PQerrorMessage(forged.get())).contains("certificate verify failed"),
                  PQerrorMessage(forged.get()));
