@@ -12,6 +12,7 @@
 #include "server_address.h"
 #include "sql_dialect_adapter.h"
 
+#include "testing/server_desk.h"
 #include "testing/test_server.h"
 
 #include "platform/regional_settings.h"
@@ -20,12 +21,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <libpq-fe.h>
-
 using natal::DatabaseConnection;
 using natal::DatabaseError;
 using natal::ResultColumn;
 using natal::ResultModel;
+using natal::testing::ServerDesk;
 using natal::testing::TestServer;
 using platform::Edition;
 
@@ -33,43 +33,6 @@ Q_DECLARE_METATYPE(Edition)
 
 namespace {
 using Kind = ResultColumn::Kind;
-
-// A session of the test's own beside the program's, as another desk's.
-class OtherDesk
-{
-public:
-    OtherDesk(const QString& database)
-        : FConnection(PQconnectdb(TestServer::shared().libpqConnectionInfo(database).constData()))
-    {
-    }
-    ~OtherDesk() { PQfinish(FConnection); }
-    OtherDesk(const OtherDesk&) = delete;
-    OtherDesk& operator=(const OtherDesk&) = delete;
-
-    // Runs `sql` to its end; gives the server's error, or nothing.
-    QString exec(const QString& sql)
-    {
-        PGresult* result = PQexec(FConnection, sql.toUtf8().constData());
-        const ExecStatusType status = PQresultStatus(result);
-        PQclear(result);
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-            return {};
-        return QString::fromUtf8(PQerrorMessage(FConnection));
-    }
-
-    // The first value `sql` gives, as the server writes it.
-    QString value(const QString& sql)
-    {
-        PGresult* result = PQexec(FConnection, sql.toUtf8().constData());
-        const QString text = PQntuples(result) > 0 ? QString::fromUtf8(PQgetvalue(result, 0, 0))
-                                                   : QString::fromUtf8(PQerrorMessage(FConnection));
-        PQclear(result);
-        return text;
-    }
-
-private:
-    PGconn* FConnection;
-};
 
 QString errorOf(const std::function<void()>& action)
 {
@@ -151,7 +114,7 @@ void TestPostgresSession::connectTo(const QString& database)
 // so the grid shows and writes them as it does the file's.
 void TestPostgresSession::valuesAsTheFileHolds()
 {
-    OtherDesk desk(FDatabase);
+    ServerDesk desk(FDatabase);
     QCOMPARE(desk.exec("INSERT INTO \"Doctors\" VALUES ('BIG001', 'BIG', 1234567890123.4567)"), QString());
     QCOMPARE(desk.exec("INSERT INTO \"Babies\" VALUES ('Null', 'Doctor', '2010-02-03', 3.25, 'F', 4, NULL, 1001)"),
              QString());
@@ -220,7 +183,7 @@ void TestPostgresSession::tlsVerifiedAgainstTheSettingsCa()
 // A value is never part of the statement's text.
 void TestPostgresSession::parametersAreBound()
 {
-    OtherDesk desk(FDatabase);
+    ServerDesk desk(FDatabase);
     QCOMPARE(desk.exec("INSERT INTO \"Babies\" VALUES ('O''Brien', 'Sean', '2008-02-03', 3.25, 'M', 4, NULL, 1001)"),
              QString());
     FQuery->open("SELECT FirstName FROM Babies WHERE Surname = :Surname", {{":Surname", "O'Brien"}});
@@ -233,7 +196,7 @@ void TestPostgresSession::parametersAreBound()
 // as they were when its command ran.
 void TestPostgresSession::readWhileAnotherDeskWrites()
 {
-    OtherDesk desk(FDatabase);
+    ServerDesk desk(FDatabase);
     QCOMPARE(desk.exec("INSERT INTO \"Doctors\" SELECT 'GEN' || i, 'DOCTOR ' || i, 400 + i "
                        "FROM generate_series(1, 3000) i"),
              QString());
@@ -251,7 +214,7 @@ void TestPostgresSession::readWhileAnotherDeskWrites()
 // free for it; reading to the end at once gives every row.
 void TestPostgresSession::readLeftEarly()
 {
-    OtherDesk desk(FDatabase);
+    ServerDesk desk(FDatabase);
     QCOMPARE(desk.exec("INSERT INTO \"Doctors\" SELECT 'GEN' || i, 'DOCTOR ' || i, 400 + i "
                        "FROM generate_series(1, 3000) i"),
              QString());
@@ -296,7 +259,7 @@ void TestPostgresSession::changeMatchesTheRowAsRead()
     const auto pick = [edition](const char* af, const char* en) { return edition == Edition::Afrikaans ? af : en; };
     const QString database = TestServer::shared().createDatabase(edition, true);
     connectTo(database);
-    OtherDesk desk(database);
+    ServerDesk desk(database);
     QCOMPARE(desk.exec(pick("INSERT INTO \"Dokters\" VALUES ('EXA001', 'EXACT', 610.1234)",
                             "INSERT INTO \"Doctors\" VALUES ('EXA001', 'EXACT', 610.1234)")),
              QString());
@@ -353,7 +316,7 @@ void TestPostgresSession::twoDesksChangeTheSameRow()
     QCOMPARE(errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
              "The row was not changed: it has been changed or deleted since it was read");
     QCOMPARE(secondModel.index(0, 1).data().toString(), "NEL M");
-    OtherDesk desk(database);
+    ServerDesk desk(database);
     QCOMPARE(desk.value(pick("SELECT \"Dokter\" || ' ' || \"Tarief\" FROM \"Dokters\" WHERE \"PraktykNom\" = 'NEL405'",
                              "SELECT \"Doctor\" || ' ' || \"Tariff\" FROM \"Doctors\" WHERE \"PracNum\" = 'NEL405'")),
              "NEL M 777.0000");
@@ -363,7 +326,7 @@ void TestPostgresSession::twoDesksChangeTheSameRow()
 // tell them apart, and both stay as they were.
 void TestPostgresSession::rowsAlikeNotChanged()
 {
-    OtherDesk desk(FDatabase);
+    ServerDesk desk(FDatabase);
     for (int i = 0; i < 2; ++i)
         QCOMPARE(desk.exec("INSERT INTO \"Babies\" VALUES ('Twin', 'Same', '2010-02-03', 3.25, 'F', 4, NULL, NULL)"),
                  QString());
@@ -383,7 +346,7 @@ void TestPostgresSession::rowsAlikeNotChanged()
 // read further, and writes meanwhile are not held back.
 void TestPostgresSession::changeWhileResultIsRead()
 {
-    OtherDesk desk(FDatabase);
+    ServerDesk desk(FDatabase);
     QCOMPARE(desk.exec("INSERT INTO \"Doctors\" SELECT 'GEN' || i, 'DOCTOR ' || i, 400 + i "
                        "FROM generate_series(1, 3000) i"),
              QString());

@@ -13,6 +13,7 @@
 #include "tquestion_1.h"
 #include "tvraag1.h"
 
+#include "testing/server_desk.h"
 #include "testing/test_server.h"
 
 #include "platform/application.h"
@@ -31,8 +32,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <libpq-fe.h>
-
+using natal::testing::ServerDesk;
 using natal::testing::TestServer;
 using platform::Edition;
 using platform::testing::ScriptedDialogsScope;
@@ -63,35 +63,6 @@ QString tariffSql(Edition edition)
                 "SELECT \"Tariff\" FROM \"Doctors\" WHERE \"Doctor\" = 'VAN DER MERWE P'");
 }
 
-// Another desk's session on the same database.
-class OtherDesk
-{
-public:
-    explicit OtherDesk(const QString& database)
-        : FConnection(PQconnectdb(TestServer::shared().libpqConnectionInfo(database).constData()))
-    {
-    }
-    ~OtherDesk() { PQfinish(FConnection); }
-    OtherDesk(const OtherDesk&) = delete;
-    OtherDesk& operator=(const OtherDesk&) = delete;
-
-    // The first value `sql` gives, or the server's error.
-    QString value(const QString& sql)
-    {
-        PGresult* result = PQexec(FConnection, sql.toUtf8().constData());
-        const ExecStatusType status = PQresultStatus(result);
-        QString text;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            text = QString::fromUtf8(PQerrorMessage(FConnection));
-        else if (PQntuples(result) > 0)
-            text = QString::fromUtf8(PQgetvalue(result, 0, 0));
-        PQclear(result);
-        return text;
-    }
-
-private:
-    PGconn* FConnection;
-};
 } // namespace
 
 Q_DECLARE_METATYPE(Order)
@@ -427,7 +398,7 @@ void TestQueryWindowServer::editStoredAndShown()
         QVERIFY(!window->isVisible());
     }
     QCOMPARE(dialogs.errors(), QStringList());
-    QCOMPARE(OtherDesk(database).value(tariffSql(edition)), "777.0000");
+    QCOMPARE(ServerDesk(database).value(tariffSql(edition)), "777.0000");
 }
 
 void TestQueryWindowServer::editMeetsLockedRow_data()
@@ -475,7 +446,7 @@ void TestQueryWindowServer::editMeetsLockedRow()
     }
     QLineEdit* editor = startEditingTariff(*window, QStringLiteral("777"));
     QVERIFY(editor);
-    OtherDesk other(database);
+    ServerDesk other(database);
     QCOMPARE(other.value("BEGIN"), QString());
     QCOMPARE(other.value(tariffSql(edition) + " FOR UPDATE"), "610.0000");
 
@@ -534,7 +505,7 @@ void TestQueryWindowServer::deletingARow()
     TestServer& server = TestServer::shared();
     const QString database = server.createDatabase(edition, true);
     const auto window = createWindow(edition, server.connectionString(database));
-    OtherDesk desk(database);
+    ServerDesk desk(database);
     const QString count = pick(edition, "SELECT count(*) FROM \"Dokters\"", "SELECT count(*) FROM \"Doctors\"");
     click(*window, 7);
     natal::ResultGrid* result = grid(*window);
