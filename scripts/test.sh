@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the suite with warnings as errors and runs every test: scripts/test.sh [--sanitize]
+# Builds the suite with warnings as errors and runs every test: scripts/test.sh [--sanitize|--package]
 # --sanitize builds the tests with AddressSanitizer and UBSan (leaks checked,
 # scripts/lsan.supp lists what the libraries below us keep) in build-sanitize/.
+# --package builds the programs as the Debian package has them (Debian's
+# hardening flags) in build-package/ and runs the package checks on them.
 # The CMake presets of the same names hold the options; every test sets its
 # own environment (hospital_add_test), so none is set here.
 set -euo pipefail
@@ -9,8 +11,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 preset=default
 if [[ "${1:-}" == "--sanitize" ]]; then
   preset=sanitize
+elif [[ "${1:-}" == "--package" ]]; then
+  preset=package
 elif [[ -n "${1:-}" ]]; then
-  echo "usage: $0 [--sanitize]" >&2
+  echo "usage: $0 [--sanitize|--package]" >&2
   exit 2
 fi
 # The server package would make a cluster of its own and start it with the
