@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# installed_programs.sh BUILD_DIR PROBE_PLUGINS CMAKE APP_ID
-# Installs the suite into a temporary DESTDIR and starts each installed
-# program offscreen as its menu entry does (the entry's Exec and Path, for a
-# user whose home is new), with the window probe working the window. Checks
-# that each program finds its files in the user's data folder, that a file
-# the user changed is kept, and that a data folder that cannot be made, or an
-# empty one shared through its group, is named in a message while the
-# program still starts. The copy tool runs from the path and has its manual
-# page.
+# installed_programs.sh BUILD_DIR PROBE_PLUGINS CMAKE APP_ID VERSION
+# Installs the suite into a temporary DESTDIR. Every installed command answers
+# --help and --version without a display, making nothing in a new user's
+# home. Each program is started offscreen as its menu entry does (the entry's
+# Exec and Path, for a user whose home is new), with the window probe working
+# the window. Checks that each program finds its files in the user's data
+# folder, that a file the user changed is kept, that a data folder that
+# cannot be made, or an empty one shared through its group, is named in a
+# message while the program still starts, and that a HOSPITAL_DATA_HOME that
+# names no folder is refused with nothing made. The copy tool runs from the
+# path and has its manual page.
 set -euo pipefail
 build=$1
 plugins=$2
 cmake=$3
 app_id=$4
+version=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dest=$work/dest
@@ -50,10 +53,55 @@ expect() {
   done
 }
 
+# expect_text WHAT OUTPUT TEXT: OUTPUT holds TEXT somewhere.
+expect_text() {
+  if ! grep -qF -- "$3" <<<"$2"; then
+    echo "FAIL $1: no '$3' in:"
+    sed 's/^/  | /' <<<"$2"
+    failed=1
+  fi
+}
+
 # expect_file WHAT PATH: PATH is a file.
 expect_file() {
   [[ -f $2 ]] || { echo "FAIL $1: $2 is missing"; failed=1; }
 }
+
+# --help and --version are answered without a display, for a user whose home
+# is new, and make nothing there (no data folder, no settings): they work
+# over ssh and in scripts. The first line of --version is "NAME VERSION".
+bare=$work/bare-home
+mkdir -p "$bare"
+for path in "$dest"/usr/bin/*; do
+  program=${path##*/}
+  for option in --help --version; do
+    status=0
+    out=$(cd "$work/elsewhere" &&
+      env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u HOSPITAL_DATA_HOME \
+        HOME="$bare" "$path" "$option" 2>"$work/stderr") || status=$?
+    made=$(find "$bare" "$work/elsewhere" -mindepth 1)
+    if [[ -n $made ]]; then
+      echo "FAIL $program $option made:"
+      sed 's/^/  | /' <<<"$made"
+      failed=1
+      rm -rf "$bare" "$work/elsewhere" && mkdir -p "$bare" "$work/elsewhere"
+    fi
+    if ((status != 0)); then
+      echo "FAIL $program $option: exit status $status, output:"
+      sed 's/^/  | /' - "$work/stderr" <<<"$out"
+      failed=1
+      continue
+    fi
+    case $option in
+    --help) expect_text "$program --help" "$out" "--version" ;;
+    --version) expect "$program --version" "$(head -1 <<<"$out")" "$program $version" ;;
+    esac
+    # The query program's help names its own option as well.
+    if [[ $program == natal_query_@(af|en) && $option == --help ]]; then
+      expect_text "$program --help" "$out" "--show-connection"
+    fi
+  done
+done
 
 # The query program: its database lies beside "the program", in the data folder.
 out=$(start natal_query_af "")
@@ -103,11 +151,31 @@ out=$(start vitals_report_en "edtNumber=AB12;bmbReport")
 grep -q "^redReport: Account number: AB12.*BABY: BABA, EIE" <<<"$out" ||
   { echo "FAIL vitals_report_en: the user's INFO.TXT was not kept:"; echo "$out"; failed=1; }
 
-# A data folder that cannot be made: named in a message, the program starts.
-out=$(start natal_query_en "" HOSPITAL_DATA_HOME=/proc/self/fdinfo/suite)
+# A data folder that cannot be made in a HOSPITAL_DATA_HOME that is there:
+# named in a message, the program starts.
+out=$(start natal_query_en "" HOSPITAL_DATA_HOME=/proc/self/fdinfo)
 expect "unusable data folder" "$out" \
-  'dialog: Cannot create folder "/proc/self/fdinfo/suite/natal_query". No such file or directory.' \
+  'dialog: Cannot create folder "/proc/self/fdinfo/natal_query". No such file or directory.' \
   "stbQ1: Database NOT connected."
+
+# A HOSPITAL_DATA_HOME that names no folder (a typing error, a share not
+# mounted yet) is refused, naming the folder and the variable: no private
+# folder of samples is made in its place, nor anything in the home.
+missing=$work/hospital-share/not-mounted
+for entry in natal_query_af natal_query_en ward_register_af ward_register_en vitals_report_af vitals_report_en; do
+  home_new=$work/home-$entry
+  mkdir -p "$home_new"
+  status=0
+  out=$(start $entry "" HOME="$home_new" HOSPITAL_DATA_HOME="$missing") || status=$?
+  made=$(find "$home_new" -mindepth 1)
+  [[ ! -e $work/hospital-share ]] || made+=" $work/hospital-share"
+  if ((status == 0)) || [[ -n $made ]] || ! grep -qF -- "$missing" <<<"$out" || ! grep -qF HOSPITAL_DATA_HOME <<<"$out"; then
+    echo "FAIL $entry with a HOSPITAL_DATA_HOME that names no folder: exit status $status, made '$made', output:"
+    sed 's/^/  | /' <<<"$out"
+    failed=1
+    rm -rf "$work/hospital-share"
+  fi
+done
 
 # An empty folder shared through its group (2770): no samples go into the
 # hospital's live folder, the folder is named, and nothing is connected.
