@@ -4,7 +4,7 @@
 // of up to 30 printable code-page characters is kept exactly.
 
 #include "fuzz_support.h"
-#include "patient_record.h"
+#include "day/patient_record.h"
 
 #include "platform/cp1252.h"
 

@@ -9,8 +9,8 @@
 // refuses, and numbers its parameters $1..$n with each number in use.
 
 #include "fuzz_support.h"
-#include "sql_dialect_adapter.h"
-#include "sql_functions.h"
+#include "dialect/sql_dialect_adapter.h"
+#include "file_engine/sql_functions.h"
 
 #include "platform/app_error.h"
 

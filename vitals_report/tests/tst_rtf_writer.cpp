@@ -5,7 +5,7 @@
 #include "fixtures.h"
 #include "read_back.h"
 
-#include "rtf_writer.h"
+#include "report/rtf_writer.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "edition_facts.h"
 #include "file_fixtures.h"
 
-#include "ward_day.h"
+#include "day/ward_day.h"
 
 #include "platform/app_error.h"
 #include "platform/leak_report.h"

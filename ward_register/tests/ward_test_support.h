@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ward_register_window.h"
+#include "window/ward_register_window.h"
 
 #include "edition_facts.h"
 
-#include "platform/application.h"
+#include "platform/window/application.h"
 
 #include <QAction>
 #include <QButtonGroup>
