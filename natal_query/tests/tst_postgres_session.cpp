@@ -2,16 +2,16 @@
 // The program's session with a database server and the results it reads
 // there, below the window: connecting, values as the file's, bound
 // parameters, rows read while another session writes, a read left early.
-#include "session/database_connection.h"
+#include "dialect/sql_dialect_adapter.h"
 #include "records/database_error.h"
 #include "records/decimal.h"
+#include "records/row_store.h"
 #include "server_engine/postgres_cursor.h"
 #include "server_engine/postgres_engine.h"
+#include "session/database_connection.h"
 #include "session/result_model.h"
 #include "session/result_query.h"
-#include "records/row_store.h"
 #include "settings/server_address.h"
-#include "dialect/sql_dialect_adapter.h"
 
 #include "testing/server_desk.h"
 #include "testing/test_server.h"
@@ -120,7 +120,8 @@ void TestPostgresSession::valuesAsTheFileHolds()
     QCOMPARE(desk.exec("INSERT INTO \"Babies\" VALUES ('Null', 'Doctor', '2010-02-03', 3.25, 'F', 4, NULL, 1001)"),
              QString());
     const auto read = [this](const QString& statement) {
-        natal::PostgresCursor cursor(dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(), natal::SqlDialectAdapter::toPostgres(statement), {});
+        natal::PostgresCursor cursor(dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(),
+                                     natal::SqlDialectAdapter::toPostgres(statement), {});
         natal::RowStore rows(int(cursor.columns().size()));
         while (cursor.next())
             cursor.appendTo(rows);
@@ -238,7 +239,8 @@ void TestPostgresSession::restComesSlowly()
                                         "CROSS JOIN LATERAL pg_sleep(CASE WHEN i > 256 THEN 0.02 ELSE 0 END)",
                                         {},
                                         {}};
-    FModel->setResult(std::make_unique<natal::PostgresCursor>(dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(), slow, QVariantMap()));
+    FModel->setResult(std::make_unique<natal::PostgresCursor>(
+        dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(), slow, QVariantMap()));
     FModel->readToEnd();
     QCOMPARE(FModel->rowCount(), 300);
     QCOMPARE(FModel->index(299, 0).data().toString(), "300");

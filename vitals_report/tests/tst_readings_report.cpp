@@ -8,11 +8,11 @@
 #include "report/readings_report.h"
 
 #include "platform/app_error.h"
-#include "platform/window/dialogs.h"
-#include "platform/window/window_wait.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/writer_process.h"
+#include "platform/window/dialogs.h"
+#include "platform/window/window_wait.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

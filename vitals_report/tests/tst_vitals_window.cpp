@@ -12,11 +12,11 @@
 #include "window/vitals_report_window.h"
 
 #include "platform/program_folder.h"
-#include "platform/window/qt_dialog_host.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/testing/writer_process.h"
+#include "platform/window/qt_dialog_host.h"
 
 #include <QApplication>
 #include <QComboBox>

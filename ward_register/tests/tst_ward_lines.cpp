@@ -3,10 +3,10 @@
 // summary on a fixed date, and the patient list as a document.
 #include "edition_facts.h"
 
-#include "window/patient_list.h"
 #include "day/patient_record.h"
 #include "day/ward_day.h"
 #include "day/ward_lines.h"
+#include "window/patient_list.h"
 
 #include "platform/leak_report.h"
 #include "platform/regional_settings.h"
