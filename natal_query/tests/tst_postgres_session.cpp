@@ -17,6 +17,7 @@
 #include "testing/test_server.h"
 
 #include "platform/regional_settings.h"
+#include "platform/testing/error_message.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,21 +30,12 @@ using natal::ResultModel;
 using natal::testing::ServerDesk;
 using natal::testing::TestServer;
 using platform::Edition;
+using platform::testing::errorMessage;
 
 Q_DECLARE_METATYPE(Edition)
 
 namespace {
 using Kind = ResultColumn::Kind;
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::AppError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 QStringList firstColumn(const ResultModel& model)
 {
@@ -152,7 +144,7 @@ void TestPostgresSession::refusedLoginNamesTheServer()
 {
     const QString connection = TestServer::shared().connectionString(FDatabase) + ";User=nobody";
     FConnection->setConnectionString(connection);
-    const QString error = errorOf([this] { FQuery->open("SELECT * FROM Doctors"); });
+    const QString error = errorMessage([this] { FQuery->open("SELECT * FROM Doctors"); });
     QVERIFY2(error.contains("role \"nobody\" does not exist"), qPrintable(error));
     QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(connection)).shown), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
@@ -176,7 +168,7 @@ void TestPostgresSession::tlsVerifiedAgainstTheSettingsCa()
     connectTo(database);
     const QString forged = QString(verified).replace(server->caFile(), otherCa);
     FConnection->setConnectionString(forged);
-    const QString error = errorOf([this] { FQuery->open("SELECT Doctor FROM Doctors"); });
+    const QString error = errorMessage([this] { FQuery->open("SELECT Doctor FROM Doctors"); });
     QVERIFY2(error.contains("certificate verify failed"), qPrintable(error));
     QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(forged)).shown), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
@@ -316,7 +308,7 @@ void TestPostgresSession::twoDesksChangeTheSameRow()
     QVERIFY(FModel->setData(FModel->index(0, 2), "777"));
     QVERIFY(!secondModel.setData(secondModel.index(0, 1), "NEL CHANGED"));
     QCOMPARE(failures.size(), 1);
-    QCOMPARE(errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
+    QCOMPARE(errorMessage([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
              "The row was not changed: it has been changed or deleted since it was read");
     QCOMPARE(secondModel.index(0, 1).data().toString(), "NEL M");
     ServerDesk desk(database);
@@ -337,9 +329,9 @@ void TestPostgresSession::rowsAlikeNotChanged()
     QSignalSpy failures(FModel.get(), &ResultModel::failed);
     QVERIFY(!FModel->setData(FModel->index(0, 1), "Other"));
     QCOMPARE(failures.size(), 1);
-    QCOMPARE(errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
+    QCOMPARE(errorMessage([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
              "The row was not changed: more than one row holds the same values");
-    QCOMPARE(errorOf([this] { FModel->deleteRow(0); }),
+    QCOMPARE(errorMessage([this] { FModel->deleteRow(0); }),
              "The row was not deleted: more than one row holds the same values");
     QCOMPARE(desk.value("SELECT count(*) FROM \"Babies\" WHERE \"Surname\" = 'Twin' AND \"FirstName\" = 'Same'"), "2");
 }

@@ -3,7 +3,7 @@
 // folder: the account's lookup, the readings' order and forms, which error
 // stops it where, and files another process is still writing.
 
-#include "report_fixtures.h"
+#include "testing/report_fixtures.h"
 
 #include "report/readings_report.h"
 

@@ -3,9 +3,9 @@
 // report it lays out, its messages and errors, the saved RTF file read back
 // by other programs, and the printed PDF.
 
-#include "fixtures.h"
-#include "read_back.h"
-#include "report_fixtures.h"
+#include "testing/fixtures.h"
+#include "testing/read_back.h"
+#include "testing/report_fixtures.h"
 
 #include "report/demo_samples.h"
 #include "window/report_printer.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "file_fixtures.h"
-#include "ward_test_support.h"
+#include "testing/file_fixtures.h"
+#include "testing/ward_test_support.h"
 
 #include "day/patient_record.h"
 
