@@ -6,7 +6,7 @@
 
 #include "fuzz_support.h"
 
-#include "sql_functions.h"
+#include "file_engine/sql_functions.h"
 
 #include <QDate>
 #include <QRegularExpression>

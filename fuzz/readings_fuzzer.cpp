@@ -4,10 +4,10 @@
 // finds; the readings are those of the lines a plain filter selects, and a
 // line that does not parse is refused with a time or number message only.
 
-#include "account_fields.h"
-#include "account_lookup.h"
 #include "fuzz_support.h"
-#include "readings_file.h"
+#include "report/account_fields.h"
+#include "report/account_lookup.h"
+#include "report/readings_file.h"
 
 #include "platform/app_error.h"
 #include "platform/read_clock.h"

@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 #include "rtf_reader.h"
 
-#include "rtf_writer.h"
+#include "report/rtf_writer.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

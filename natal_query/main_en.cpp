@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "connection_settings.h"
-#include "query_window.h"
+#include "settings/connection_settings.h"
+#include "window/query_window.h"
 
-#include "platform/application.h"
+#include "platform/window/application.h"
 
 int main(int argc, char** argv)
 {

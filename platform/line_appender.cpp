@@ -4,14 +4,13 @@
 #include "app_error.h"
 #include "file_io.h"
 #include "platform_error_code.h"
+#include "wait.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 
 #include <cerrno>
 #include <chrono>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -57,9 +56,10 @@ bool exists(const QByteArray& path)
 
 } // namespace
 
-LineAppender::LineAppender(const QString& fileName, Open open)
+LineAppender::LineAppender(const QString& fileName, Open open, std::chrono::milliseconds lockLimit)
     : FPath(QFile::encodeName(fileName))
     , FOpen(open)
+    , FLockLimit(lockLimit)
 {
     file_io::ignoreFileSizeSignal();
     this->open();
@@ -97,9 +97,8 @@ void LineAppender::open()
     }
 }
 
-bool LineAppender::lockWithin(qint64 deadlineMs)
+bool LineAppender::lockWithin(Wait& wait)
 {
-    const QDeadlineTimer deadline(deadlineMs);
     for (;;) {
         struct flock lock
         {};
@@ -120,9 +119,8 @@ bool LineAppender::lockWithin(qint64 deadlineMs)
             continue;
         if (errno != EAGAIN && errno != EACCES)
             raise(errno);
-        if (deadline.hasExpired())
+        if (!wait.pause(kLockRetry))
             return false;
-        std::this_thread::sleep_for(kLockRetry);
     }
 }
 
@@ -151,9 +149,9 @@ bool LineAppender::stillNamed() const
 
 void LineAppender::lockCurrentFile()
 {
-    const QDeadlineTimer deadline(kLockWaitMs);
+    Wait wait(FLockLimit);
     for (;;) {
-        if (!lockWithin(deadline.remainingTime()))
+        if (!lockWithin(wait))
             raise(EAGAIN);
         if (stillNamed())
             return;

@@ -5,9 +5,12 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <chrono>
 #include <sys/types.h>
 
 namespace platform {
+
+class Wait;
 
 // Appends whole lines to a file that several desks append to at once (the
 // transfer file, on one machine or on a network mount that passes POSIX locks
@@ -26,9 +29,11 @@ public:
     };
     // The longest wait for another desk's lock before giving up with the
     // desktop platform's sharing violation ("I/O error 32"), nothing changed.
-    static constexpr int kLockWaitMs = 5000;
+    static constexpr std::chrono::milliseconds kLockWait{5000};
 
-    LineAppender(const QString& fileName, Open open);
+    // The window is served while another desk's lock is waited for
+    // (platform/wait.h).
+    LineAppender(const QString& fileName, Open open, std::chrono::milliseconds lockLimit = kLockWait);
     ~LineAppender();
     LineAppender(const LineAppender&) = delete;
     LineAppender& operator=(const LineAppender&) = delete;
@@ -47,7 +52,7 @@ public:
 private:
     void open();
     void lockCurrentFile();
-    bool lockWithin(qint64 deadlineMs);
+    bool lockWithin(Wait& wait);
     void unlock();
     bool stillNamed() const;
     [[noreturn]] void failAndTakeBack(int error, off_t start);
@@ -55,6 +60,7 @@ private:
 
     QByteArray FPath;
     Open FOpen;
+    std::chrono::milliseconds FLockLimit;
     int FFd = -1;
     bool FMadeHere = false;
     bool FFolderSynced = false;

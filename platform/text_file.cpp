@@ -6,12 +6,11 @@
 #include "line_appender.h"
 #include "platform_error_code.h"
 #include "read_clock.h"
+#include "wait.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <array>
@@ -41,29 +40,6 @@ constexpr auto kStillWriting = std::chrono::seconds(2);
 // and keep the window waiting at most about a second.
 constexpr int kRereads = 3;
 constexpr auto kRereadPause = std::chrono::milliseconds(300);
-
-// Shows the window as busy while the reader waits: the window takes no
-// input then, and the user sees why.
-class BusyCursor
-{
-public:
-    BusyCursor()
-        : FShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (FShown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor()
-    {
-        if (FShown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool FShown;
-};
 
 std::chrono::system_clock::time_point modified(const struct stat& info)
 {
@@ -176,7 +152,8 @@ bool TextFileReader::awaitRestOfLine()
     if (!unfinishedLineMatters() || !changedLately())
         return false;
     if (FRereads < kRereads) {
-        const BusyCursor busy;
+        // The window shows it is busy meanwhile: it takes no input then.
+        const BusyPointer busy;
         while (FRereads < kRereads) {
             readClock().wait(kRereadPause);
             ++FRereads;
@@ -381,11 +358,12 @@ void TextFileReader::close()
 
 // ---------------------------------------------------------------- writer
 
-TextFileWriter::TextFileWriter(const QString& fileName, Mode mode)
+TextFileWriter::TextFileWriter(const QString& fileName, Mode mode, std::chrono::milliseconds lockLimit)
     : FAppender(std::make_unique<LineAppender>(fileName,
                                                mode == Mode::Append       ? LineAppender::Open::Existing
                                                    : mode == Mode::Create ? LineAppender::Open::Empty
-                                                                          : LineAppender::Open::CreateIfMissing))
+                                                                          : LineAppender::Open::CreateIfMissing,
+                                               lockLimit))
 {
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "line_appender.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,8 +11,6 @@
 #include <sys/types.h>
 
 namespace platform {
-
-class LineAppender;
 
 // Single-byte text files as the programs' data files hold them: Windows-1252
 // on disk (cp1252.h), no byte-order mark. Every failure raises InOutError
@@ -107,7 +107,8 @@ public:
     // appends to the file or creates it when missing, in one step, so a file
     // made meanwhile by someone else is never emptied; Create makes the file
     // empty, creating it when missing.
-    TextFileWriter(const QString& fileName, Mode mode);
+    // Another desk's lock on the file is waited for up to `lockLimit`.
+    TextFileWriter(const QString& fileName, Mode mode, std::chrono::milliseconds lockLimit = LineAppender::kLockWait);
     ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "demo_samples.h"
-#include "vitals_report_window.h"
+#include "report/demo_samples.h"
+#include "window/vitals_report_window.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ward_register_window.h"
+#include "window/ward_register_window.h"
 
 int main(int argc, char** argv)
 {

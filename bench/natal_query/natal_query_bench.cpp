@@ -25,21 +25,24 @@
 //   natal_query_bench af|en 7 --desk   the second desk: prints "ready", waits
 //                      for a byte on its input, runs command 7 and prints
 //                      "ms" or the error
-#include "connection_settings.h"
-#include "database_connection.h"
-#include "natal_texts.h"
-#include "query_catalogue.h"
-#include "query_window.h"
-#include "result_grid.h"
-#include "result_model.h"
-#include "result_query.h"
-#include "sql_dialect_adapter.h"
+#include "dialect/sql_dialect_adapter.h"
+#include "session/database_connection.h"
+#include "session/result_model.h"
+#include "session/result_query.h"
+#include "settings/connection_settings.h"
+#include "settings/connection_string.h"
+#include "settings/natal_texts.h"
+#include "settings/server_address.h"
+#include "window/query_catalogue.h"
+#include "window/query_window.h"
+#include "window/result_grid.h"
 
 #include "testing/vfs_shim.h"
 
-#include "platform/dispatch.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/window/dispatch.h"
+#include "platform/window/window_wait.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -231,7 +234,7 @@ int allBabies(platform::Edition edition, SecondDesk& desk)
     LockClock locks;
     locks.tellFd = desk.input;
     locks.watch();
-    if (settings.isServer())
+    if (natal::isServerProvider(natal::ConnectionString(settings.connectionString())))
         QTimer::singleShot(0, [&locks] { locks.tellDesk(); });
     QElapsedTimer timer;
     timer.start();
@@ -270,6 +273,7 @@ int main(int argc, char** argv)
 
     natal::testing::VfsShim::install();
     QApplication app(argc, argv);
+    platform::installWindowWait();
     if (option("--accessible"))
         QAccessible::setActive(true);
     if (option("--desk"))
@@ -291,7 +295,7 @@ int main(int argc, char** argv)
     LockClock locks;
     locks.tellFd = desk.input;
     locks.watch();
-    if (natal::ConnectionSettings::load(edition).isServer())
+    if (natal::isServerProvider(natal::ConnectionString(natal::ConnectionSettings::load(edition).connectionString())))
         QTimer::singleShot(0, [&locks] { locks.tellDesk(); });
     QElapsedTimer timer;
     timer.start();

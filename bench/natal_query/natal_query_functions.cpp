@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded by the sqlite3 shell with ".load"; the shell and this module share
 // the system's SQLite library, so the functions are registered directly.
-#include "sql_functions.h"
+#include "file_engine/sql_functions.h"
 
 #include <sqlite3.h>
 

@@ -9,7 +9,7 @@
 // Runs on the platform plugin it is given (QT_QPA_PLATFORM; offscreen when
 // unset), so under Xvfb with QT_QPA_PLATFORM=xcb it times the real window.
 
-#include "vitals_report_window.h"
+#include "window/vitals_report_window.h"
 
 #include "platform/regional_settings.h"
 #include "platform/testing/file_bytes.h"

@@ -2,11 +2,11 @@
 // Ward register benchmark: the register-list-remove-quit cycle in process, and
 // each edition's start-to-shown time and resident memory next to a bare Qt
 // Widgets window with one button, the floor the toolkit sets.
-#include "ward_register_window.h"
+#include "window/ward_register_window.h"
 
-#include "platform/dialogs.h"
 #include "platform/leak_report.h"
 #include "platform/regional_settings.h"
+#include "platform/window/dialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "test_server.h"
 
-#include "connection_string.h"
-#include "records_copy.h"
-#include "server_address.h"
+#include "copy/records_copy.h"
+#include "settings/connection_string.h"
+#include "settings/server_address.h"
 
 #include <QCoreApplication>
 #include <QFile>

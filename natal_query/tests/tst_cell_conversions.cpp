@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cell_conversions.h"
+#include "records/cell_conversions.h"
 
 #include "platform/app_error.h"
 #include "platform/regional_settings.h"

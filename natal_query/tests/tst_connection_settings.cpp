@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "connection_settings.h"
+#include "settings/connection_settings.h"
 
 #include "platform/testing/file_bytes.h"
 

@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "connection_string.h"
-#include "database_connection.h"
-#include "result_model.h"
-#include "result_query.h"
+#include "file_engine/sqlite_engine.h"
+#include "session/database_connection.h"
+#include "session/result_model.h"
+#include "session/result_query.h"
+#include "settings/connection_string.h"
 
 #include "testing/file_digest.h"
 #include "testing/other_desk.h"
 #include "testing/vfs_shim.h"
 
 #include "platform/app_error.h"
-#include "platform/application.h"
+#include "platform/program_folder.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/window/application.h"
+#include "platform/window/window_wait.h"
 
 #include <QCursor>
 #include <QDate>
@@ -140,6 +143,8 @@ private:
 void TestDatabase::initTestCase()
 {
     VfsShim::install();
+    // The grid stands alone here: its waits serve it as a window's would.
+    platform::installWindowWait();
 }
 
 void TestDatabase::init()
@@ -279,7 +284,7 @@ void TestDatabase::openFailures()
 void TestDatabase::bareNameLiesInProgramFolder()
 {
     const QString name = QStringLiteral("tst_database_bare.mdb");
-    const QString beside = platform::Application::programFolder() + name;
+    const QString beside = platform::programFolder() + name;
     QFile::remove(beside);
     QVERIFY(QFile::copy(freshCopy(), beside));
     const QString previous = QDir::currentPath();
@@ -299,7 +304,7 @@ void TestDatabase::readOnlyFileAllowsReadsOnly()
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     const QByteArray before = digestOf(file);
     open(file);
-    QVERIFY(FConnection->isReadOnly());
+    QVERIFY(dynamic_cast<natal::SqliteEngine&>(FConnection->engine()).isReadOnly());
     select(QStringLiteral("SELECT * FROM Doctors"));
     QCOMPARE(FModel->rowCount(), 5);
     const QString error = errorMessage([this] { FQuery->execSql(QStringLiteral("UPDATE Doctors SET Tariff = 1")); });
@@ -320,7 +325,7 @@ void TestDatabase::writableAgainAtTheNextStatement()
     QVERIFY(errorMessage([&] { FQuery->execSql(update); }).contains("readonly"));
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(errorMessage([&] { FQuery->execSql(update); }), QString());
-    QVERIFY(!FConnection->isReadOnly());
+    QVERIFY(!dynamic_cast<natal::SqliteEngine&>(FConnection->engine()).isReadOnly());
     QCOMPARE(valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"), QStringLiteral("777"));
     select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
     QCOMPARE(change(FModel->index(0, 1), QStringLiteral("778")), QStringLiteral("(no error)"));
@@ -668,7 +673,7 @@ void TestDatabase::anotherDesksLock()
     open(file);
     select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
     if (!released)
-        FConnection->lockWait().setLimitMs(kShortWaitMs);
+        FConnection->limits().lockMs = kShortWaitMs;
     OtherDesk other(QStringLiteral(LOCK_HOLDER), file);
     QCOMPARE(other.tell(lock), QStringLiteral("ok"));
     // Runs first thing in the wait: nothing else lets the loop run meanwhile.

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "query_window.h"
-#include "result_grid.h"
-#include "result_model.h"
+#include "session/result_model.h"
+#include "window/query_window.h"
+#include "window/result_grid.h"
 
 #include "testing/file_digest.h"
 #include "testing/other_desk.h"
 
-#include "platform/application.h"
-#include "platform/dispatch.h"
+#include "platform/program_folder.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/file_bytes.h"
+#include "platform/testing/paint_counter.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/window/application.h"
+#include "platform/window/dispatch.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -41,6 +43,7 @@ using platform::testing::ScriptedDialogs;
 
 Q_DECLARE_METATYPE(Edition)
 
+using platform::testing::PaintCounter;
 namespace {
 using Kind = ScriptedDialogs::Kind;
 
@@ -69,7 +72,7 @@ QString databaseName(Edition edition)
 
 QString besideProgram(Edition edition)
 {
-    return platform::Application::programFolder() + databaseName(edition);
+    return platform::programFolder() + databaseName(edition);
 }
 
 // One column of every row of a table, read by a connection of its own.
@@ -99,22 +102,6 @@ void execOn(Edition edition, const QString& sql)
         qFatal("%s", message);
     sqlite3_close(db);
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 // Whether the indicator column draws its mark beside a row.
 bool indicatorMarks(QHeaderView* indicator, int row)
@@ -657,7 +644,7 @@ void TestQueryWindow::failures()
     QCOMPARE(rows(), workingRows);
     sqlite3* writer = nullptr;
     if (failure == u"locked") {
-        FWindow->connection().lockWait().setLimitMs(kShortWaitMs);
+        FWindow->connection().limits().lockMs = kShortWaitMs;
         QCOMPARE(sqlite3_open(file.toUtf8().constData(), &writer), SQLITE_OK);
         QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
@@ -1001,7 +988,7 @@ void TestQueryWindow::editWhileAnotherDeskReads()
     Dialogs dialogs;
     createWindow(edition);
     if (!released)
-        FWindow->connection().lockWait().setLimitMs(kShortWaitMs);
+        FWindow->connection().limits().lockMs = kShortWaitMs;
     click("Button1");
     natal::ResultGrid* grid = resultGrid();
     grid->setCurrentIndex(grid->model()->index(0, 1)); // VAN DER MERWE P's tariff

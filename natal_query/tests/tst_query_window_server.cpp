@@ -3,23 +3,24 @@
 // against the same command on the file, what a refused login and a server
 // gone in the middle of a session show, command 7 twice, the grid's changes
 // and what another session's lock or a connection lost does to them.
-#include "connection_string.h"
-#include "database_connection.h"
-#include "natal_texts.h"
-#include "result_grid.h"
-#include "result_model.h"
-#include "result_query.h"
-#include "server_address.h"
-#include "tquestion_1.h"
-#include "tvraag1.h"
+#include "session/database_connection.h"
+#include "session/result_model.h"
+#include "session/result_query.h"
+#include "settings/connection_string.h"
+#include "settings/natal_texts.h"
+#include "settings/server_address.h"
+#include "window/result_grid.h"
+#include "window/tquestion_1.h"
+#include "window/tvraag1.h"
 
 #include "testing/server_desk.h"
 #include "testing/test_server.h"
 
-#include "platform/application.h"
-#include "platform/dispatch.h"
+#include "platform/program_folder.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/window/application.h"
+#include "platform/window/dispatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +118,7 @@ void TestQueryWindowServer::init()
     platform::RegionalSettings::setCurrent(
         platform::RegionalSettings::fromLocale(QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)));
     for (Edition edition : {Edition::Afrikaans, Edition::English}) {
-        const QString file = platform::Application::programFolder() + databaseName(edition);
+        const QString file = platform::programFolder() + databaseName(edition);
         QFile::remove(file);
         QVERIFY(QFile::copy(TestServer::sampleFile(edition), file));
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -441,7 +442,7 @@ void TestQueryWindowServer::editMeetsLockedRow()
     const auto window = createWindow(edition, server.connectionString(database));
     if (lock == u"held") {
         // The wait's limit is the session's from its next connection on.
-        window->connection().lockWait().setLimitMs(300);
+        window->connection().limits().lockMs = 300;
         window->connection().close();
     }
     QLineEdit* editor = startEditingTariff(*window, QStringLiteral("777"));

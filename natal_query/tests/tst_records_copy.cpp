@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "connection_string.h"
-#include "records_copy.h"
-#include "server_address.h"
+#include "copy/records_copy.h"
+#include "settings/connection_string.h"
+#include "settings/server_address.h"
 #include "testing/test_server.h"
 
 #include <QDir>

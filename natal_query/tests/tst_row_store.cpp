@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "row_store.h"
+#include "records/row_store.h"
 
 #include <QTest>
 

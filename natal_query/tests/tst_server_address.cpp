@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "server_address.h"
+#include "settings/server_address.h"
 
-#include "database_error.h"
+#include "records/database_error.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/dialogs.h"
+#include "platform/window/dialogs.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app_error.h"
-#include "platform/application.h"
 #include "platform/data_folder.h"
-#include "platform/dialogs.h"
-#include "platform/dispatch.h"
 #include "platform/leak_report.h"
+#include "platform/program_folder.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/window/application.h"
+#include "platform/window/dialogs.h"
+#include "platform/window/dispatch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -263,7 +264,7 @@ private Q_SLOTS:
         const QString start = QDir::currentPath();
         const auto back = qScopeGuard([&start] {
             QDir::setCurrent(start);
-            Application::resetProgramFolder();
+            resetProgramFolder();
         });
 
         const QString fresh = root.filePath(QStringLiteral("home/vitals_report"));

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app_error.h"
-#include "platform/application.h"
 #include "platform/data_folder.h"
+#include "platform/program_folder.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/text_file.h"
 #include "platform/whole_file_writer.h"
+#include "platform/window/application.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -223,7 +224,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        Application::resetProgramFolder();
+        resetProgramFolder();
         QDir::setCurrent(FStartFolder);
     }
 
@@ -430,7 +431,7 @@ private Q_SLOTS:
         ScriptedDialogsScope dialogs;
         const QString path = FRoot.filePath(QStringLiteral("program"));
         Application::useDataFolder(path, FSamples);
-        QCOMPARE(Application::programFolder(), path + u'/');
+        QCOMPARE(programFolder(), path + u'/');
         QCOMPARE(QDir::currentPath(), path);
         QCOMPARE(readBytes(QStringLiteral("INFO.TXT")), kInfo);
         QVERIFY(dialogs.shown.isEmpty());
@@ -445,7 +446,7 @@ private Q_SLOTS:
                  QStringList{DataFolder::cannotCreateText(path, QStringLiteral("No such file or directory."))});
         QCOMPARE(QDir::currentPath(), FStartFolder);
         // Nothing is found beside the program rather than files of another folder.
-        QCOMPARE(Application::programFolder(), path + u'/');
+        QCOMPARE(programFolder(), path + u'/');
     }
 };
 

@@ -253,7 +253,7 @@ private Q_SLOTS:
         startDesk(holder, {QStringLiteral("hold"), path});
         QCOMPARE(heard(holder), QByteArray("h"));
         const QString message = errorMessage<InOutError>([&] {
-            TextFileWriter writer(path, TextFileWriter::Mode::AppendOrCreate);
+            TextFileWriter writer(path, TextFileWriter::Mode::AppendOrCreate, std::chrono::milliseconds(300));
             writer.writeLine(QStringLiteral("late"));
             writer.close();
         });

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/anchor_layout.h"
-#include "platform/application.h"
-#include "platform/buttons.h"
-#include "platform/qt_dialog_host.h"
+#include "platform/window/anchor_layout.h"
+#include "platform/window/application.h"
+#include "platform/window/buttons.h"
+#include "platform/window/qt_dialog_host.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // Lays the demo's sample files in a folder for the regional settings of the
 // user who runs it: vitals_report_samples SAMPLE_FOLDER DEMO_FOLDER
 
-#include "demo_samples.h"
+#include "report/demo_samples.h"
 
 #include "platform/regional_settings.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One line of the readings file taken apart under the regional settings.
 
-#include "readings_file.h"
+#include "report/readings_file.h"
 
 #include "platform/app_error.h"
 #include "platform/regional_settings.h"

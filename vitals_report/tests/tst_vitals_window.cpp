@@ -3,19 +3,20 @@
 // report it lays out, its messages and errors, the saved RTF file read back
 // by other programs, and the printed PDF.
 
-#include "fixtures.h"
-#include "read_back.h"
-#include "report_fixtures.h"
+#include "testing/fixtures.h"
+#include "testing/read_back.h"
+#include "testing/report_fixtures.h"
 
-#include "demo_samples.h"
-#include "report_printer.h"
-#include "vitals_report_window.h"
+#include "report/demo_samples.h"
+#include "window/report_printer.h"
+#include "window/vitals_report_window.h"
 
-#include "platform/qt_dialog_host.h"
+#include "platform/program_folder.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/testing/writer_process.h"
+#include "platform/window/qt_dialog_host.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -308,7 +309,7 @@ void TestVitalsWindow::layout()
         QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Save).size(), 1);
         QCOMPARE(dialogs.lastSave.filter, QStringLiteral("TextFile|*.txt"));
         QCOMPARE(dialogs.lastSave.defaultSuffix, QStringLiteral("txt"));
-        QCOMPARE(dialogs.lastSave.directory, platform::Application::programFolder());
+        QCOMPARE(dialogs.lastSave.directory, platform::programFolder());
     }
 
     QTest::mouseClick(close, Qt::LeftButton);
@@ -507,7 +508,7 @@ void TestVitalsWindow::save()
     QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
     QCOMPARE(dialogs.lastSave.filter, QStringLiteral("TextFile|*.txt"));
     QCOMPARE(dialogs.lastSave.defaultSuffix, QStringLiteral("txt"));
-    QCOMPARE(dialogs.lastSave.directory, platform::Application::programFolder());
+    QCOMPARE(dialogs.lastSave.directory, platform::programFolder());
     QVERIFY(readBytes(path).startsWith("{\\rtf1"));
 
     const QStringList expectedLines =

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "edition_facts.h"
+#include "testing/edition_facts.h"
 
-#include "patient_record.h"
+#include "day/patient_record.h"
 
 #include "platform/edition.h"
 #include "platform/leak_report.h"

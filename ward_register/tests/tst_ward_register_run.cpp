@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ward_test_support.h"
+#include "testing/ward_test_support.h"
 
-#include "patient_record.h"
+#include "day/patient_record.h"
 
 #include "platform/leak_report.h"
 #include "platform/regional_settings.h"

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "file_fixtures.h"
-#include "ward_test_support.h"
+#include "testing/file_fixtures.h"
+#include "testing/ward_test_support.h"
 
-#include "patient_record.h"
+#include "day/patient_record.h"
 
 #include "platform/leak_report.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/file_bytes.h"
+#include "platform/testing/paint_counter.h"
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -25,10 +27,15 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace ward;
 using platform::Edition;
 using platform::RegionalSettings;
+using platform::testing::PaintCounter;
 using platform::testing::readBytes;
+using platform::testing::writeBytes;
 using Dialogs = platform::testing::ScriptedDialogsScope;
 using Kind = platform::testing::ScriptedDialogs::Kind;
 
@@ -529,6 +536,47 @@ private Q_SLOTS:
         ward.remove(QStringLiteral("2"), true);
         expectOnly(Kind::Information, QStringLiteral("Dirk") + QString::fromLatin1(f.transferred));
         QCOMPARE(readBytes(file), QByteArray("Dirk\tR  423,00\r\n"));
+    }
+
+    // Another desk in the middle of its transfer holds the file's lock: the
+    // transfer waits for it with the window painted and showing it is busy,
+    // and then adds its line after the other desk's.
+    void transferWaitsForAnotherDeskWithTheWindowPainted()
+    {
+        QFETCH_GLOBAL(Edition, edition);
+        Ward ward(factsOf(edition));
+        const EditionFacts& f = ward.f;
+        ward.window()->show();
+        ward.registerPatient(QStringLiteral("Carla"), false, true, false);
+        const QString file = QString::fromLatin1(f.transferFile);
+        QVERIFY(writeBytes(file, "Anna\tR  325,00\r\n"));
+        const int held = ::open(QFile::encodeName(file).constData(), O_RDWR);
+        struct flock lock
+        {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        QCOMPARE(::fcntl(held, F_OFD_SETLK, &lock), 0);
+        PaintCounter paints(ward.window());
+        bool busy = false;
+        bool painted = false;
+        QTimer::singleShot(300, ward.window(), [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            busy = cursor && cursor->shape() == Qt::WaitCursor;
+            const int before = paints.count;
+            ward.window()->update();
+            QTimer::singleShot(200, ward.window(), [&, before] {
+                painted = paints.count > before;
+                ::close(held); // the other desk's line is done
+            });
+        });
+
+        ward.remove(QStringLiteral("1"), true);
+
+        QVERIFY(busy);
+        QVERIFY(painted);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        expectOnly(Kind::Information, QStringLiteral("Carla") + QString::fromLatin1(f.transferred));
+        QCOMPARE(readBytes(file), QByteArray("Anna\tR  325,00\r\nCarla\tR  423,00\r\n"));
     }
 
     void daySummary_data()

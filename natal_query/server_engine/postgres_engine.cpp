@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "server_engine/postgres_engine.h"
+
+#include "dialect/sql_dialect_adapter.h"
+#include "records/database_error.h"
+#include "server_engine/postgres_cursor.h"
+#include "server_engine/postgres_row_writer.h"
+#include "settings/connection_string.h"
+#include "settings/server_address.h"
+
+namespace natal {
+
+PostgresEngine::PostgresEngine(QString connectionString, const WaitLimits& limits)
+    : FConnectionString(std::move(connectionString))
+    , FSession(limits)
+{
+}
+
+void PostgresEngine::open()
+{
+    if (!FSession.isOpen())
+        FSession.open(serverAddress(ConnectionString(FConnectionString)));
+}
+
+void PostgresEngine::close()
+{
+    FSession.close();
+}
+
+bool PostgresEngine::isOpen() const
+{
+    return FSession.isOpen();
+}
+
+// A server that cannot be reached now leaves the window open and
+// unconnected: every command tries again, and reports the server's reason
+// while it fails.
+bool PostgresEngine::connectAtStart()
+{
+    try {
+        open();
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    return true;
+}
+
+PostgresSession& PostgresEngine::session()
+{
+    open();
+    return FSession;
+}
+
+std::unique_ptr<ResultCursor> PostgresEngine::read(const QString& statement, const QVariantMap& parameters)
+{
+    const PostgresStatement adapted = SqlDialectAdapter::toPostgres(statement);
+    return std::make_unique<PostgresCursor>(session(), adapted, parameters);
+}
+
+void PostgresEngine::change(const QString& statement, const QVariantMap& parameters)
+{
+    const PostgresStatement adapted = SqlDialectAdapter::toPostgres(statement);
+    PostgresSession& server = session();
+    server.run(adapted.sql.toUtf8(), PostgresSession::valuesFor(adapted, parameters), Purpose::Change);
+}
+
+std::unique_ptr<RowWriter> PostgresEngine::rowWriter(const QString& table, const QStringList& columns)
+{
+    return std::make_unique<PostgresRowWriter>(*this, table, columns);
+}
+
+} // namespace natal

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "records/database_engine.h"
+#include "records/wait_limits.h"
+#include "server_engine/postgres_session.h"
+
+#include <QString>
+
+namespace natal {
+
+// The birth records on a database server (Provider=PostgreSQL). The address
+// is read from the connection string at every opening, so that a session
+// lost connects again as the string says. Every statement runs by itself,
+// and so is committed as it ends.
+class PostgresEngine final : public DatabaseEngine
+{
+public:
+    PostgresEngine(QString connectionString, const WaitLimits& limits);
+
+    void open() override;
+    void close() override;
+    bool isOpen() const override;
+    bool connectAtStart() override;
+    std::unique_ptr<ResultCursor> read(const QString& statement, const QVariantMap& parameters) override;
+    void change(const QString& statement, const QVariantMap& parameters) override;
+    std::unique_ptr<RowWriter> rowWriter(const QString& table, const QStringList& columns) override;
+
+    // The session, opened first when closed. It stays, closed or open, for
+    // a cursor on it to find it closed.
+    PostgresSession& session();
+
+private:
+    QString FConnectionString;
+    PostgresSession FSession;
+};
+
+} // namespace natal

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "settings/connection_string.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <utility>
+
+namespace natal {
+
+// The libpq connection keywords a "Provider=PostgreSQL;…" connection string
+// stands for. The connection string's own keys, matched without regard to
+// case: Host (a name or address for TCP, a folder starting with "/" for the
+// server's Unix socket), Port, Database, User, Service (a name in the
+// PostgreSQL service file), SSL Mode (disable | require | verify-ca |
+// verify-full, verify-full when not given) and CA File (the hospital's CA
+// certificate, PEM, an absolute path). Persist Security Info may stand and
+// means nothing here.
+//
+// Over TCP the server's certificate is verified against the CA file unless
+// the setting says otherwise: Debian's client library does not look in the
+// system's certificate store, so without the CA file a verified connection
+// could only fail. A password is never taken from the setting; credentials
+// come from ~/.pgpass, the service file, or the server's peer or Kerberos
+// login.
+struct ServerAddress
+{
+    QList<std::pair<QByteArray, QByteArray>> keywords; // for PQconnectStartParams; no password ever
+    QString shown;                                     // where it connects, for messages and --show-connection
+};
+
+// Raises ConnectionError for an unknown key, a password, a bad port or SSL
+// Mode, and a TCP host that is to be verified without a CA file. Connects to
+// nothing. The keywords are meant for expand_dbname = 0: a database name is
+// a name, never a connection string of its own.
+ServerAddress serverAddress(const ConnectionString& settings);
+// Provider=PostgreSQL, in any case.
+bool isServerProvider(const ConnectionString& settings);
+
+// A connection string key that would carry a password (Password, Pwd, any
+// case; also the file engine's database password keys).
+bool isPasswordKey(const QString& key);
+// What the user reads when a connection string holds a password.
+QString passwordRefusedText(const QString& key);
+
+} // namespace natal

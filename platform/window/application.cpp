@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "application.h"
+
+#include "buttons.h"
+#include "dialogs.h"
+#include "dispatch.h"
+#include "platform/app_error.h"
+#include "platform/data_folder.h"
+#include "platform/leak_report.h"
+#include "platform/program_folder.h"
+#include "platform/regional_settings.h"
+#include "window_wait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QMenuBar>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString& titleStorage()
+{
+    static QString title;
+    return title;
+}
+
+// Regional settings follow the system's: Qt tells the window when they change.
+class LocaleWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LocaleChange)
+            RegionalSettings::reload();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString moduleName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+} // namespace
+
+Window::Window(QWidget* parent)
+    : QMainWindow(parent)
+{
+    focusedButtonsTakeEnter();
+    installWindowWait();
+}
+
+void Window::setDesignedGeometry(int clientWidth, int clientHeight)
+{
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    // Shrunk below its design, anchored controls would slide over each other.
+    setMinimumSize(clientWidth, clientHeight + menuHeight);
+    resize(clientWidth, clientHeight + menuHeight);
+    move(0, 0);
+}
+
+QString Application::titleFromPath(const QString& executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString Application::title()
+{
+    if (titleStorage().isEmpty() && QCoreApplication::instance())
+        titleStorage() = titleFromPath(QCoreApplication::applicationFilePath());
+    return titleStorage();
+}
+
+void Application::setTitle(const QString& title)
+{
+    titleStorage() = title;
+}
+
+void Application::useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    setProgramFolder(path);
+    bool reported = false;
+    try {
+        DataFolder::prepare(path, samples, transform);
+    } catch (const AppError& error) {
+        reportError(error.message());
+        reported = true;
+    }
+    // A folder that is there but cannot be written may still be read.
+    if (QFileInfo(path).isDir() && ::chdir(QFile::encodeName(path).constData()) != 0 && !reported)
+        reportError(DataFolder::cannotWriteText(path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+QString Application::startupErrorText(const AppError& error, const QString& module)
+{
+    const QString stop = error.message().endsWith(u'.') ? QString() : QStringLiteral(".");
+    return QStringLiteral("Exception %1 in module %2 at %3.\r\n%4%5\r\n")
+        .arg(error.kind(), module,
+             QStringLiteral("%1").arg(quintptr(error.address()), int(sizeof(void*) * 2), 16, QChar(u'0')).toUpper(),
+             error.message(), stop);
+}
+
+bool Application::reportLeaks()
+{
+    const QString report = LiveObjects::report();
+    if (report.isEmpty())
+        return false;
+    dialogs().error(QString::fromLatin1(kLeakReportCaption), report);
+    return true;
+}
+
+void Application::loadDesignedFonts()
+{
+    // Only the regular face: the distribution's bold Tahoma draws its letters
+    // at the regular weight, only wider, so bold text would not look bold on
+    // screen or on paper. From the regular face Qt draws a bold that shows.
+    static const char* const faces[] = {"/usr/share/wine/fonts/tahoma.ttf"};
+    for (const char* face : faces)
+        if (QFileInfo::exists(QString::fromLatin1(face)))
+            QFontDatabase::addApplicationFont(QString::fromLatin1(face));
+}
+
+int Application::run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options)
+{
+    // Under a file-size limit every write in every program must fail with an
+    // error the user sees, never end the process with the report unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
+    RegionalSettings::reload();
+    std::optional<QApplication> ownApp;
+    if (!QCoreApplication::instance())
+        ownApp.emplace(argc, argv);
+    setTitle(titleFromPath(QCoreApplication::applicationFilePath()));
+    loadDesignedFonts();
+    if (!options.windowIcon.isEmpty())
+        QApplication::setWindowIcon(QIcon(options.windowIcon));
+    if (!qEnvironmentVariableIsEmpty(kDataFolderVariable))
+        useDataFolder(qEnvironmentVariable(kDataFolderVariable), qEnvironmentVariable(kSampleFolderVariable),
+                      options.sampleTransform);
+
+    std::unique_ptr<Window> window;
+    try {
+        window = createWindow();
+    } catch (const AppError& error) {
+        dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(error, moduleName()));
+        return 1;
+    } catch (const std::exception& error) {
+        dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(OtherError(error), moduleName()));
+        return 1;
+    }
+    LocaleWatcher watcher;
+    window->installEventFilter(&watcher);
+    dispatch([&window] { window->created(); });
+    window->show();
+    QApplication::exec();
+    window.reset();
+    if (options.reportLeaks)
+        reportLeaks();
+    return 0;
+}
+
+} // namespace platform

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/data_folder.h"
+#include <QByteArray>
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class AppError;
+
+// The platform's main-window base. The program's window builds its layout in
+// its constructor (an error there is a start-up error) and does its creation
+// handler's work in created(), which runs before the window is first shown.
+class Window : public QMainWindow
+{
+public:
+    explicit Window(QWidget* parent = nullptr);
+    // The creation handler; errors leave it through the default error report.
+    virtual void created() {}
+    // Lays the window's client area at the designed size and screen position 0, 0;
+    // the designed size is also the smallest the window can be made.
+    void setDesignedGeometry(int clientWidth, int clientHeight);
+};
+
+struct StartOptions
+{
+    bool reportLeaks = false; // the leak report at shutdown
+    QString windowIcon = {};  // file or resource path of the program's icon; none when empty
+    // How a user's first start lays the samples; none: copied as installed.
+    SampleTransform sampleTransform = {};
+};
+
+class Application
+{
+public:
+    using WindowFactory = std::function<std::unique_ptr<Window>()>;
+
+    // Starts, runs and stops a program, in order: regional settings, leak
+    // report, application object, data folder (below), window built and its
+    // creation handler run, shown, message loop. Returns 0, or 1 after the
+    // start-up error box. A QApplication that already exists (tests) is used
+    // as it is.
+    //
+    // An installed program is started by its launcher with the environment
+    // variables kDataFolderVariable (the user's folder for this program) and
+    // kSampleFolderVariable (the installed samples, program_folder.h); see
+    // useDataFolder().
+    // Without them the program works beside its executable and in the
+    // folder it was started in.
+    static int run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options = {});
+
+    // The application title: the executable's file name cut at its first full
+    // stop, its first character kept, every later one lower-cased.
+    static QString title();
+    static QString titleFromPath(const QString& executablePath);
+    static void setTitle(const QString& title);
+
+    // "Exception %s in module %s at %p.\r\n%s%s\r\n"
+    static QString startupErrorText(const AppError& error, const QString& moduleName);
+    static inline const char* kStartupErrorCaption = "Application Error";
+
+    // Makes `folder` the program's folder and its working folder, laying in
+    // the samples when it is new (DataFolder::prepare), each as `transform`
+    // gives it. When it cannot be made or written, the error report names it
+    // and the program goes on (from the folder it was started in, when it
+    // cannot be entered).
+    static void useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform = {});
+
+    // Shows the leak report when records are still alive; true when shown.
+    static bool reportLeaks();
+
+    // Makes the faces the windows were designed in available where the system
+    // keeps them outside the font path (the distribution's Tahoma).
+    static void loadDesignedFonts();
+};
+
+} // namespace platform

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/readings_report.h"
+
+#include "report/account_fields.h"
+#include "report/account_lookup.h"
+#include "report/readings_file.h"
+#include "report/report_builder.h"
+
+#include "platform/regional_settings.h"
+
+#include <QDir>
+#include <QTextDocument>
+#include <optional>
+
+namespace vitals {
+
+namespace {
+
+QString fileIn(const QString& folder, const char* name)
+{
+    return QDir::cleanPath(QDir(folder).filePath(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+ReadingsReport::ReadingsReport(platform::Edition edition)
+    : FEdition(edition)
+{
+}
+
+ReadingsReport::Result ReadingsReport::make(const QString& folder, const QString& entry,
+                                            const platform::RegionalSettings& rs,
+                                            const std::function<QTextDocument*()>& newDocument) const
+{
+    Result result;
+    const QString number = AccountLookup::upperAz(entry);
+    std::optional<AccountFields> account;
+    try {
+        const AccountLookup::Result found = AccountLookup::findLine(fileIn(folder, kInfoFile), number);
+        result.infoLineLeftOut = found.lastLineLeftOut;
+        if (found.line)
+            account = AccountFields::fromLine(*found.line);
+    } catch (...) {
+        result.error = std::current_exception();
+        return result;
+    }
+    if (!account)
+        return result;
+
+    result.document = newDocument();
+    ReportBuilder report(result.document, FEdition, rs);
+    report.addHeader(number, *account);
+    // The header stays when the readings fail: the user sees whose report it was.
+    try {
+        const ReadingsFile::Result readings = ReadingsFile::read(fileIn(folder, kReadingsFile), number, rs);
+        report.addReadings(readings.readings);
+        result.latestLeftOut = readings.latestLeftOut;
+    } catch (...) {
+        result.error = std::current_exception();
+    }
+    return result;
+}
+
+} // namespace vitals

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/vitals_texts.h"
+
+namespace vitals {
+
+const VitalsTexts kTexts = {
+    .windowName = {"VRAAG_3", "QUESTION3"},
+    .windowCaption = {"VRAAG 3 - {MEMORANDUM}", "QUESTION 3 - {MEMORANDUM}"},
+    .clientSize = {QSize(698, 484), QSize(561, 466)},
+    .patientGroupCaption = {"Pasient: ", "Baby"},
+    .numberFieldName = {"edtNommer", "edtNumber"},
+    .reportButtonName = {"bmbVerslag", "bmbReport"},
+    .reportButtonCaption = {"Vertoon verslag", "Display report"},
+    .reportButtonTop = {43, 47},
+    .reportViewName = {"redVerslag", "redReport"},
+    .reportViewFont = {"Courier New", "Tahoma"},
+    .closeButtonLeft = {605, 468},
+
+    .invalidNumber = {"Die pasiente nommer is ongeldig.", "The account number is invalid!"},
+    .latestReadingStillWritten = {"Die jongste lesing in ICU.txt was nog besig om geskryf te word en is uitgelaat.",
+                                  "The latest reading in ICU.txt was still being written and has been left out."},
+    .infoLineStillWritten = {"Die laaste reël van INFO.TXT was nog besig om geskryf te word en is nie gelees nie.",
+                             "The last line of INFO.TXT was still being written and has not been read."},
+    .accountLine = {"REKENING NOMMER: ", "Account number: "},
+    .nameLine = {"BABA: ", "BABY: "},
+    .birthLine = {"Geboortedatum: ", "Date of Birth: "},
+    .title = {"TYD\t\tLESINGS", "TIME\t\tMEASUREMENTS"},
+    .columnHeaders = {"   \tTEMP\tHART\tSUURSTOF", "   \tTEMP\tHEART\tOXYGEN"},
+    .units = {"   \t°C\tbpm\tppm", "   \t°C\tbpm\tppm"},
+
+    .printedTitle = {"Verslag", "Report"},
+    .printSettings = {{.copies = 1,
+                       .pageRangeEnabled = true,
+                       .minPage = 0,
+                       .maxPage = 0,
+                       .printToFileEnabled = false,
+                       .selectionEnabled = false},
+                      {.copies = std::nullopt,
+                       .pageRangeEnabled = false,
+                       .minPage = 0,
+                       .maxPage = 0,
+                       .printToFileEnabled = true,
+                       .selectionEnabled = false}},
+    .replaceQuestion = {"%1 bestaan reeds.\nWil jy dit vervang?", "%1 already exists.\nDo you want to replace it?"},
+    .replaceButtons = {{"&Ja", "&Nee"}, {"&Yes", "&No"}},
+};
+
+} // namespace vitals

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/dialog_requests.h"
+#include "platform/edition.h"
+
+#include <QSize>
+
+namespace vitals {
+
+// Everything in which the two editions of the report program differ: texts,
+// control names, fonts, geometry and the print dialog's settings.
+struct VitalsTexts
+{
+    platform::EditionText windowName;
+    platform::EditionText windowCaption;
+    platform::PerEdition<QSize> clientSize;
+    platform::EditionText patientGroupCaption;
+    platform::EditionText numberFieldName;
+    platform::EditionText reportButtonName;
+    platform::EditionText reportButtonCaption;
+    platform::PerEdition<int> reportButtonTop;
+    platform::EditionText reportViewName;
+    platform::EditionText reportViewFont;
+    platform::PerEdition<int> closeButtonLeft;
+
+    platform::EditionText invalidNumber;
+    // Shown after the report, or after the lookup, when the file's last line
+    // was still being written by another program and was left out.
+    platform::EditionText latestReadingStillWritten;
+    platform::EditionText infoLineStillWritten;
+    platform::EditionText accountLine;
+    platform::EditionText nameLine;
+    platform::EditionText birthLine;
+    platform::EditionText title;
+    platform::EditionText columnHeaders;
+    platform::EditionText units;
+
+    platform::EditionText printedTitle;
+    platform::PerEdition<platform::PrintRequest> printSettings;
+    // %1: the file's full path.
+    platform::EditionText replaceQuestion;
+    platform::PerEdition<platform::QuestionButtons> replaceButtons;
+};
+
+extern const VitalsTexts kTexts;
+
+} // namespace vitals

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "day/ward_day.h"
+
+#include "day/ward_texts.h"
+
+#include "platform/text_file.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ward {
+
+namespace {
+
+std::unique_ptr<PatientRecord> makeRecord(platform::Edition edition, const QString& name, bool physio, bool radio,
+                                          bool specialist)
+{
+    if (edition == platform::Edition::Afrikaans)
+        return std::make_unique<TPasient>(name, physio, radio, specialist);
+    return std::make_unique<TPatient>(name, physio, radio, specialist);
+}
+
+} // namespace
+
+WardDay::WardDay(platform::Edition edition)
+    : FEdition(edition)
+{
+}
+
+WardDay::~WardDay() = default;
+
+WardDay::Registration WardDay::registerPatient(const QString& name, bool physio, bool radio, bool specialist)
+{
+    if (FCount == kMaxPatients)
+        return Registration::TableFull;
+    if (!physio && !radio && !specialist)
+        return Registration::NoTreatment;
+    if (name.isEmpty())
+        return Registration::NoName;
+    // The record is made before any counter moves, so a failure leaves the day as it was.
+    FPatients[FCount] = makeRecord(FEdition, name, physio, radio, specialist);
+    ++FCount;
+    ++FPatientsToday;
+    return Registration::Registered;
+}
+
+const PatientRecord* WardDay::patient(int number) const
+{
+    checkNumber(number);
+    return FPatients[number - 1].get();
+}
+
+QString WardDay::transfer(int number, const platform::RegionalSettings& rs)
+{
+    checkNumber(number);
+    const PatientRecord& leaving = *FPatients[number - 1];
+    {
+        platform::TextFileWriter writer(kTexts.transferFile(FEdition), platform::TextFileWriter::Mode::AppendOrCreate);
+        writer.writeLine(ward_lines::patientLine(leaving, rs));
+        writer.close();
+    }
+    const QString name = leaving.GetName();
+    ++FTransferred;
+    release(number);
+    return name;
+}
+
+QString WardDay::discharge(int number)
+{
+    checkNumber(number);
+    const PatientRecord& leaving = *FPatients[number - 1];
+    const QString name = leaving.GetName();
+    ++FDischarged;
+    FIncome = leaving.GetBalance() + FIncome;
+    release(number);
+    return name;
+}
+
+ward_lines::DayTotals WardDay::totals() const
+{
+    return {FPatientsToday, FTransferred, FDischarged, FIncome};
+}
+
+void WardDay::resetCounters()
+{
+    FPatientsToday = 0;
+    FTransferred = 0;
+    FDischarged = 0;
+    FIncome = 0.0;
+}
+
+void WardDay::releaseAll()
+{
+    for (std::unique_ptr<PatientRecord>& slot : FPatients)
+        slot.reset();
+    FCount = 0;
+}
+
+void WardDay::checkNumber(int number) const
+{
+    if (!isNumber(number))
+        throw std::out_of_range("no patient under that number");
+}
+
+void WardDay::release(int number)
+{
+    auto slot = FPatients.begin() + (number - 1);
+    slot->reset();
+    std::move(slot + 1, FPatients.begin() + FCount, slot);
+    --FCount;
+}
+
+} // namespace ward

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "day/patient_record.h"
+#include "day/ward_lines.h"
+
+#include "platform/edition.h"
+#include "platform/regional_settings.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+
+namespace ward {
+
+// The day in the ward register, apart from any window: at most 50 patients in
+// slots numbered from 1 in order of registration, the day's counters and its
+// income. A patient's number is its slot, so the numbers behind a patient who
+// leaves fall by one. The day owns its records: they are released whenever it
+// ends, however the program closes.
+class WardDay
+{
+public:
+    static constexpr int kMaxPatients = 50;
+
+    enum class Registration { Registered, TableFull, NoTreatment, NoName };
+
+    explicit WardDay(platform::Edition edition);
+    ~WardDay();
+    WardDay(const WardDay&) = delete;
+    WardDay& operator=(const WardDay&) = delete;
+
+    // The checks run in this order, and a refusal changes nothing. Only the
+    // name's length counts: a name of blanks is a name.
+    Registration registerPatient(const QString& name, bool physio, bool radio, bool specialist);
+
+    int count() const { return FCount; }
+    bool isNumber(int number) const { return number >= 1 && number <= FCount; }
+    // The record under `number`, 1 to count(); nullptr for an empty slot.
+    const PatientRecord* patient(int number) const;
+
+    // Both take patient `number` (isNumber() must hold) out of the day, close
+    // up the numbers behind it and return the patient's name.
+    //
+    // The transfer appends the patient's line to the ward-transfer file in the
+    // working directory before anything moves: a failure raises InOutError and
+    // leaves the day, and the file, as they were.
+    QString transfer(int number, const platform::RegionalSettings& rs);
+    // The patient's balance goes to the day's income.
+    QString discharge(int number);
+
+    ward_lines::DayTotals totals() const;
+    // Zeroes the counters and the income (the Afrikaans edition's creation
+    // handler does so, though they start at zero).
+    void resetCounters();
+    // The day's end: every record still held is released.
+    void releaseAll();
+
+private:
+    void checkNumber(int number) const;
+    void release(int number);
+
+    const platform::Edition FEdition;
+    // Slot n is FPatients[n - 1]; slots 1..FCount are filled, the rest empty.
+    std::array<std::unique_ptr<PatientRecord>, kMaxPatients> FPatients;
+    int FCount = 0;
+    int FPatientsToday = 0;
+    int FTransferred = 0;
+    int FDischarged = 0;
+    double FIncome = 0.0;
+};
+
+} // namespace ward
