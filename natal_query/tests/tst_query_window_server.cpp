@@ -306,7 +306,7 @@ void TestQueryWindowServer::refusedLogin()
     QFETCH(Edition, edition);
     ScriptedDialogsScope dialogs;
     TestServer& server = TestServer::shared();
-    const QString connection = server.connectionString(server.createDatabase(edition, true)) + ";User=nobody";
+    const QString connection = server.connectionString(server.createDatabase(edition, true), "nobody");
     const auto window = createWindow(edition, connection);
     QCOMPARE(status(*window), natal::kTexts.notConnected(edition));
     QCOMPARE(dialogs.errors(), QStringList());
