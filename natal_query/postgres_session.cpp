@@ -284,7 +284,7 @@ void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
         throw DatabaseError(QStringLiteral("The change may or may not have been stored, since %1.\n"
                                            "The next command shows what is stored.")
                                 .arg(lost));
-    const QString doing = purpose == Purpose::Change ? QStringLiteral("The change was not saved")
+    const QString doing = purpose == Purpose::Change ? changeNotSavedText()
                                                      : QStringLiteral("The result could not be read");
     throw DatabaseError(doing, DatabaseError(lost));
 }
