@@ -214,7 +214,8 @@ bool TextFileReader::changedLately() const
 }
 
 // The open file must still be the one under the name, and no shorter than
-// what was read of it.
+// it was at open or than what was read of it: cut short ahead of the reader,
+// it would end early and look complete.
 void TextFileReader::checkSameFile() const
 {
     struct stat held
@@ -223,8 +224,9 @@ void TextFileReader::checkSameFile() const
     {};
     if (::fstat(FFd, &held) != 0)
         raise(errno);
-    if (held.st_size < FBytesRead || ::stat(QFile::encodeName(FFileName).constData(), &named) != 0
-        || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+    if (held.st_size < std::max(FBytesRead, FSizeAtOpen)
+        || ::stat(QFile::encodeName(FFileName).constData(), &named) != 0 || named.st_dev != held.st_dev
+        || named.st_ino != held.st_ino)
         throw FileChangedError(FFileName);
 }
 
