@@ -3,6 +3,7 @@
 
 #include "app_error.h"
 #include "cp1252.h"
+#include "file_io.h"
 #include "line_appender.h"
 #include "platform_error_code.h"
 #include "read_clock.h"
@@ -76,30 +77,6 @@ std::chrono::system_clock::time_point modified(const struct stat& info)
     throw InOutError(platformErrorCode(posixErrno, fileName));
 }
 
-// Only a regular file is a text file: a pipe or a device would block the
-// window until someone reads or writes at its other end, or never end, so it
-// is refused as the desktop platform refused a folder, as access denied, and
-// never opened to find that out. The second look through the open descriptor
-// catches a file swapped meanwhile; O_NONBLOCK keeps that open from waiting on
-// a pipe (which then fails with ENXIO when nobody reads it).
-int openRegularFile(const QString& fileName, int flags)
-{
-    const QByteArray path = QFile::encodeName(fileName);
-    struct stat info
-    {};
-    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        raise(EACCES);
-    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        raise(errno == ENXIO ? EACCES : errno, fileName);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        raise(EACCES);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 } // namespace
 
 bool fileExists(const QString& fileName)
@@ -112,7 +89,7 @@ bool fileExists(const QString& fileName)
 // ---------------------------------------------------------------- reader
 
 TextFileReader::TextFileReader(const QString& fileName, LastLine lastLine)
-    : FFd(openRegularFile(fileName, O_RDONLY))
+    : FFd(file_io::openRegular(QFile::encodeName(fileName), O_RDONLY))
     , FLastLine(lastLine)
     , FFileName(fileName)
 {
