@@ -41,7 +41,13 @@ LineAppender::LineAppender(const QString& fileName, Open open)
     , FOpen(open)
 {
     file_io::ignoreFileSizeSignal();
-    this->open();
+    try {
+        this->open();
+    } catch (const InOutError&) {
+        if (FFd >= 0)
+            ::close(FFd);
+        throw;
+    }
 }
 
 LineAppender::~LineAppender()
@@ -68,12 +74,25 @@ void LineAppender::open()
         FFd = file_io::openRegular(FPath, O_WRONLY | O_APPEND);
     } else {
         const bool made = !exists(FPath);
-        FFd = file_io::openRegular(FPath, O_WRONLY | O_APPEND | O_CREAT | O_TRUNC);
+        FFd = file_io::openRegular(FPath, O_WRONLY | O_APPEND | O_CREAT);
         if (made)
             file_io::shareWithFolderGroup(FFd, file_io::folderOf(FPath));
         // Opened again after a swap, the file is appended to, never emptied.
         FOpen = Open::CreateIfMissing;
+        emptyUnderLock();
     }
+}
+
+// A desk in the middle of its append holds the lock: cut under it, its line
+// would be lost half way, and its taking back a failed line would fill the
+// emptied file with zeros up to where the line began.
+void LineAppender::emptyUnderLock()
+{
+    lockCurrentFile();
+    const int error = ::ftruncate(FFd, 0) == 0 ? 0 : errno;
+    unlock();
+    if (error != 0)
+        raise(error);
 }
 
 bool LineAppender::lockWithin(qint64 deadlineMs)
