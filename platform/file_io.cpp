@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_io.h"
 
+#include "app_error.h"
+#include "platform_error_code.h"
+
+#include <QFile>
+
 #include <cerrno>
 #include <csignal>
 #include <mutex>
@@ -61,6 +66,23 @@ int sync(int fd)
     if (fileIo().sync(fd) == 0 || errno == EINVAL)
         return 0;
     return errno;
+}
+
+int openRegular(const QByteArray& path, int flags)
+{
+    struct stat info
+    {};
+    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw InOutError(platformErrorCode(EACCES));
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw InOutError(platformErrorCode(errno == ENXIO ? EACCES : errno, QFile::decodeName(path)));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw InOutError(platformErrorCode(EACCES));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 QByteArray folderOf(const QByteArray& path)

@@ -46,6 +46,14 @@ int writeAll(int fd, QByteArrayView bytes);
 int sync(int fd);
 // Forces a folder's entries (a name made, a rename) to disk: 0, or the errno.
 int syncFolder(const QByteArray& folder);
+// Opens `path` with `flags` as a regular file only, and gives the descriptor.
+// A pipe or a device would block the window until someone reads or writes at
+// its other end, or never end, so it is refused as the desktop platform
+// refused a folder, as access denied, and never opened to find that out. The
+// second look through the open descriptor catches a file swapped meanwhile;
+// O_NONBLOCK keeps that open from waiting on a pipe (which then fails with
+// ENXIO when nobody reads it), and is taken off again. Raises InOutError.
+int openRegular(const QByteArray& path, int flags);
 // The folder part of a path ("." for a bare name).
 QByteArray folderOf(const QByteArray& path);
 

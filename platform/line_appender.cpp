@@ -26,27 +26,6 @@ constexpr std::chrono::milliseconds kLockRetry{20};
     throw InOutError(platformErrorCode(posixErrno, QFile::decodeName(path)));
 }
 
-// Only a regular file takes lines: a pipe or a device would block the window
-// or swallow them, so it is refused as access denied without being opened to
-// find that out; the look through the descriptor catches a file swapped
-// meanwhile, and O_NONBLOCK keeps the open from waiting on a pipe.
-int openRegular(const QByteArray& path, int flags)
-{
-    struct stat info
-    {};
-    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        raise(EACCES);
-    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        raise(errno == ENXIO ? EACCES : errno, path);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        raise(EACCES);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 bool exists(const QByteArray& path)
 {
     struct stat info
@@ -62,7 +41,13 @@ LineAppender::LineAppender(const QString& fileName, Open open, std::chrono::mill
     , FLockLimit(lockLimit)
 {
     file_io::ignoreFileSizeSignal();
-    this->open();
+    try {
+        this->open();
+    } catch (const InOutError&) {
+        if (FFd >= 0)
+            ::close(FFd);
+        throw;
+    }
 }
 
 LineAppender::~LineAppender()
@@ -84,17 +69,30 @@ void LineAppender::open()
         }
         if (errno != EEXIST)
             raise(errno, FPath);
-        FFd = openRegular(FPath, O_WRONLY | O_APPEND);
+        FFd = file_io::openRegular(FPath, O_WRONLY | O_APPEND);
     } else if (FOpen == Open::Existing) {
-        FFd = openRegular(FPath, O_WRONLY | O_APPEND);
+        FFd = file_io::openRegular(FPath, O_WRONLY | O_APPEND);
     } else {
         const bool made = !exists(FPath);
-        FFd = openRegular(FPath, O_WRONLY | O_APPEND | O_CREAT | O_TRUNC);
+        FFd = file_io::openRegular(FPath, O_WRONLY | O_APPEND | O_CREAT);
         if (made)
             file_io::shareWithFolderGroup(FFd, file_io::folderOf(FPath));
         // Opened again after a swap, the file is appended to, never emptied.
         FOpen = Open::CreateIfMissing;
+        emptyUnderLock();
     }
+}
+
+// A desk in the middle of its append holds the lock: cut under it, its line
+// would be lost half way, and its taking back a failed line would fill the
+// emptied file with zeros up to where the line began.
+void LineAppender::emptyUnderLock()
+{
+    lockCurrentFile();
+    const int error = ::ftruncate(FFd, 0) == 0 ? 0 : errno;
+    unlock();
+    if (error != 0)
+        raise(error);
 }
 
 bool LineAppender::lockWithin(Wait& wait)

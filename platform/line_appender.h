@@ -25,7 +25,7 @@ public:
     enum class Open {
         Existing,        // the file must be there ("File not found")
         CreateIfMissing, // made when missing; a file made meanwhile by another desk is appended to
-        Empty,           // made empty, or emptied
+        Empty,           // made empty, or emptied under the lock
     };
     // The longest wait for another desk's lock before giving up with the
     // desktop platform's sharing violation ("I/O error 32"), nothing changed.
@@ -51,6 +51,7 @@ public:
 
 private:
     void open();
+    void emptyUnderLock();
     void lockCurrentFile();
     bool lockWithin(Wait& wait);
     void unlock();

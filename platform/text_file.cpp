@@ -3,6 +3,7 @@
 
 #include "app_error.h"
 #include "cp1252.h"
+#include "file_io.h"
 #include "line_appender.h"
 #include "platform_error_code.h"
 #include "read_clock.h"
@@ -52,30 +53,6 @@ std::chrono::system_clock::time_point modified(const struct stat& info)
     throw InOutError(platformErrorCode(posixErrno, fileName));
 }
 
-// Only a regular file is a text file: a pipe or a device would block the
-// window until someone reads or writes at its other end, or never end, so it
-// is refused as the desktop platform refused a folder, as access denied, and
-// never opened to find that out. The second look through the open descriptor
-// catches a file swapped meanwhile; O_NONBLOCK keeps that open from waiting on
-// a pipe (which then fails with ENXIO when nobody reads it).
-int openRegularFile(const QString& fileName, int flags)
-{
-    const QByteArray path = QFile::encodeName(fileName);
-    struct stat info
-    {};
-    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        raise(EACCES);
-    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        raise(errno == ENXIO ? EACCES : errno, fileName);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        raise(EACCES);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 } // namespace
 
 bool fileExists(const QString& fileName)
@@ -88,7 +65,7 @@ bool fileExists(const QString& fileName)
 // ---------------------------------------------------------------- reader
 
 TextFileReader::TextFileReader(const QString& fileName, LastLine lastLine)
-    : FFd(openRegularFile(fileName, O_RDONLY))
+    : FFd(file_io::openRegular(QFile::encodeName(fileName), O_RDONLY))
     , FLastLine(lastLine)
     , FFileName(fileName)
 {
@@ -191,7 +168,8 @@ bool TextFileReader::changedLately() const
 }
 
 // The open file must still be the one under the name, and no shorter than
-// what was read of it.
+// it was at open or than what was read of it: cut short ahead of the reader,
+// it would end early and look complete.
 void TextFileReader::checkSameFile() const
 {
     struct stat held
@@ -200,8 +178,9 @@ void TextFileReader::checkSameFile() const
     {};
     if (::fstat(FFd, &held) != 0)
         raise(errno);
-    if (held.st_size < FBytesRead || ::stat(QFile::encodeName(FFileName).constData(), &named) != 0
-        || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+    if (held.st_size < std::max(FBytesRead, FSizeAtOpen)
+        || ::stat(QFile::encodeName(FFileName).constData(), &named) != 0 || named.st_dev != held.st_dev
+        || named.st_ino != held.st_ino)
         throw FileChangedError(FFileName);
 }
 

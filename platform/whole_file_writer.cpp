@@ -290,7 +290,7 @@ void WholeFileWriter::commit()
         return;
     putInPlace();
     if (const int error = file_io::syncFolder(FFolder))
-        fail(Stage::Write, error);
+        fail(Stage::FolderSync, error);
 }
 
 void WholeFileWriter::writeFile(const QString& fileName, QByteArrayView bytes, Options options)

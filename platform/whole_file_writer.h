@@ -26,6 +26,9 @@ public:
         Create,  // the scratch file (or, in place, the file) could not be made or opened
         Write,   // writing or syncing failed: nothing replaced
         Replace, // the finished file could not take the name
+        // The new file is in place, but the folder could not be synced after
+        // the rename: a power cut may yet bring back the old file or none.
+        FolderSync,
     };
     class Failure : public std::exception
     {

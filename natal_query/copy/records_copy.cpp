@@ -210,7 +210,7 @@ bool succeeded(const Result& result)
 QString serverText(const Result& result, PGconn* connection)
 {
     const char* primary = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
-    return QString::fromUtf8(primary ? primary : PQerrorMessage(connection)).trimmed();
+    return primary ? QString::fromUtf8(primary).trimmed() : connectionFailure(PQerrorMessage(connection));
 }
 
 // A value the server refused (class 22, data exception) or a row its
@@ -285,7 +285,7 @@ public:
             throw CopyError(CopyFailure::ServerUnreachable,
                             QStringLiteral("The connection to %1 was lost while the copy was committed: %2. The "
                                            "copy may or may not be stored; the tables show which")
-                                .arg(FShown, QString::fromUtf8(PQerrorMessage(FConnection.get())).trimmed()));
+                                .arg(FShown, connectionFailure(PQerrorMessage(FConnection.get()))));
         }
         if (!succeeded(result))
             refused(result, QStringLiteral("Committing the copy"));
@@ -294,7 +294,7 @@ public:
 private:
     [[noreturn]] void failToConnect(PGPing ping) const
     {
-        const QString reason = QString::fromUtf8(PQerrorMessage(FConnection.get())).trimmed();
+        const QString reason = connectionFailure(PQerrorMessage(FConnection.get()));
         // A server that answers a ping is there: it turned this login away.
         if (ping == PQPING_OK) {
             throw CopyError(CopyFailure::LoginRefused,
@@ -308,7 +308,7 @@ private:
     {
         throw CopyError(CopyFailure::ServerUnreachable,
                         QStringLiteral("The connection to %1 was lost: %2; nothing was copied")
-                            .arg(FShown, QString::fromUtf8(PQerrorMessage(FConnection.get())).trimmed()));
+                            .arg(FShown, connectionFailure(PQerrorMessage(FConnection.get()))));
     }
 
     QString FShown;

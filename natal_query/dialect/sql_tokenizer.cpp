@@ -31,6 +31,16 @@ bool isAsciiWordPart(QChar c)
     return c.unicode() < 0x80 && isWordPart(c);
 }
 
+// A "." joins a table's name to a column's. After a value, the engine would
+// read the two as one malformed number (False.AND becomes 0.AND there).
+bool namesTable(const SqlToken& token)
+{
+    if (token.kind == SqlToken::Kind::Name)
+        return true;
+    return token.kind == SqlToken::Kind::Word && token.text.compare(QLatin1String("True"), Qt::CaseInsensitive) != 0
+        && token.text.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+}
+
 // Half a surrogate pair is no character, and SQLite's reading of UTF-16 takes
 // the unit after it along, a closing quote included. -1 when there is none.
 qsizetype halfSurrogatePair(const QString& text)
@@ -78,6 +88,9 @@ QList<SqlToken> SqlTokenizer::tokens()
             result.append(readParameter());
         else
             result.append(readSymbol());
+        if (result.last().text == u'.' && result.last().kind == SqlToken::Kind::Symbol
+            && !(result.size() > 1 && namesTable(result[result.size() - 2])))
+            fail(QStringLiteral(". after no table's name"), result.last().position);
     }
 }
 

@@ -92,10 +92,12 @@ void PreparedStatement::run()
 
 void PreparedStatement::fail()
 {
-    const QString doing = FPurpose == Purpose::Change ? QStringLiteral("The change was not saved")
+    const QString doing = FPurpose == Purpose::Change ? changeNotSavedText()
                                                       : QStringLiteral("The result could not be read");
+    const int code = sqlite3_errcode(FDb) & 0xff;
     const DatabaseError cause = DatabaseError::lastOf(FDb);
-    const DatabaseError error = cause.isInUse() ? DatabaseError(doing, cause) : cause;
+    const bool diskFailed = code == SQLITE_IOERR || code == SQLITE_FULL;
+    const DatabaseError error = cause.isInUse() || diskFailed ? DatabaseError(doing, cause) : cause;
     sqlite3_finalize(FStatement);
     FStatement = nullptr;
     throw error;

@@ -20,8 +20,9 @@ class LockWait;
 // fails (a commit refused because another program reads the file, a disk
 // that fails its sync) has changed nothing, and raises. A statement holds the
 // file's lock from its first step until it is done or destroyed. Failures
-// raise DatabaseError; a file in use by another program says what was not
-// done ("The change was not saved", "The result could not be read").
+// raise DatabaseError; a file in use by another program or a disk that
+// failed says what was not done ("The change was not saved", "The result
+// could not be read").
 class PreparedStatement
 {
 public:

@@ -99,7 +99,7 @@ QVariantList SqliteRowWriter::update(const QVariantList& readValues, int column,
         }
         statement.run();
     } catch (const DatabaseError& error) {
-        throw DatabaseError(QStringLiteral("The change was not saved"), error);
+        throw DatabaseError(changeNotSavedText(), error);
     }
     if (stored.isEmpty())
         refuse(readValues, QStringLiteral("changed"));

@@ -68,6 +68,11 @@ DatabaseError DatabaseError::lastOf(const QString& doing, sqlite3* db)
     return DatabaseError(doing, reasonOf(db), inUse(db));
 }
 
+QString changeNotSavedText()
+{
+    return QStringLiteral("The change was not saved");
+}
+
 SqlError::SqlError(QString message)
     : AppError(QStringLiteral("SqlError"), std::move(message))
 {

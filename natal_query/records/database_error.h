@@ -38,6 +38,10 @@ private:
     bool FInUse = false;
 };
 
+// What a change that was not stored says before its reason, from a command
+// and from the grid alike.
+QString changeNotSavedText();
+
 // A connection string that cannot be read: a part without a value, a value
 // without its closing quote.
 class ConnectionError : public platform::AppError

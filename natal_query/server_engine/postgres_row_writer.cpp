@@ -84,7 +84,7 @@ QVariantList PostgresRowWriter::update(const QVariantList& readValues, int colum
     const PgResult result = run(QStringLiteral("UPDATE %1 SET %2 = $1 WHERE %3 AND %4 RETURNING %5")
                                     .arg(name(FTable), name(FColumns[column]), row.condition, onlyOneRowCondition(row),
                                          returned.join(QStringLiteral(", "))),
-                                values, QStringLiteral("The change was not saved"));
+                                values, changeNotSavedText());
     if (PQntuples(result.get()) != 1)
         refuse(readValues, QStringLiteral("changed"));
     RowStore stored(int(FColumns.size()));

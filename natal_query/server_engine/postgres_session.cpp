@@ -129,7 +129,7 @@ void PostgresSession::close()
 
 QString PostgresSession::connectionText() const
 {
-    return FConnection ? trimmed(PQerrorMessage(FConnection)) : QString();
+    return FConnection ? connectionFailure(PQerrorMessage(FConnection)) : QString();
 }
 
 void PostgresSession::failConnecting(const QString& reason)
@@ -273,10 +273,10 @@ void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
     const QString lost =
         QStringLiteral("the connection to the database server %1 was lost: %2").arg(FAddress.shown, reason);
     if (purpose == Purpose::Change && sent)
-        throw DatabaseError(QStringLiteral("The change may or may not have been stored, since %1\n"
+        throw DatabaseError(QStringLiteral("The change may or may not have been stored, since %1.\n"
                                            "The next command shows what is stored.")
                                 .arg(lost));
-    const QString doing = purpose == Purpose::Change ? QStringLiteral("The change was not saved")
+    const QString doing = purpose == Purpose::Change ? changeNotSavedText()
                                                      : QStringLiteral("The result could not be read");
     throw DatabaseError(doing, DatabaseError(lost));
 }

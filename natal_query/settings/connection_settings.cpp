@@ -152,6 +152,11 @@ QString connectionStringIn(const QString& text)
         if (found)
             fault(QStringLiteral("has %1 twice").arg(QLatin1String(kKey)));
         const QString value = entry.mid(equals + 1).trimmed();
+        // A settings writer quotes with " alone; taken as written, the quote
+        // would become part of the first key.
+        if (value.startsWith(u'\''))
+            fault(QStringLiteral("line %1 has its value in single quotes; write it as it is or in double quotes")
+                      .arg(line));
         found = value.startsWith(u'"') ? unquoted(value, line) : value;
     }
     if (!found || found->trimmed().isEmpty())

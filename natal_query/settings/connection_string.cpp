@@ -46,6 +46,15 @@ void ConnectionString::addPart(const QString& part)
     if (equals < 0)
         throw ConnectionError(QStringLiteral("Connection string part \"%1\" has no value").arg(part.trimmed()));
     const QString key = part.left(equals).trimmed();
+    // The engine and the server's client library read a value only up to a
+    // NUL, and would take what stands before it for the whole value.
+    if (part.contains(QChar(0)))
+        throw ConnectionError(
+            QStringLiteral("Connection string part \"%1\" holds a NUL character").arg(QString(key).remove(QChar(0))));
+    // Were the last one to count, a second "SSL Mode=disable" further along
+    // would quietly turn off what the first one asked for.
+    if (FValues.contains(key.toLower()))
+        throw ConnectionError(QStringLiteral("Connection string has the key \"%1\" twice").arg(key));
     FKeys << key;
     FValues.insert(key.toLower(), part.mid(equals + 1).trimmed());
 }

@@ -9,7 +9,8 @@ namespace natal {
 
 // "Key=Value;Key=Value" as the connection is configured. Keys are matched
 // without regard to case or surrounding blanks; a value may be quoted with
-// " or ' when it holds a semicolon. A part without "=" raises AppError.
+// " or ' when it holds a semicolon. A part without "=", a key given twice and
+// a NUL character raise AppError.
 class ConnectionString
 {
 public:

@@ -113,6 +113,14 @@ QString tls(const QString& host, const QString& service, const QString& mode, co
 }
 } // namespace
 
+QString connectionFailure(const char* message)
+{
+    QString text = QString::fromUtf8(message).trimmed();
+    if (text.endsWith(u'.') || text.endsWith(u'?') || text.endsWith(u'!'))
+        text.chop(1);
+    return text;
+}
+
 bool isPasswordKey(const QString& key)
 {
     const QString name = key.trimmed().toLower();

@@ -39,6 +39,12 @@ ServerAddress serverAddress(const ConnectionString& settings);
 // Provider=PostgreSQL, in any case.
 bool isServerProvider(const ConnectionString& settings);
 
+// The client library's message on a connection that failed or was lost, as
+// a clause of the program's own sentence: without the blanks around it and
+// without its closing mark ("…on that socket?"), which the sentence around
+// it, or the error report's full stop, would otherwise follow with another.
+QString connectionFailure(const char* message);
+
 // A connection string key that would carry a password (Password, Pwd, any
 // case; also the file engine's database password keys).
 bool isPasswordKey(const QString& key);

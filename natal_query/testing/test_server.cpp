@@ -176,12 +176,12 @@ QString TestServer::createDatabase(platform::Edition edition, bool withSampleRow
     return name;
 }
 
-QString TestServer::connectionString(const QString& database) const
+QString TestServer::connectionString(const QString& database, const QString& login) const
 {
     QString text = QStringLiteral("Provider=PostgreSQL;Host=%1;").arg(FFolder);
     if (FPort != 5432)
         text += QStringLiteral("Port=%1;").arg(FPort);
-    return text + QStringLiteral("Database=%1;User=%2").arg(database, user());
+    return text + QStringLiteral("Database=%1;User=%2").arg(database, login.isEmpty() ? user() : login);
 }
 
 QString TestServer::tlsConnectionString(const QString& database) const

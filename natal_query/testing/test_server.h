@@ -49,8 +49,8 @@ public:
     // sample file copied in. Gives its name.
     QString createDatabase(platform::Edition edition, bool withSampleRows);
     // "Provider=PostgreSQL;Host=<socket folder>;Database=…;User=…", with the
-    // port where it is not the default one.
-    QString connectionString(const QString& database) const;
+    // port where it is not the default one; `login` in place of user() where given.
+    QString connectionString(const QString& database, const QString& login = {}) const;
     // The same database over TCP with TLS, verified against caFile();
     // only for a cluster started with tcpWithTls.
     QString tlsConnectionString(const QString& database) const;

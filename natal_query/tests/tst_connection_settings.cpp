@@ -186,6 +186,11 @@ void TestConnectionSettings::brokenFile_data()
          "the connection string names no data source");
     text("part without value", "ConnectionString=Provider=PostgreSQL;Host\n",
          "Connection string part \"Host\" has no value");
+    text("a key twice, the last turning TLS off",
+         "ConnectionString=Provider=PostgreSQL;Host=db;SSL Mode=verify-full;CA File=/etc/ca.pem;SSL Mode=disable\n",
+         "Connection string has the key \"SSL Mode\" twice");
+    text("value in single quotes", "ConnectionString='Provider=PostgreSQL;Host=/run/postgresql'\n",
+         "line 1 has its value in single quotes; write it as it is or in double quotes");
     const QString password = QStringLiteral(
         "The connection string holds a password (%1); a password is never kept in the setting. It belongs in "
         "~/.pgpass readable only by its owner, in a PostgreSQL service file, or is replaced by the server's peer "

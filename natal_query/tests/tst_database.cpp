@@ -707,7 +707,7 @@ void TestDatabase::commitWhoseSyncFails_data()
     QTest::newRow("delete") << "delete"
                             << "The row was not deleted: disk I/O error";
     QTest::newRow("command's change") << "change"
-                                      << "disk I/O error";
+                                      << "The change was not saved: disk I/O error";
 }
 
 // The disk fails the commit's sync: the change is reported as not made, the

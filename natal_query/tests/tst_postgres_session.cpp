@@ -142,7 +142,7 @@ void TestPostgresSession::valuesAsTheFileHolds()
 // The server's own reason, and which server, from the first statement on.
 void TestPostgresSession::refusedLoginNamesTheServer()
 {
-    const QString connection = TestServer::shared().connectionString(FDatabase) + ";User=nobody";
+    const QString connection = TestServer::shared().connectionString(FDatabase, "nobody");
     FConnection->setConnectionString(connection);
     const QString error = errorMessage([this] { FQuery->open("SELECT * FROM Doctors"); });
     QVERIFY2(error.contains("role \"nobody\" does not exist"), qPrintable(error));

@@ -5,6 +5,7 @@
 
 #include "testing/file_digest.h"
 #include "testing/other_desk.h"
+#include "testing/vfs_shim.h"
 
 #include "platform/program_folder.h"
 #include "platform/regional_settings.h"
@@ -36,6 +37,7 @@
 #include <sqlite3.h>
 
 using natal::testing::digestOf;
+using natal::testing::VfsShim;
 using platform::Edition;
 // The editions' names of the same data, for statements the tests send themselves.
 using platform::EditionText;
@@ -188,6 +190,7 @@ void TestQueryWindow::initTestCase()
     qputenv("XDG_CONFIG_HOME", FSettings.path().toUtf8());
     qputenv("XDG_CONFIG_DIRS", FSettings.path().toUtf8());
     QVERIFY(QDir(FSettings.path()).mkpath(QStringLiteral("hospital-suite")));
+    VfsShim::install(); // its faults off until a case turns them on
 }
 
 void TestQueryWindow::init()
@@ -592,6 +595,13 @@ void TestQueryWindow::failures_data()
         row("locked 7") << edition << "locked"
                         << "Button7"
                         << "The change was not saved: the database is in use by another program.";
+        // The disk fails the commit's sync: reported as the grid's edit reports it.
+        row("sync fails 4") << edition << "sync fails"
+                            << "Button4"
+                            << "The change was not saved: disk I/O error.";
+        row("sync fails 7") << edition << "sync fails"
+                            << "Button7"
+                            << "The change was not saved: disk I/O error.";
         row("table missing") << edition << "table missing"
                              << "Button5" << EditionText{"no such table: Babas.", "no such table: Babies."}(edition);
         row("column missing") << edition << "column missing"
@@ -651,7 +661,9 @@ void TestQueryWindow::failures()
     if (failure == u"deleted")
         QVERIFY(QFile::remove(file));
     const QByteArray before = digestOf(file);
+    VfsShim::setSyncFails(failure == u"sync fails");
     click(qPrintable(button));
+    VfsShim::setSyncFails(false);
     QCOMPARE(dialogs.errors(), QStringList{error});
     QCOMPARE(columns(), 0);
     if (writer) {

@@ -80,8 +80,8 @@ private Q_SLOTS:
     void commandsAsOnTheFile();
     void newDoctorTwice_data();
     void newDoctorTwice();
-    void refusedLogin_data();
-    void refusedLogin();
+    void cannotConnect_data();
+    void cannotConnect();
     void serverGoneMidSession();
     void editStoredAndShown_data();
     void editStoredAndShown();
@@ -295,19 +295,32 @@ void TestQueryWindowServer::newDoctorTwice()
     QCOMPARE(shown(*window).filter("HOLT K").size(), 1);
 }
 
-void TestQueryWindowServer::refusedLogin_data()
+void TestQueryWindowServer::cannotConnect_data()
 {
-    addBothEditions();
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<bool>("serverThere");
+    QTest::addColumn<QString>("reason");
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString ed = edition == Edition::Afrikaans ? QStringLiteral("af ") : QStringLiteral("en ");
+        QTest::newRow(qPrintable(ed + "login refused")) << edition << true << "role \"nobody\" does not exist";
+        QTest::newRow(qPrintable(ed + "no server at the socket")) << edition << false << "No such file or directory";
+    }
 }
 
 // The window opens unconnected, and every command ends in the report of the
-// server's own reason, naming the server.
-void TestQueryWindowServer::refusedLogin()
+// server's or the client library's own reason, naming the server, and ending
+// in one mark, though the library's ends in a question.
+void TestQueryWindowServer::cannotConnect()
 {
     QFETCH(Edition, edition);
+    QFETCH(bool, serverThere);
+    QFETCH(QString, reason);
     ScriptedDialogsScope dialogs;
     TestServer& server = TestServer::shared();
-    const QString connection = server.connectionString(server.createDatabase(edition, true)) + ";User=nobody";
+    const QTemporaryDir noServer;
+    const QString connection = serverThere
+        ? server.connectionString(server.createDatabase(edition, true), "nobody")
+        : QStringLiteral("Provider=PostgreSQL;Host=%1;Database=births").arg(noServer.path());
     const auto window = createWindow(edition, connection);
     QCOMPARE(status(*window), natal::kTexts.notConnected(edition));
     QCOMPARE(dialogs.errors(), QStringList());
@@ -316,8 +329,9 @@ void TestQueryWindowServer::refusedLogin()
     QCOMPARE(dialogs.errors().size(), 2);
     const QString shownServer = natal::serverAddress(natal::ConnectionString(connection)).shown;
     for (const QString& error : dialogs.errors()) {
-        QVERIFY2(error.contains("role \"nobody\" does not exist"), qPrintable(error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY2(error.contains(shownServer), qPrintable(error));
+        QVERIFY2(error.endsWith(u'.') && !error.chopped(1).back().isPunct(), qPrintable(error));
     }
 }
 

@@ -102,6 +102,12 @@ void TestServerAddress::refused_data()
                                  "verify-full";
     QTest::newRow("relative CA") << "Provider=PostgreSQL;Host=db;CA File=ca.pem"
                                  << "CA File \"ca.pem\" is not an absolute path";
+    QTest::newRow("a key twice, in another case")
+        << "Provider=PostgreSQL;Host=db;CA File=/etc/ca.pem;SSL Mode=verify-full;ssl mode=disable"
+        << "Connection string has the key \"ssl mode\" twice";
+    const QString nul = QStringLiteral("Provider=PostgreSQL;Host=/run/postgresql;Database='births") + QChar(0)
+        + QStringLiteral("x'");
+    QTest::newRow("NUL in a value") << nul << "Connection string part \"Database\" holds a NUL character";
     QTest::newRow("a connection string for a database")
         << "Provider=PostgreSQL;Host=/run/postgresql;Database='dbname=births password=s3cret'"
         << "Database \"dbname=births password=s3cret\" is not the name of a database";

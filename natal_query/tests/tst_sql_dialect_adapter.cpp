@@ -269,6 +269,10 @@ void TestSqlDialectAdapter::refused_data()
     QTest::newRow("bang") << "SELECT t!a FROM t";
     QTest::newRow("colon without name") << "SELECT a FROM t WHERE b = :";
     QTest::newRow("letters run into a number") << "SELECT 12ab FROM t";
+    // The engine would take 0.AND and -1.Year for malformed numbers.
+    QTest::newRow("false directly followed by a dot") << "SELECT a FROM t WHERE f = False.AND g = 1";
+    QTest::newRow("true directly followed by a dot") << "SELECT True.Year(1) FROM t";
+    QTest::newRow("a dot after a blank after a number") << "SELECT 1 .a FROM t";
     QTest::newRow("parenthesis left open") << "SELECT Format(a, \"Currency\" FROM t";
     // SQLite stops reading at a NUL and reads other digits and letters as a name.
     QTest::newRow("NUL in a bracketed name")

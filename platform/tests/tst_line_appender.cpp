@@ -92,10 +92,10 @@ ssize_t byteByByte(int fd, const void* bytes, size_t size)
     return ::write(fd, bytes, size > 0 ? 1 : 0);
 }
 
-int append(const QString& file, const QString& line)
+int append(const QString& file, const QString& line, TextFileWriter::Mode mode)
 {
     try {
-        TextFileWriter writer(file, TextFileWriter::Mode::AppendOrCreate);
+        TextFileWriter writer(file, mode);
         writer.writeLine(line);
         writer.close();
         std::printf("ok");
@@ -129,14 +129,17 @@ int run(const QStringList& args)
         io.write = &halfThenFail;
     else if (fault == QLatin1String("sync"))
         io.sync = &syncFails;
-    else if (fault == QLatin1String("wait"))
+    else if (fault == QLatin1String("wait") || fault == QLatin1String("create"))
         io.setLock = &lockSaysWhenBusy;
     else if (fault == QLatin1String("bytes"))
         io.write = &byteByByte;
     const FileIoScope scope(io);
+    const auto mode = fault == QLatin1String("create") ? TextFileWriter::Mode::Create
+                                                       : TextFileWriter::Mode::AppendOrCreate;
     const int count = qMax(1, args.value(3).toInt());
     for (int i = 0; i < count; ++i)
-        append(file, count == 1 ? line : QStringLiteral("%1 %2 of a line long enough to be cut").arg(line).arg(i));
+        append(file, count == 1 ? line : QStringLiteral("%1 %2 of a line long enough to be cut").arg(line).arg(i),
+               mode);
     std::fflush(stdout);
     return 0;
 }
@@ -261,6 +264,25 @@ private Q_SLOTS:
         QCOMPARE(finalWord(holder), QString());
         QCOMPARE(message, QStringLiteral("I/O error 32"));
         QCOMPARE(readBytes(path), QByteArray("kept\r\n"));
+    }
+
+    // A desk that makes the file anew waits for the lock of a desk in the
+    // middle of its append before it empties the file.
+    void creatingWaitsForTheLockBeforeEmptying()
+    {
+        const QString path = FDir.filePath(QStringLiteral("made.txt"));
+        QVERIFY(writeBytes(path, "kept\r\n"));
+        QProcess holder;
+        startDesk(holder, {QStringLiteral("hold"), path});
+        QCOMPARE(heard(holder), QByteArray("h"));
+        QProcess creating;
+        startDesk(creating, {QStringLiteral("create"), path, QStringLiteral("new")});
+        QCOMPARE(heard(creating), QByteArray("w"));
+        QCOMPARE(readBytes(path), QByteArray("kept\r\n"));
+        holder.write("g");
+        QCOMPARE(finalWord(holder), QString());
+        QCOMPARE(finalWord(creating), QStringLiteral("ok"));
+        QCOMPARE(readBytes(path), QByteArray("new\r\n"));
     }
 
     // With the default umask 022 a file made in a folder shared through its

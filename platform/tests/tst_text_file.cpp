@@ -212,23 +212,35 @@ private Q_SLOTS:
     // the reader reached the end or stopped early.
     void changedWhileReadIsAnError_data()
     {
-        QTest::addColumn<bool>("toTheEnd"); // else: one line, then close
+        QTest::addColumn<QByteArray>("bytes");
+        // "at the wait": the change comes while the last line is waited for,
+        // and the reader reads to the end; "before close": one line is read,
+        // then the change, then close; "ahead of the reader": one line (the
+        // first block), the change, then the rest and close.
+        QTest::addColumn<QString>("when");
         QTest::addColumn<QString>("change");
+        const QByteArray halfLast("a\r\nbb\r\nb,36.");
         const QString shorten = QStringLiteral(": >\"$1\"; printf 'a\\r\\n' >&3");
         const QString replace = QStringLiteral("printf 'a\\r\\nb,36.5\\r\\n' >\"$1.new\" && mv \"$1.new\" \"$1\"");
-        QTest::newRow("shortened while its last line is waited for") << true << shorten;
-        QTest::newRow("replaced while its last line is waited for") << true << replace;
-        QTest::newRow("shortened before close") << false << shorten;
-        QTest::newRow("replaced before close") << false << replace;
-        QTest::newRow("removed before close") << false << QStringLiteral("rm \"$1\"");
+        QTest::newRow("shortened while its last line is waited for") << halfLast << "at the wait" << shorten;
+        QTest::newRow("replaced while its last line is waited for") << halfLast << "at the wait" << replace;
+        QTest::newRow("shortened before close") << halfLast << "before close" << shorten;
+        QTest::newRow("replaced before close") << halfLast << "before close" << replace;
+        QTest::newRow("removed before close") << halfLast << "before close" << QStringLiteral("rm \"$1\"");
+        // Cut no shorter than what was read, it would end early and look whole.
+        const QByteArray reading("08:00,AB12,T,36.5\r\n");
+        QTest::newRow("ICU.txt of 60,000 readings cut to 30,000 ahead of the reader")
+            << reading.repeated(60000) << "ahead of the reader"
+            << QStringLiteral("truncate -s %1 \"$1\"").arg(reading.size() * 30000);
     }
 
     void changedWhileReadIsAnError()
     {
-        QFETCH(bool, toTheEnd);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, when);
         QFETCH(QString, change);
         const QString path = FDir.filePath("changing.txt");
-        QVERIFY(writeBytes(path, "a\r\nbb\r\nb,36."));
+        QVERIFY(writeBytes(path, bytes));
         WriterProcess writer(path);
         QVERIFY(writer.started());
         ScriptedReadClock clock;
@@ -239,17 +251,18 @@ private Q_SLOTS:
         const QString message = errorMessage<FileChangedError>([&] {
             TextFileReader reader(path, TextFileReader::LastLine::WaitWhileWritten);
             QByteArray line;
-            if (toTheEnd) {
-                while (reader.readRawLine(line))
-                    read.append(line);
-            } else {
+            if (when != u"at the wait") {
                 QVERIFY(reader.readRawLine(line));
                 QVERIFY(writer.run(change));
+            }
+            if (when != u"before close") {
+                while (reader.readRawLine(line))
+                    read.append(line);
             }
             reader.close();
         });
         QCOMPARE(message, path + " was shortened or replaced while it was read; nothing was taken from it. Try again");
-        QCOMPARE(clock.waitsMs.size(), toTheEnd ? 1 : 0);
+        QCOMPARE(clock.waitsMs.size(), when == u"at the wait" ? 1 : 0);
         QVERIFY(!read.contains("b,36.")); // the half line was never given out
     }
 

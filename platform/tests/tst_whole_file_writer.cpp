@@ -150,6 +150,32 @@ private Q_SLOTS:
         QCOMPARE(syncs, (QStringList{"file with old", "folder with new"}));
     }
 
+    // Once the new file has the name, a folder that cannot be synced is no
+    // failed write: the file is in place, but may not survive a power cut.
+    void folderSyncFailsWithTheNewFileInPlace()
+    {
+        const QString path = FDir->filePath(QStringLiteral("Report.rtf"));
+        QVERIFY(writeBytes(path, "old"));
+        FileIo io = fileIo();
+        io.sync = [](int fd) {
+            struct stat info
+            {};
+            if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+                errno = EIO;
+                return -1;
+            }
+            return ::fsync(fd);
+        };
+        std::optional<Stage> failure;
+        {
+            const FileIoScope scope(io);
+            failure = failureOf(path, "new");
+        }
+        QCOMPARE(failure, std::optional(Stage::FolderSync));
+        QCOMPARE(readBytes(path), QByteArray("new"));
+        QCOMPARE(entries(FDir->path()), QStringList{QStringLiteral("Report.rtf")});
+    }
+
     void permissionsOfTheNewFile_data()
     {
         QTest::addColumn<int>("folderMode");

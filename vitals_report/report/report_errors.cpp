@@ -18,6 +18,11 @@ StreamError::StreamError()
 {
 }
 
+SaveUnconfirmedError::SaveUnconfirmedError(QString message)
+    : AppError(QStringLiteral("SaveUnconfirmedError"), std::move(message))
+{
+}
+
 PrinterError::PrinterError(QString message)
     : AppError(QStringLiteral("PrinterError"), std::move(message))
 {

@@ -21,6 +21,15 @@ public:
     StreamError();
 };
 
+// A report file put in place whose folder the disk could not sync after it:
+// the file is there, but a power cut may still take it away. The message is
+// the edition's own.
+class SaveUnconfirmedError : public platform::AppError
+{
+public:
+    explicit SaveUnconfirmedError(QString message);
+};
+
 // No printer to print on, or a printer that failed.
 class PrinterError : public platform::AppError
 {

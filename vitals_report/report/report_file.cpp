@@ -4,9 +4,11 @@
 #include "report/rtf_writer.h"
 
 #include "report/report_errors.h"
+#include "report/vitals_texts.h"
 
 #include "platform/whole_file_writer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,12 +42,12 @@ const char* const kSpecialReason = "A device or pipe has that name";
 
 } // namespace
 
-void ReportFile::save(const QString& fileName, const QTextDocument* document)
+void ReportFile::save(const QString& fileName, const QTextDocument* document, platform::Edition edition)
 {
-    saveBytes(fileName, RtfWriter::toRtf(document));
+    saveBytes(fileName, RtfWriter::toRtf(document), edition);
 }
 
-void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes)
+void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes, platform::Edition edition)
 {
     // Through a link to the file it names, so the link stays a link.
     const QFileInfo link(fileName);
@@ -69,6 +71,9 @@ void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes)
     try {
         platform::WholeFileWriter::writeFile(target, bytes, options);
     } catch (const platform::WholeFileWriter::Failure& failure) {
+        if (failure.stage() == platform::WholeFileWriter::Stage::FolderSync)
+            throw SaveUnconfirmedError(
+                kTexts.saveUnconfirmed(edition).arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
         if (failure.stage() == platform::WholeFileWriter::Stage::Write)
             failedToSave();
         cannotCreate(fileName, failure.error());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/edition.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,10 +20,12 @@ class ReportFile
 {
 public:
     // Raises FileCreateError "Cannot create file \"%s\". %s" with the full
-    // path and the reason when the file cannot be created, and StreamError "Failed to Save
-    // Stream" when writing it fails (a full disk, a file-size limit).
-    static void save(const QString& fileName, const QTextDocument* document);
-    static void saveBytes(const QString& fileName, const QByteArray& bytes);
+    // path and the reason when the file cannot be created, StreamError "Failed to Save
+    // Stream" when writing it fails (a full disk, a file-size limit), and
+    // SaveUnconfirmedError, in the edition's words, when the file is in place
+    // but its folder could not be synced.
+    static void save(const QString& fileName, const QTextDocument* document, platform::Edition edition);
+    static void saveBytes(const QString& fileName, const QByteArray& bytes, platform::Edition edition);
 };
 
 } // namespace vitals

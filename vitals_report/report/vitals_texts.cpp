@@ -28,6 +28,11 @@ const VitalsTexts kTexts = {
     .columnHeaders = {"   \tTEMP\tHART\tSUURSTOF", "   \tTEMP\tHEART\tOXYGEN"},
     .units = {"   \t°C\tbpm\tppm", "   \t°C\tbpm\tppm"},
 
+    .saveUnconfirmed = {"Die verslag is as \"%1\" gestoor, maar die skyf kon dit nie bevestig nie: 'n "
+                        "kragonderbreking kan dit nog laat verlore gaan",
+                        "The report is saved as \"%1\", but the disk could not confirm it: a power cut may still "
+                        "take it away"},
+
     .printedTitle = {"Verslag", "Report"},
     .printSettings = {{.copies = 1,
                        .pageRangeEnabled = true,

@@ -36,6 +36,10 @@ struct VitalsTexts
     platform::EditionText columnHeaders;
     platform::EditionText units;
 
+    // %1: the saved file's full path; the file is in place, but the disk did
+    // not confirm its folder's record of it.
+    platform::EditionText saveUnconfirmed;
+
     platform::EditionText printedTitle;
     platform::PerEdition<platform::PrintRequest> printSettings;
     // %1: the file's full path.

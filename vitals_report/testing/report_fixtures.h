@@ -31,6 +31,8 @@ struct EditionTexts
     QString readingStillWritten, infoLineStillWritten;
     // The replace question's buttons, with their access keys.
     QString yes, no;
+    // A saved report whose folder the disk did not sync; %1 its full path.
+    QString saveUnconfirmed;
 };
 
 inline const EditionTexts kAfrikaans{
@@ -56,6 +58,8 @@ inline const EditionTexts kAfrikaans{
         "Die laaste reël van INFO.TXT was nog besig om geskryf te word en is nie gelees nie."),
     .yes = "&Ja",
     .no = "&Nee",
+    .saveUnconfirmed = "Die verslag is as \"%1\" gestoor, maar die skyf kon dit nie bevestig nie: 'n "
+                       "kragonderbreking kan dit nog laat verlore gaan",
 };
 inline const EditionTexts kEnglish{
     .edition = platform::Edition::English,
@@ -79,6 +83,8 @@ inline const EditionTexts kEnglish{
     .infoLineStillWritten = "The last line of INFO.TXT was still being written and has not been read.",
     .yes = "&Yes",
     .no = "&No",
+    .saveUnconfirmed = "The report is saved as \"%1\", but the disk could not confirm it: a power cut may still "
+                       "take it away",
 };
 
 inline const EditionTexts& textsOf(platform::Edition edition)

@@ -11,7 +11,9 @@
 #include "window/report_printer.h"
 #include "window/vitals_report_window.h"
 
+#include "platform/file_io.h"
 #include "platform/program_folder.h"
+#include "platform/window/qt_dialog_host.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/scripted_dialogs.h"
@@ -41,6 +43,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -219,6 +222,7 @@ private Q_SLOTS:
     void saveFailsLoudly();
     void saveUnderFileSizeLimit();
     void saveThroughALink();
+    void saveWhoseFolderSyncFails();
     void saveInPlaceWhereTheFolderIsClosed();
     void print_data();
     void print();
@@ -908,6 +912,37 @@ void TestVitalsWindow::saveThroughALink()
     QVERIFY(dialogs.errors().isEmpty());
     QVERIFY(QFileInfo(QStringLiteral("latest.txt")).isSymLink());
     QVERIFY(readBytes(QStringLiteral("reports/latest.txt")).startsWith("{\\rtf1"));
+}
+
+// The disk fails to sync the folder once the report has its name: the report
+// is there, and the user is told in the edition's words that a power cut may
+// still take it away.
+void TestVitalsWindow::saveWhoseFolderSyncFails()
+{
+    QFETCH_GLOBAL(Edition, edition);
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    showReport(*window, edition, QStringLiteral("AB12"));
+    const QString path = FDir->filePath(QStringLiteral("report.txt"));
+    dialogs.saveAnswers.enqueue(path);
+    platform::FileIo io = platform::fileIo();
+    io.sync = [](int fd) {
+        struct stat info
+        {};
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    };
+    {
+        const platform::FileIoScope failing(io);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
+    }
+    QCOMPARE(dialogs.errors(), QStringList{textsOf(edition).saveUnconfirmed.arg(path) + u'.'});
+    QVERIFY(readBytes(path).startsWith("{\\rtf1"));
 }
 
 // A folder that takes no new file, holding a report its user may write: the

@@ -15,7 +15,8 @@
 
 namespace vitals {
 
-bool ReportPrinter::print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request)
+bool ReportPrinter::print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request,
+                          platform::Edition edition)
 {
     QPrinter printer(QPrinter::HighResolution);
     // Named before the dialog opens, which suggests a PDF file of that name.
@@ -29,7 +30,7 @@ bool ReportPrinter::print(const QTextDocument* document, const QString& title, c
         return false;
     requirePrinter(printer);
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        printToFile(document, printer);
+        printToFile(document, printer, edition);
     else
         printAllPages(document, printer);
     return true;
@@ -39,7 +40,7 @@ bool ReportPrinter::print(const QTextDocument* document, const QString& title, c
 // which on a full disk leaves a cut-off file. So the pages go to a scratch
 // file first and reach the chosen file the way a saved report does: whole, or
 // with an error and the old file kept.
-void ReportPrinter::printToFile(const QTextDocument* document, QPrinter& printer)
+void ReportPrinter::printToFile(const QTextDocument* document, QPrinter& printer, platform::Edition edition)
 {
     const QString target = printer.outputFileName();
     QTemporaryFile scratch;
@@ -51,7 +52,7 @@ void ReportPrinter::printToFile(const QTextDocument* document, QPrinter& printer
     const QByteArray pdf = scratch.readAll();
     if (scratch.error() != QFileDevice::NoError || !pdf.trimmed().endsWith("%%EOF"))
         throw PrinterError(QString::fromLatin1(kPrintingFailed));
-    ReportFile::saveBytes(target, pdf);
+    ReportFile::saveBytes(target, pdf, edition);
 }
 
 bool ReportPrinter::printerInstalled()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/edition.h"
+
 #include <QString>
 
 class QPrinter;
@@ -25,14 +27,15 @@ public:
     // `document` under the document name `title`. False when the user
     // cancels; raises PrinterError when no printer is there to print on,
     // when the printer fails, and, printing to a file, as saving a report does
-    // when the file cannot be made or written. Where the dialog can print to
-    // a file and no printer is installed, a message says so first.
-    static bool print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request);
+    // in `edition` when the file cannot be made or written. Where the dialog
+    // can print to a file and no printer is installed, a message says so first.
+    static bool print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request,
+                      platform::Edition edition);
 
 private:
     static bool printerInstalled();
     static void requirePrinter(const QPrinter& printer);
-    static void printToFile(const QTextDocument* document, QPrinter& printer);
+    static void printToFile(const QTextDocument* document, QPrinter& printer, platform::Edition edition);
     static void printAllPages(const QTextDocument* document, QPrinter& printer);
 };
 

@@ -180,12 +180,12 @@ void VitalsReportWindow::bmbSaveAsClick()
     const std::optional<QString> fileName = platform::dialogs().saveFileName(dlgSaveAs);
     if (!fileName || !mayReplace(*fileName))
         return;
-    ReportFile::save(*fileName, redReport->document());
+    ReportFile::save(*fileName, redReport->document(), FEdition);
 }
 
 void VitalsReportWindow::bmbPrintClick()
 {
-    ReportPrinter::print(redReport->document(), kTexts.printedTitle(FEdition), dlgPrint);
+    ReportPrinter::print(redReport->document(), kTexts.printedTitle(FEdition), dlgPrint, FEdition);
 }
 
 QTextDocument* VitalsReportWindow::newReportDocument()
