@@ -2,21 +2,22 @@
 // The program's session with a database server and the results it reads
 // there, below the window: connecting, values as the file's, bound
 // parameters, rows read while another session writes, a read left early.
-#include "session/database_connection.h"
+#include "dialect/sql_dialect_adapter.h"
 #include "records/database_error.h"
 #include "records/decimal.h"
+#include "records/row_store.h"
 #include "server_engine/postgres_cursor.h"
 #include "server_engine/postgres_engine.h"
+#include "session/database_connection.h"
 #include "session/result_model.h"
 #include "session/result_query.h"
-#include "records/row_store.h"
 #include "settings/server_address.h"
-#include "dialect/sql_dialect_adapter.h"
 
 #include "testing/server_desk.h"
 #include "testing/test_server.h"
 
 #include "platform/regional_settings.h"
+#include "platform/testing/error_message.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,21 +30,12 @@ using natal::ResultModel;
 using natal::testing::ServerDesk;
 using natal::testing::TestServer;
 using platform::Edition;
+using platform::testing::errorMessage;
 
 Q_DECLARE_METATYPE(Edition)
 
 namespace {
 using Kind = ResultColumn::Kind;
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::AppError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 QStringList firstColumn(const ResultModel& model)
 {
@@ -120,7 +112,8 @@ void TestPostgresSession::valuesAsTheFileHolds()
     QCOMPARE(desk.exec("INSERT INTO \"Babies\" VALUES ('Null', 'Doctor', '2010-02-03', 3.25, 'F', 4, NULL, 1001)"),
              QString());
     const auto read = [this](const QString& statement) {
-        natal::PostgresCursor cursor(dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(), natal::SqlDialectAdapter::toPostgres(statement), {});
+        natal::PostgresCursor cursor(dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(),
+                                     natal::SqlDialectAdapter::toPostgres(statement), {});
         natal::RowStore rows(int(cursor.columns().size()));
         while (cursor.next())
             cursor.appendTo(rows);
@@ -151,7 +144,7 @@ void TestPostgresSession::refusedLoginNamesTheServer()
 {
     const QString connection = TestServer::shared().connectionString(FDatabase) + ";User=nobody";
     FConnection->setConnectionString(connection);
-    const QString error = errorOf([this] { FQuery->open("SELECT * FROM Doctors"); });
+    const QString error = errorMessage([this] { FQuery->open("SELECT * FROM Doctors"); });
     QVERIFY2(error.contains("role \"nobody\" does not exist"), qPrintable(error));
     QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(connection)).shown), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
@@ -175,7 +168,7 @@ void TestPostgresSession::tlsVerifiedAgainstTheSettingsCa()
     connectTo(database);
     const QString forged = QString(verified).replace(server->caFile(), otherCa);
     FConnection->setConnectionString(forged);
-    const QString error = errorOf([this] { FQuery->open("SELECT Doctor FROM Doctors"); });
+    const QString error = errorMessage([this] { FQuery->open("SELECT Doctor FROM Doctors"); });
     QVERIFY2(error.contains("certificate verify failed"), qPrintable(error));
     QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(forged)).shown), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
@@ -238,7 +231,8 @@ void TestPostgresSession::restComesSlowly()
                                         "CROSS JOIN LATERAL pg_sleep(CASE WHEN i > 256 THEN 0.02 ELSE 0 END)",
                                         {},
                                         {}};
-    FModel->setResult(std::make_unique<natal::PostgresCursor>(dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(), slow, QVariantMap()));
+    FModel->setResult(std::make_unique<natal::PostgresCursor>(
+        dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(), slow, QVariantMap()));
     FModel->readToEnd();
     QCOMPARE(FModel->rowCount(), 300);
     QCOMPARE(FModel->index(299, 0).data().toString(), "300");
@@ -314,7 +308,7 @@ void TestPostgresSession::twoDesksChangeTheSameRow()
     QVERIFY(FModel->setData(FModel->index(0, 2), "777"));
     QVERIFY(!secondModel.setData(secondModel.index(0, 1), "NEL CHANGED"));
     QCOMPARE(failures.size(), 1);
-    QCOMPARE(errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
+    QCOMPARE(errorMessage([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
              "The row was not changed: it has been changed or deleted since it was read");
     QCOMPARE(secondModel.index(0, 1).data().toString(), "NEL M");
     ServerDesk desk(database);
@@ -335,9 +329,9 @@ void TestPostgresSession::rowsAlikeNotChanged()
     QSignalSpy failures(FModel.get(), &ResultModel::failed);
     QVERIFY(!FModel->setData(FModel->index(0, 1), "Other"));
     QCOMPARE(failures.size(), 1);
-    QCOMPARE(errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
+    QCOMPARE(errorMessage([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
              "The row was not changed: more than one row holds the same values");
-    QCOMPARE(errorOf([this] { FModel->deleteRow(0); }),
+    QCOMPARE(errorMessage([this] { FModel->deleteRow(0); }),
              "The row was not deleted: more than one row holds the same values");
     QCOMPARE(desk.value("SELECT count(*) FROM \"Babies\" WHERE \"Surname\" = 'Twin' AND \"FirstName\" = 'Same'"), "2");
 }

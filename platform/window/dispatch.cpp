@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dispatch.h"
 
-#include "platform/app_error.h"
 #include "dialogs.h"
+#include "platform/app_error.h"
 
 #include <new>
 
