@@ -70,8 +70,8 @@ private:
 
     QString FConnectionString;
     QString FReadOnlyPath; // the file readerOf() names, instead of the connection string's
-    QString FName; // Qt's connection name, unique per instance
-    QString FFile; // the open file's absolute path
+    QString FName;         // Qt's connection name, unique per instance
+    QString FFile;         // the open file's absolute path
     QSqlDatabase FDatabase;
     bool FReadOnly = false;
     bool FReadOnlyFile = false; // the file might not be written when it was opened
