@@ -27,6 +27,11 @@ PostgresRowWriter::PostgresRowWriter(PostgresEngine& engine, QString table, QStr
 {
 }
 
+QString PostgresRowWriter::name(const QString& identifier)
+{
+    return quotedName(identifier);
+}
+
 // A NULL read is matched by IS NULL, every other value by =, which finds
 // the row through the table's keys where IS NOT DISTINCT FROM would read
 // the whole table.
@@ -36,11 +41,11 @@ PostgresRowWriter::Match PostgresRowWriter::match(const QVariantList& readValues
     QStringList parts;
     for (int i = 0; i < FColumns.size(); ++i) {
         if (readValues.value(i).isNull()) {
-            parts << quotedName(FColumns[i]) + QStringLiteral(" IS NULL");
+            parts << name(FColumns[i]) + QStringLiteral(" IS NULL");
             continue;
         }
         row.values.push_back(bound(readValues[i]));
-        parts << QStringLiteral("%1 = $%2").arg(quotedName(FColumns[i])).arg(first + int(row.values.size()) - 1);
+        parts << QStringLiteral("%1 = $%2").arg(name(FColumns[i])).arg(first + int(row.values.size()) - 1);
     }
     row.condition = parts.join(QStringLiteral(" AND "));
     return row;
@@ -50,7 +55,7 @@ PostgresRowWriter::Match PostgresRowWriter::match(const QVariantList& readValues
 // matched again once another session's change of it has ended.
 QString PostgresRowWriter::onlyOneRowCondition(const Match& row) const
 {
-    return QStringLiteral("(SELECT count(*) FROM %1 WHERE %2) = 1").arg(quotedName(FTable), row.condition);
+    return QStringLiteral("(SELECT count(*) FROM %1 WHERE %2) = 1").arg(name(FTable), row.condition);
 }
 
 // A connection lost is worded by the session, which alone knows whether
@@ -72,13 +77,13 @@ QVariantList PostgresRowWriter::update(const QVariantList& readValues, int colum
 {
     QStringList returned;
     for (const QString& origin : FColumns)
-        returned << quotedName(origin);
+        returned << name(origin);
     const Match row = match(readValues, 2);
     PostgresSession::Values values{bound(value)};
     values.insert(values.end(), row.values.cbegin(), row.values.cend());
     const PgResult result = run(QStringLiteral("UPDATE %1 SET %2 = $1 WHERE %3 AND %4 RETURNING %5")
-                                    .arg(quotedName(FTable), quotedName(FColumns[column]), row.condition,
-                                         onlyOneRowCondition(row), returned.join(QStringLiteral(", "))),
+                                    .arg(name(FTable), name(FColumns[column]), row.condition, onlyOneRowCondition(row),
+                                         returned.join(QStringLiteral(", "))),
                                 values, QStringLiteral("The change was not saved"));
     if (PQntuples(result.get()) != 1)
         refuse(readValues, QStringLiteral("changed"));
@@ -90,9 +95,9 @@ QVariantList PostgresRowWriter::update(const QVariantList& readValues, int colum
 void PostgresRowWriter::remove(const QVariantList& readValues)
 {
     const Match row = match(readValues, 1);
-    const PgResult result = run(QStringLiteral("DELETE FROM %1 WHERE %2 AND %3")
-                                    .arg(quotedName(FTable), row.condition, onlyOneRowCondition(row)),
-                                row.values, QStringLiteral("The row was not deleted"));
+    const PgResult result = run(
+        QStringLiteral("DELETE FROM %1 WHERE %2 AND %3").arg(name(FTable), row.condition, onlyOneRowCondition(row)),
+        row.values, QStringLiteral("The row was not deleted"));
     if (qstrcmp(PQcmdTuples(result.get()), "1") != 0)
         refuse(readValues, QStringLiteral("deleted"));
 }
@@ -104,8 +109,8 @@ void PostgresRowWriter::refuse(const QVariantList& readValues, const QString& ac
     PgResult count;
     try {
         count = session.run(
-            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quotedName(FTable), row.condition).toUtf8(),
-            row.values, Purpose::Read);
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(name(FTable), row.condition).toUtf8(), row.values,
+            Purpose::Read);
     } catch (const DatabaseError& error) {
         throw DatabaseError(QStringLiteral("The row cannot be found"), error);
     }

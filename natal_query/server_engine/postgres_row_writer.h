@@ -35,6 +35,7 @@ private:
         PostgresSession::Values values;
     };
 
+    static QString name(const QString& identifier);
     Match match(const QVariantList& readValues, int first) const;
     QString onlyOneRowCondition(const Match& row) const;
     PgResult run(const QString& sql, const PostgresSession::Values& values, const QString& doing);
