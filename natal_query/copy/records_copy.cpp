@@ -409,7 +409,8 @@ QString toDate(const QString& text, bool isText, Parameter& value)
     const QRegularExpressionMatch date = storedDate(text);
     if (!isText || !date.hasMatch())
         return QStringLiteral("\"%1\" is not a date (yyyy-mm-dd)").arg(text);
-    if (date.captured(1).contains(QRegularExpression(QStringLiteral("[1-9]"))))
+    const QString time = date.captured(1);
+    if (std::any_of(time.cbegin(), time.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
         return QStringLiteral("\"%1\" holds a time of day, which the server's date column does not keep").arg(text);
     value = text.left(10).toUtf8();
     return {};
