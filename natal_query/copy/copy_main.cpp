@@ -14,14 +14,16 @@ namespace {
 const char* const kExitCodes = R"(
 Exit status:
   0  copied
-  1  the server refused the copy (the message gives its reason)
+  1  the server refused the copy, or its tables are not of the edition's schema
+     (the message gives the reason)
   2  wrong arguments, or a connection string the program refuses
   3  the file is missing or cannot be read
   4  the file is not a birth-records database
   5  the database server cannot be reached
   6  the database server refused the login
   7  the server's tables already hold rows
-  8  the server's tables do not take some of the file's rows (listed)
+  8  the server's tables do not take some of the file's rows, or would change
+     their values (listed)
   9  with --compare: the file and the server's tables differ (listed)
 Nothing is copied unless everything is.
 )";

@@ -1,20 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "copy/records_copy.h"
 
+#include "dialect/sql_dialect_adapter.h"
+#include "file_engine/sqlite_cursor.h"
+#include "file_engine/sqlite_engine.h"
+#include "records/database_error.h"
+#include "records/records_schema.h"
+#include "records/wait_limits.h"
+#include "server_engine/postgres_session.h"
 #include "settings/server_address.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace natal {
@@ -22,87 +31,80 @@ namespace natal {
 namespace {
 
 using platform::Edition;
-using platform::EditionText;
+using Kind = ResultColumn::Kind;
 
-// What the server's column holds, as far as the file's values are checked
-// before they are sent. Numbers and dates are checked here because the server
-// would take some text that is none ("NaN" as a weight, "20080302" as a date).
-enum class Kind { Text, Integer, Number, Date };
-
-struct Column
-{
-    EditionText name;
-    Kind kind;
-    bool key = false; // names the row in a refusal
-};
-
-struct Table
-{
-    EditionText name;
-    std::vector<Column> columns;
-};
-
-// The three tables in the order they are copied. The babies have no key of
-// their own; their names tell the rows apart for a reader.
-const std::vector<Table>& recordTables()
-{
-    static const std::vector<Table> tables = {
-        {{"Dokters", "Doctors"},
-         {{{"PraktykNom", "PracNum"}, Kind::Text, true},
-          {{"Dokter", "Doctor"}, Kind::Text},
-          {{"Tarief", "Tariff"}, Kind::Number}}},
-        {{"Ouers", "Parents"},
-         {{{"RekNom", "AccNom"}, Kind::Integer, true},
-          {{"Van", "Surname"}, Kind::Text},
-          {{"Woonbuurt", "Suburb"}, Kind::Text}}},
-        {{"Babas", "Babies"},
-         {{{"Van", "Surname"}, Kind::Text, true},
-          {{"Voornaam", "FirstName"}, Kind::Text, true},
-          {{"Geb", "DOB"}, Kind::Date},
-          {{"Gewig", "Weight"}, Kind::Number},
-          {{"Geslag", "Gender"}, Kind::Text},
-          {{"DaeInHosp", "DaysInHosp"}, Kind::Integer},
-          {{"DokterID", "DoctorID"}, Kind::Text},
-          {{"RekNom", "AccNom"}, Kind::Integer}}},
-    };
-    return tables;
-}
-
-// Every name is one of the fixed names above, never a value.
-QString quoted(const QString& name)
-{
-    return u'"' + name + u'"';
-}
-
-QString columnList(const Table& table, Edition edition)
-{
-    QStringList names;
-    for (const Column& column : table.columns)
-        names << quoted(column.name(edition));
-    return names.join(QStringLiteral(", "));
-}
+// A value as a parameter: its text, or none for NULL.
+using Parameter = std::optional<QByteArray>;
 
 // Rows per INSERT: few round trips, while a statement's parameters stay well
 // under the protocol's limit of 65535.
 constexpr int kBatchRows = 200;
 
-// A stored date as the program reads one: yyyy-mm-dd, maybe followed by a time
-// of day, which a date column does not keep.
-bool isStoredDate(const QString& text)
+// The server's columns, quoted as the server reads them.
+QString serverColumns(const SchemaTable& table, Edition edition)
 {
-    static const QRegularExpression form(
-        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}(?:[ T]\d{2}:\d{2}(?::\d{2}(?:\.\d{3})?)?)?$)"));
-    return form.match(text).hasMatch();
+    QStringList names;
+    for (const SchemaColumn& column : table.columns)
+        names << quotedName(column.name(edition));
+    return names.join(QStringLiteral(", "));
 }
 
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+// A stored date as the program reads one: yyyy-mm-dd, maybe followed by a
+// time of day (captured).
+QRegularExpressionMatch storedDate(const QString& text)
+{
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}(?:[ T](\d{2}:\d{2}(?::\d{2}(?:\.\d{3})?)?))?$)"));
+    return form.match(text);
+}
 
-// The desk's file, opened for reading only and read in one transaction, so
-// the three tables come from one moment even while a desk writes.
+// A decimal's text without the zeros that say nothing, as both sides of a
+// comparison write money: "520.2500" and "520.25" are one amount.
+QByteArray plainDecimal(QByteArray text)
+{
+    if (text.contains('.')) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+    }
+    return text == "-0" ? QByteArrayLiteral("0") : text;
+}
+
+// A double's text in the shortest form that reads back as the same double.
+QByteArray shortestDouble(double number)
+{
+    return QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
+// The server's text of a double in the form the file's doubles are sent in;
+// what is not a number stays as it is.
+QByteArray shortestDouble(const QByteArray& text)
+{
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), number);
+    return error == std::errc() && end == text.constData() + text.size() ? shortestDouble(number) : text;
+}
+
+// A value as the comparison counts it, whichever side it comes from.
+Parameter comparable(Kind kind, const Parameter& value)
+{
+    if (!value)
+        return value;
+    if (kind == Kind::Money)
+        return plainDecimal(*value);
+    if (kind == Kind::Real)
+        return shortestDouble(*value);
+    return value;
+}
+
+// The desk's file through the file engine, for reading only and read in one
+// transaction, so the three tables come from one moment even while a desk
+// writes.
 class RecordsFile
 {
 public:
-    explicit RecordsFile(const QString& path)
+    RecordsFile(const QString& path, const WaitLimits& limits)
         : FPath(path)
     {
         const QFileInfo info(path);
@@ -110,54 +112,74 @@ public:
             throw CopyError(CopyFailure::FileUnreadable, QStringLiteral("File not found: %1").arg(path));
         if (!info.isFile())
             throw CopyError(CopyFailure::FileUnreadable, QStringLiteral("%1 is not a file").arg(path));
-        // SQLite gives a handle even when opening fails; it holds the reason.
-        sqlite3* opened = nullptr;
-        const int status = sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
-        FDb.reset(opened);
-        if (status != SQLITE_OK)
-            fail(CopyFailure::FileUnreadable, QStringLiteral("Cannot open %1").arg(path));
-        sqlite3_busy_timeout(FDb.get(), 10000);
-        execute("BEGIN");
+        FEngine = SqliteEngine::readerOf(path, limits);
+        try {
+            FEngine->open();
+            FEngine->readOneMoment();
+        } catch (const DatabaseError& error) {
+            failOpening(error);
+        }
         FEdition = findEdition();
     }
     Edition edition() const { return FEdition; }
 
-    Statement select(const Table& table) const
+    // The table's rows in the file's order, rowid first.
+    std::unique_ptr<SqliteCursor> select(const SchemaTable& table) const
     {
-        const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                                .arg(columnList(table, FEdition), quoted(table.name(FEdition)));
-        return prepare(sql);
+        QStringList columns{QStringLiteral("rowid")};
+        for (const SchemaColumn& column : table.columns)
+            columns << u'[' + column.name(FEdition) + u']';
+        try {
+            return FEngine->readStored(QStringLiteral("SELECT %1 FROM [%2] ORDER BY rowid")
+                                           .arg(columns.join(QStringLiteral(", ")), table.name(FEdition)),
+                                       {});
+        } catch (const DatabaseError& error) {
+            // Waiting too long for another program's lock aside, a table
+            // that cannot be read from lacks a column of the birth records.
+            if (error.isInUse())
+                failReading(table, error);
+            throw CopyError(CopyFailure::NotRecordsFile, QStringLiteral("%1: %2").arg(notRecords(), error.reason()));
+        }
     }
 
-    [[noreturn]] void failReading(const Table& table) const
+    // Moves to the next row of the table: false once done.
+    bool next(SqliteCursor& rows, const SchemaTable& table) const
     {
-        fail(CopyFailure::FileUnreadable, QStringLiteral("Cannot read %1 from %2").arg(table.name(FEdition), FPath));
+        try {
+            return rows.next();
+        } catch (const DatabaseError& error) {
+            failReading(table, error);
+        }
     }
 
 private:
-    Statement prepare(const QString& sql) const
+    // A file that may be read and still does not open is no database.
+    [[noreturn]] void failOpening(const DatabaseError& error) const
     {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(FDb.get(), sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
-            fail(CopyFailure::NotRecordsFile, notRecords());
-        return Statement(statement, &sqlite3_finalize);
+        if (error.isInUse() || !QFileInfo(FPath).isReadable())
+            throw CopyError(CopyFailure::FileUnreadable,
+                            QStringLiteral("Cannot open %1: %2").arg(FPath, error.reason()));
+        throw CopyError(CopyFailure::NotRecordsFile, QStringLiteral("%1: %2").arg(notRecords(), error.reason()));
     }
 
-    void execute(const char* sql) const
+    [[noreturn]] void failReading(const SchemaTable& table, const DatabaseError& error) const
     {
-        if (sqlite3_exec(FDb.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(CopyFailure::FileUnreadable, QStringLiteral("Cannot read %1").arg(FPath));
+        throw CopyError(CopyFailure::FileUnreadable,
+                        QStringLiteral("Cannot read %1 from %2: %3").arg(table.name(FEdition), FPath, error.reason()));
     }
 
     Edition findEdition() const
     {
-        const Statement names = prepare(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'"));
         QSet<QString> present;
-        int step;
-        while ((step = sqlite3_step(names.get())) == SQLITE_ROW)
-            present.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0))));
-        if (step != SQLITE_DONE)
-            fail(CopyFailure::NotRecordsFile, notRecords());
+        try {
+            const std::unique_ptr<SqliteCursor> names = FEngine->readStored(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = \"table\""), {});
+            while (names->next())
+                present.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names->handle(), 0)))
+                                   .toLower());
+        } catch (const DatabaseError& error) {
+            throw CopyError(CopyFailure::NotRecordsFile, QStringLiteral("%1: %2").arg(notRecords(), error.reason()));
+        }
         const bool af = holdsAll(present, Edition::Afrikaans);
         const bool en = holdsAll(present, Edition::English);
         if (af == en) {
@@ -173,7 +195,7 @@ private:
 
     static bool holdsAll(const QSet<QString>& present, Edition edition)
     {
-        for (const Table& table : recordTables()) {
+        for (const SchemaTable& table : recordTables()) {
             if (!present.contains(table.name(edition).toLower()))
                 return false;
         }
@@ -182,137 +204,149 @@ private:
 
     QString notRecords() const { return QStringLiteral("%1 is not a birth-records database").arg(FPath); }
 
-    [[noreturn]] void fail(CopyFailure failure, const QString& doing) const
-    {
-        sqlite3* db = FDb.get();
-        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-        if (db && (sqlite3_errcode(db) == SQLITE_NOTADB || sqlite3_errcode(db) == SQLITE_CORRUPT))
-            failure = CopyFailure::NotRecordsFile;
-        throw CopyError(failure, QStringLiteral("%1: %2").arg(doing, reason));
-    }
-
     QString FPath;
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> FDb{nullptr, &sqlite3_close};
+    std::unique_ptr<SqliteEngine> FEngine;
     Edition FEdition = Edition::English;
 };
 
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-// A value as a parameter: its text, or none for NULL.
-using Parameter = std::optional<QByteArray>;
-
-bool succeeded(const Result& result)
-{
-    const ExecStatusType status = PQresultStatus(result.get());
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-QString serverText(const Result& result, PGconn* connection)
-{
-    const char* primary = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
-    return primary ? QString::fromUtf8(primary).trimmed() : connectionFailure(PQerrorMessage(connection));
-}
-
 // A value the server refused (class 22, data exception) or a row its
 // constraints refused (class 23): the row's fault, not the copy's.
-bool isRowFault(const Result& result)
+bool isRowFault(const QByteArray& state)
 {
-    const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-    return state && (qstrncmp(state, "22", 2) == 0 || qstrncmp(state, "23", 2) == 0);
+    return state.startsWith("22") || state.startsWith("23");
 }
 
-// One connection to the server, named after the tool in the server's views.
+// The server's reason on one line, its detail (which key, which row) behind it.
+QString oneLine(QString reason)
+{
+    return reason.replace(u'\n', QStringLiteral("; "));
+}
+
+// The server through the server engine's session. Until the commit nothing
+// is stored, so every statement before it runs as a read: a connection lost
+// on the way has stored nothing. Failures become CopyError.
 class Server
 {
 public:
-    explicit Server(const ServerAddress& address)
-        : FShown(address.shown)
+    Server(const ServerAddress& address, const WaitLimits& limits)
+        : FSession(limits)
+        , FShown(address.shown)
+        , FLockMs(limits.lockMs)
     {
-        std::vector<QByteArray> keys{"application_name", "client_encoding"};
-        std::vector<QByteArray> values{"natal_query_copy", "UTF8"};
-        for (const auto& [key, value] : address.keywords) {
-            if (key != "application_name" && key != "client_encoding") {
-                keys.push_back(key);
-                values.push_back(value);
-            }
+        try {
+            FSession.open(address);
+        } catch (const DatabaseError& error) {
+            throw CopyError(FSession.loginAnswered() ? CopyFailure::LoginRefused : CopyFailure::ServerUnreachable,
+                            error.message());
         }
-        std::vector<const char*> keyPointers, valuePointers;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            keyPointers.push_back(keys[i].constData());
-            valuePointers.push_back(values[i].constData());
+    }
+
+    PgResult run(const QString& sql, const QString& doing, const PostgresSession::Values& values = {})
+    {
+        try {
+            return FSession.run(sql.toUtf8(), values, Purpose::Read);
+        } catch (const DatabaseError& error) {
+            failed(error, doing);
         }
-        keyPointers.push_back(nullptr);
-        valuePointers.push_back(nullptr);
-        FConnection.reset(PQconnectdbParams(keyPointers.data(), valuePointers.data(), 0));
-        if (PQstatus(FConnection.get()) != CONNECTION_OK)
-            failToConnect(PQpingParams(keyPointers.data(), valuePointers.data(), 0));
     }
 
-    Result tryRun(const QString& sql, const std::vector<Parameter>& parameters = {})
+    // The server's word when it refuses the statement.
+    std::optional<PostgresSession::Refusal> tryRun(const QString& sql, const PostgresSession::Values& values,
+                                                   const QString& doing)
     {
-        std::vector<const char*> values;
-        for (const Parameter& parameter : parameters)
-            values.push_back(parameter ? parameter->constData() : nullptr);
-        Result result(PQexecParams(FConnection.get(), sql.toUtf8().constData(), int(values.size()), nullptr,
-                                   values.data(), nullptr, nullptr, 0),
-                      &PQclear);
-        if (PQstatus(FConnection.get()) != CONNECTION_OK)
-            failLost();
-        return result;
+        try {
+            return FSession.tryRun(sql.toUtf8(), values, Purpose::Read);
+        } catch (const DatabaseError& error) {
+            failed(error, doing);
+        }
     }
 
-    Result run(const QString& sql, const QString& doing)
-    {
-        Result result = tryRun(sql);
-        if (!succeeded(result))
-            refused(result, doing);
-        return result;
-    }
-
-    [[noreturn]] void refused(const Result& result, const QString& doing) const
+    [[noreturn]] void refused(const QString& doing, const QString& reason) const
     {
         throw CopyError(CopyFailure::ServerRefused,
-                        QStringLiteral("%1 on %2: %3; nothing was copied").arg(doing, FShown, text(result)));
+                        QStringLiteral("%1 on %2: %3; nothing was copied").arg(doing, FShown, oneLine(reason)));
     }
 
-    QString text(const Result& result) const { return serverText(result, FConnection.get()); }
+    // Locked against every other writer until the transaction ends, so no
+    // rows arrive between a look and the copy. Another session's open change
+    // makes it wait as long as a desk waits for a lock.
+    void lock(const QStringList& tables)
+    {
+        const QString doing = QStringLiteral("Locking the tables");
+        const auto refusal = tryRun(
+            QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", "))), {},
+            doing);
+        if (refusal && refusal->state == "55P03") {
+            refused(doing,
+                    QStringLiteral("another session's change of these tables has not ended within %1 seconds")
+                        .arg(QLocale::c().toString(FLockMs / 1000.0)));
+        }
+        if (refusal)
+            refused(doing, refusal->reason);
+    }
+
+    // The columns the copy writes, each of the type the schema gives it: a
+    // table made otherwise (money of two decimals, a weight of six digits)
+    // would change values without a word.
+    void checkColumns(Edition edition)
+    {
+        const QString doing = QStringLiteral("Reading the tables' columns");
+        QStringList faults;
+        for (const SchemaTable& table : recordTables()) {
+            const PgResult columns = run(
+                QStringLiteral("SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) "
+                               "FROM pg_catalog.pg_attribute a "
+                               "WHERE a.attrelid = $1::regclass AND a.attnum > 0 AND NOT a.attisdropped"),
+                doing, {quotedName(table.name(edition)).toUtf8()});
+            QHash<QString, QString> types;
+            for (int row = 0; row < PQntuples(columns.get()); ++row)
+                types.insert(QString::fromUtf8(PQgetvalue(columns.get(), row, 0)),
+                             QString::fromUtf8(PQgetvalue(columns.get(), row, 1)));
+            for (const SchemaColumn& column : table.columns) {
+                const QString name = QStringLiteral("%1.%2").arg(table.name(edition), column.name(edition));
+                const auto type = types.constFind(column.name(edition));
+                if (type == types.cend())
+                    faults << QStringLiteral("%1 is missing").arg(name);
+                else if (*type != serverTypeOf(column.kind))
+                    faults << QStringLiteral("%1 is %2, not %3").arg(name, *type, serverTypeOf(column.kind));
+            }
+        }
+        if (!faults.isEmpty()) {
+            refused(doing,
+                    QStringLiteral("the tables are not as the edition's schema file makes them: %1")
+                        .arg(faults.join(QStringLiteral(", "))));
+        }
+    }
 
     void commit()
     {
-        Result result(PQexec(FConnection.get(), "COMMIT"), &PQclear);
-        // The server may have stored the copy before the connection broke.
-        if (PQstatus(FConnection.get()) != CONNECTION_OK) {
-            throw CopyError(CopyFailure::ServerUnreachable,
-                            QStringLiteral("The connection to %1 was lost while the copy was committed: %2. The "
-                                           "copy may or may not be stored; the tables show which")
-                                .arg(FShown, connectionFailure(PQerrorMessage(FConnection.get()))));
+        try {
+            FSession.run("COMMIT", {}, Purpose::Read);
+        } catch (const DatabaseError& error) {
+            // The server may have stored the copy before the connection broke.
+            if (!FSession.isOpen()) {
+                throw CopyError(CopyFailure::ServerUnreachable,
+                                QStringLiteral("The copy may or may not be stored, since %1; the tables show which")
+                                    .arg(error.reason()));
+            }
+            refused(QStringLiteral("Committing the copy"), error.reason());
         }
-        if (!succeeded(result))
-            refused(result, QStringLiteral("Committing the copy"));
     }
 
 private:
-    [[noreturn]] void failToConnect(PGPing ping) const
+    // A session that lost its connection has closed.
+    [[noreturn]] void failed(const DatabaseError& error, const QString& doing) const
     {
-        const QString reason = connectionFailure(PQerrorMessage(FConnection.get()));
-        // A server that answers a ping is there: it turned this login away.
-        if (ping == PQPING_OK) {
-            throw CopyError(CopyFailure::LoginRefused,
-                            QStringLiteral("The database server %1 refused the login: %2").arg(FShown, reason));
+        if (!FSession.isOpen()) {
+            throw CopyError(CopyFailure::ServerUnreachable,
+                            QStringLiteral("%1: %2; nothing was copied").arg(doing, error.reason()));
         }
-        throw CopyError(CopyFailure::ServerUnreachable,
-                        QStringLiteral("Cannot reach the database server %1: %2").arg(FShown, reason));
+        refused(doing, error.reason());
     }
 
-    [[noreturn]] void failLost() const
-    {
-        throw CopyError(CopyFailure::ServerUnreachable,
-                        QStringLiteral("The connection to %1 was lost: %2; nothing was copied")
-                            .arg(FShown, connectionFailure(PQerrorMessage(FConnection.get()))));
-    }
-
+    PostgresSession FSession;
     QString FShown;
-    std::unique_ptr<PGconn, decltype(&PQfinish)> FConnection{nullptr, &PQfinish};
+    int FLockMs;
 };
 
 struct FileRow
@@ -329,8 +363,64 @@ QString columnText(sqlite3_stmt* row, int index)
                              sqlite3_column_bytes(row, index));
 }
 
-// The value as the server's column should take it, or why it cannot; the
-// reason is empty when it can. A NULL goes as NULL: the column decides.
+// A text column's value as the server's text holds it: every character of
+// the file's, or why it cannot be.
+QString toText(sqlite3_stmt* row, int index, Parameter& value)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(sqlite3_column_text(row, index)),
+                           sqlite3_column_bytes(row, index));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return QStringLiteral("holds bytes that are not UTF-8 text");
+    if (bytes.contains('\0'))
+        return QStringLiteral("\"%1\" holds a NUL character, which the server's text cannot hold")
+            .arg(QString(text).replace(QChar(0), QStringLiteral("\\0")));
+    value = bytes;
+    return {};
+}
+
+// A double in the shortest text that reads back as the same double, so
+// nothing is rounded on the way; money as a plain decimal, which the server
+// would round past its last kept decimal.
+QString toNumber(double number, const QString& text, Kind kind, Parameter& value)
+{
+    if (!std::isfinite(number))
+        return QStringLiteral("%1 is not a finite number").arg(text);
+    if (kind != Kind::Money) {
+        value = shortestDouble(number);
+        return {};
+    }
+    const QByteArray decimal = QByteArray::number(number, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = decimal.indexOf('.');
+    if (point >= 0 && decimal.size() - point - 1 > kMoneyScale) {
+        return QStringLiteral("%1 has more decimals than the server's money column keeps (%2), which would round it")
+            .arg(QString::fromLatin1(decimal))
+            .arg(kMoneyScale);
+    }
+    value = decimal;
+    return {};
+}
+
+// A date column keeps the day only: a time of day past midnight would be
+// dropped.
+QString toDate(const QString& text, bool isText, Parameter& value)
+{
+    const QRegularExpressionMatch date = storedDate(text);
+    if (!isText || !date.hasMatch())
+        return QStringLiteral("\"%1\" is not a date (yyyy-mm-dd)").arg(text);
+    const QString time = date.captured(1);
+    if (std::any_of(time.cbegin(), time.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+        return QStringLiteral("\"%1\" holds a time of day, which the server's date column does not keep").arg(text);
+    value = text.left(10).toUtf8();
+    return {};
+}
+
+// The value as the server's column takes it without changing it, or why it
+// cannot; the reason is empty when it can. Checked here, not left to the
+// server, since the server takes some text that is no number or date ("NaN"
+// as a weight, "20080302" as a date) and changes some values it takes. A
+// NULL goes as NULL: the column decides.
 QString toParameter(sqlite3_stmt* row, int index, Kind kind, Parameter& value)
 {
     const int type = sqlite3_column_type(row, index);
@@ -339,44 +429,29 @@ QString toParameter(sqlite3_stmt* row, int index, Kind kind, Parameter& value)
         return {};
     if (type == SQLITE_BLOB)
         return QStringLiteral("holds binary data");
-    const QString text = columnText(row, index);
-    switch (kind) {
-    case Kind::Text:
-        break;
-    case Kind::Integer:
-    case Kind::Number:
-        if (type == SQLITE_TEXT)
-            return QStringLiteral("text \"%1\" is not a number").arg(text);
-        if (type == SQLITE_FLOAT) {
-            const double number = sqlite3_column_double(row, index);
-            if (!std::isfinite(number))
-                return QStringLiteral("%1 is not a finite number").arg(text);
-            // The shortest text that reads back as the same double: nothing is
-            // rounded on the way.
-            value = QString::number(number, 'g', QLocale::FloatingPointShortest).toLatin1();
-            return {};
-        }
-        break;
-    case Kind::Date:
-        if (type != SQLITE_TEXT || !isStoredDate(text))
-            return QStringLiteral("\"%1\" is not a date (yyyy-mm-dd)").arg(text);
-        value = text.left(10).toUtf8();
-        return {};
+    if (kind == Kind::Date)
+        return toDate(columnText(row, index), type == SQLITE_TEXT, value);
+    if (type == SQLITE_FLOAT)
+        return toNumber(sqlite3_column_double(row, index), columnText(row, index), kind, value);
+    if (type == SQLITE_TEXT) {
+        if (kind == Kind::Text)
+            return toText(row, index, value);
+        return QStringLiteral("text \"%1\" is not a number").arg(columnText(row, index));
     }
-    value = text.toUtf8();
+    value = QByteArray::number(sqlite3_column_int64(row, index));
     return {};
 }
 
-FileRow readRow(const Table& table, Edition edition, sqlite3_stmt* select)
+FileRow readRow(const SchemaTable& table, Edition edition, sqlite3_stmt* select)
 {
     FileRow row;
     row.rowid = sqlite3_column_int64(select, 0);
     row.values.resize(table.columns.size());
     QStringList keys, reasons;
     for (size_t i = 0; i < table.columns.size(); ++i) {
-        const Column& column = table.columns[i];
+        const SchemaColumn& column = table.columns[i];
         const int index = int(i) + 1;
-        if (column.key)
+        if (column.namesRow)
             keys << QStringLiteral("%1 %2").arg(column.name(edition), columnText(select, index));
         const QString reason = toParameter(select, index, column.kind, row.values[i]);
         if (!reason.isEmpty())
@@ -402,7 +477,7 @@ public:
         FServer.run(QStringLiteral("BEGIN"), QStringLiteral("Starting the copy"));
         lockEmptyTables();
         CopyResult result{FEdition, {}};
-        for (const Table& table : recordTables())
+        for (const SchemaTable& table : recordTables())
             result.tables.append({table.name(FEdition), copyTable(table)});
         if (!FRefused.isEmpty()) {
             QStringList lines;
@@ -418,21 +493,17 @@ public:
     }
 
 private:
-    // Locked against every other writer until the commit, so no rows arrive
-    // between the look and the copy. A desk's open change makes it wait at most
-    // as long as a desk waits for a lock.
     void lockEmptyTables()
     {
         QStringList names, holding;
-        for (const Table& table : recordTables())
-            names << quoted(table.name(FEdition));
-        const QString doing = QStringLiteral("Locking the tables");
-        FServer.run(QStringLiteral("SET LOCAL lock_timeout = '10s'"), doing);
-        FServer.run(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(names.join(QStringLiteral(", "))),
-                    doing);
-        for (const Table& table : recordTables()) {
-            const Result any = FServer.run(
-                QStringLiteral("SELECT EXISTS (SELECT FROM %1)").arg(quoted(table.name(FEdition))), doing);
+        for (const SchemaTable& table : recordTables())
+            names << quotedName(table.name(FEdition));
+        FServer.lock(names);
+        FServer.checkColumns(FEdition);
+        for (const SchemaTable& table : recordTables()) {
+            const PgResult any = FServer.run(
+                QStringLiteral("SELECT EXISTS (SELECT FROM %1)").arg(quotedName(table.name(FEdition))),
+                QStringLiteral("Locking the tables"));
             if (qstrcmp(PQgetvalue(any.get(), 0, 0), "t") == 0)
                 holding << table.name(FEdition);
         }
@@ -443,15 +514,14 @@ private:
         }
     }
 
-    qint64 copyTable(const Table& table)
+    qint64 copyTable(const SchemaTable& table)
     {
-        const Statement select = FFile.select(table);
+        const std::unique_ptr<SqliteCursor> select = FFile.select(table);
         const qsizetype refusedBefore = FRefused.size();
         std::vector<FileRow> batch;
         qint64 copied = 0;
-        int step;
-        while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-            FileRow row = readRow(table, FEdition, select.get());
+        while (FFile.next(*select, table)) {
+            FileRow row = readRow(table, FEdition, select->handle());
             if (row.refusal.isEmpty())
                 batch.push_back(std::move(row));
             else
@@ -461,8 +531,6 @@ private:
                 batch.clear();
             }
         }
-        if (step != SQLITE_DONE)
-            FFile.failReading(table);
         copied += insert(table, batch);
         // Rows refused here and rows the server refused, in the file's order.
         std::stable_sort(FRefused.begin() + refusedBefore, FRefused.end(),
@@ -472,7 +540,7 @@ private:
 
     // The rows in one statement; when the server refuses one of them, each on
     // its own, so that every refused row is found. Gives the rows stored.
-    qint64 insert(const Table& table, const std::vector<FileRow>& rows)
+    qint64 insert(const SchemaTable& table, const std::vector<FileRow>& rows)
     {
         if (rows.empty() || tryInsert(table, rows.begin(), rows.end()))
             return qint64(rows.size());
@@ -487,24 +555,25 @@ private:
     }
 
     // Under a savepoint, so that a refused row leaves the transaction usable.
-    bool tryInsert(const Table& table, std::vector<FileRow>::const_iterator first,
+    bool tryInsert(const SchemaTable& table, std::vector<FileRow>::const_iterator first,
                    std::vector<FileRow>::const_iterator last)
     {
         const QString doing = QStringLiteral("Copying %1").arg(table.name(FEdition));
         FServer.run(QStringLiteral("SAVEPOINT copy_rows"), doing);
-        const Result result = FServer.tryRun(insertStatement(table, int(last - first)), parametersOf(first, last));
-        if (succeeded(result)) {
+        const auto refusal = FServer.tryRun(insertStatement(table, int(last - first)), parametersOf(first, last),
+                                            doing);
+        if (!refusal) {
             FServer.run(QStringLiteral("RELEASE SAVEPOINT copy_rows"), doing);
             return true;
         }
-        if (!isRowFault(result))
-            FServer.refused(result, doing);
-        FLastRefusal = FServer.text(result);
+        if (!isRowFault(refusal->state))
+            FServer.refused(doing, refusal->reason);
+        FLastRefusal = oneLine(refusal->reason);
         FServer.run(QStringLiteral("ROLLBACK TO SAVEPOINT copy_rows"), doing);
         return false;
     }
 
-    QString insertStatement(const Table& table, int rows) const
+    QString insertStatement(const SchemaTable& table, int rows) const
     {
         const int width = int(table.columns.size());
         QStringList tuples;
@@ -515,13 +584,13 @@ private:
             tuples << u'(' + places.join(QStringLiteral(", ")) + u')';
         }
         return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(quoted(table.name(FEdition)), columnList(table, FEdition), tuples.join(QStringLiteral(", ")));
+            .arg(quotedName(table.name(FEdition)), serverColumns(table, FEdition), tuples.join(QStringLiteral(", ")));
     }
 
-    static std::vector<Parameter> parametersOf(std::vector<FileRow>::const_iterator first,
-                                               std::vector<FileRow>::const_iterator last)
+    static PostgresSession::Values parametersOf(std::vector<FileRow>::const_iterator first,
+                                                std::vector<FileRow>::const_iterator last)
     {
-        std::vector<Parameter> parameters;
+        PostgresSession::Values parameters;
         for (auto row = first; row != last; ++row)
             parameters.insert(parameters.end(), row->values.begin(), row->values.end());
         return parameters;
@@ -535,7 +604,7 @@ private:
 };
 
 // The rows of each table counted by their values: what the server holds
-// against what the file would send.
+// against what the file would send, money as exact decimals on both sides.
 class Comparer
 {
 public:
@@ -550,36 +619,37 @@ public:
     {
         const QString doing = QStringLiteral("Reading the tables");
         FServer.run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), doing);
-        // The forms the file's values are sent in: ISO dates, doubles in
-        // their shortest exact text.
-        FServer.run(QStringLiteral("SET LOCAL DateStyle = ISO"), doing);
+        // Doubles in their shortest exact text, whatever the server's own
+        // setting; the session reads dates as ISO dates.
         FServer.run(QStringLiteral("SET LOCAL extra_float_digits = 1"), doing);
+        FServer.checkColumns(FEdition);
         Comparison comparison{FEdition, {}};
-        for (const Table& table : recordTables())
+        for (const SchemaTable& table : recordTables())
             comparison.tables.append(compareTable(table));
         return comparison;
     }
 
 private:
-    TableDifference compareTable(const Table& table)
+    TableDifference compareTable(const SchemaTable& table)
     {
         QHash<QByteArray, QList<std::pair<qint64, QString>>> inFile; // a row's values, the file's rows holding them
-        const Statement select = FFile.select(table);
-        int step;
-        while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-            const FileRow row = readRow(table, FEdition, select.get());
+        const std::unique_ptr<SqliteCursor> select = FFile.select(table);
+        while (FFile.next(*select, table)) {
+            FileRow row = readRow(table, FEdition, select->handle());
+            for (size_t i = 0; i < row.values.size(); ++i)
+                row.values[i] = comparable(table.columns[i].kind, row.values[i]);
             const QString shown = QStringLiteral("row %1 (%2): %3")
                                       .arg(row.rowid)
                                       .arg(row.key, row.refusal.isEmpty() ? joined(row.values) : row.refusal);
             inFile[row.refusal.isEmpty() ? keyOf(row.values) : shown.toUtf8()].append({row.rowid, shown});
         }
-        if (step != SQLITE_DONE)
-            FFile.failReading(table);
 
         TableDifference difference{table.name(FEdition), 0, {}, {}};
-        const Result rows = FServer.run(serverSelect(table), QStringLiteral("Reading %1").arg(difference.table));
+        const PgResult rows = FServer.run(
+            QStringLiteral("SELECT %1 FROM %2").arg(serverColumns(table, FEdition), quotedName(difference.table)),
+            QStringLiteral("Reading %1").arg(difference.table));
         for (int row = 0; row < PQntuples(rows.get()); ++row) {
-            const std::vector<Parameter> values = serverRow(rows, row);
+            const std::vector<Parameter> values = serverRow(table, rows, row);
             auto match = inFile.find(keyOf(values));
             if (match == inFile.end()) {
                 difference.onlyOnServer << joined(values);
@@ -600,24 +670,16 @@ private:
         return difference;
     }
 
-    // Each column in the text its value would be sent in.
-    QString serverSelect(const Table& table) const
+    // Each value in the server's own text (numeric to its last decimal),
+    // made comparable as the file's are.
+    static std::vector<Parameter> serverRow(const SchemaTable& table, const PgResult& rows, int row)
     {
-        QStringList columns;
-        for (const Column& column : table.columns) {
-            columns << quoted(column.name(FEdition))
-                    + (column.kind == Kind::Number ? QStringLiteral("::float8::text") : QStringLiteral("::text"));
-        }
-        return QStringLiteral("SELECT %1 FROM %2")
-            .arg(columns.join(QStringLiteral(", ")), quoted(table.name(FEdition)));
-    }
-
-    static std::vector<Parameter> serverRow(const Result& rows, int row)
-    {
-        std::vector<Parameter> values(PQnfields(rows.get()));
+        std::vector<Parameter> values(table.columns.size());
         for (int column = 0; column < int(values.size()); ++column) {
             if (!PQgetisnull(rows.get(), row, column))
-                values[column] = QByteArray(PQgetvalue(rows.get(), row, column));
+                values[column] = comparable(
+                    table.columns[column].kind,
+                    QByteArray(PQgetvalue(rows.get(), row, column), PQgetlength(rows.get(), row, column)));
         }
         return values;
     }
@@ -656,8 +718,9 @@ bool Comparison::equal() const
 
 Comparison RecordsCopy::compare(const QString& file, const ServerAddress& server)
 {
-    RecordsFile records(file);
-    Server connection(server);
+    const WaitLimits limits;
+    RecordsFile records(file, limits);
+    Server connection(server, limits);
     return Comparer(records, connection).run();
 }
 
@@ -675,8 +738,9 @@ CopyError::CopyError(CopyFailure failure, QString message, QList<RefusedRow> ref
 
 CopyResult RecordsCopy::copy(const QString& file, const ServerAddress& server)
 {
-    RecordsFile records(file);
-    Server connection(server);
+    const WaitLimits limits;
+    RecordsFile records(file, limits);
+    Server connection(server, limits);
     return Copier(records, connection).run();
 }
 

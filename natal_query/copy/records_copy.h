@@ -80,18 +80,23 @@ struct Comparison
 
 // Copies one edition's birth-records file into that edition's three tables on
 // the server, in one transaction, as the first rows they hold. The edition
-// follows from the file's tables. Every row is checked before anything is
-// kept: a value the server's column cannot hold as it is (text in a number or
-// date column, an impossible date, a value a check refuses) is listed with its
-// row, all of them, and nothing is copied. Tables that already hold rows are
-// named and nothing is copied. Values travel as bound parameters. The file is
-// only read. Raises CopyError.
+// follows from the file's tables, the columns from recordTables(). Every row
+// is checked before anything is kept: a value the server's column cannot hold
+// as it is (text in a number or date column, an impossible date, a value a
+// check refuses) or would hold changed (money past its fourth decimal, a date
+// with a time of day, text that is not UTF-8) is listed with its row, all of
+// them, and nothing is copied. Tables that already hold rows, or whose
+// columns are not of the schema's types, are named and nothing is copied.
+// Values travel as bound parameters. The file is read through the file
+// engine, only read; the server is written through the server engine's
+// session. Raises CopyError.
 class RecordsCopy
 {
 public:
     static CopyResult copy(const QString& file, const ServerAddress& server);
     // Compares another desk's file with the server's tables, row for row as
-    // the copy would send them, duplicates counted; writes nothing.
+    // the copy would send them (money as exact decimals), duplicates
+    // counted; writes nothing.
     static Comparison compare(const QString& file, const ServerAddress& server);
 };
 

@@ -61,6 +61,11 @@ bool isArithmetic(const SqlToken& token)
 }
 } // namespace
 
+QString quotedName(const QString& name)
+{
+    return quoted(name, u'"');
+}
+
 QString SqlDialectAdapter::toSqlite(const QString& statement)
 {
     return SqlDialectAdapter(statement, Target::Sqlite).translate();
@@ -199,11 +204,11 @@ QString SqlDialectAdapter::renderText(const QString& text) const
 QString SqlDialectAdapter::renderName(qsizetype index, const QString& name) const
 {
     if (FTarget == Target::Sqlite)
-        return operand(index, quoted(name, u'"'));
+        return operand(index, quotedName(name));
     constexpr qsizetype longestName = 63;
     if (name.toUtf8().size() > longestName)
         fail(QStringLiteral("name longer than %1 bytes").arg(longestName), FTokens[index]);
-    return quoted(name, u'"');
+    return quotedName(name);
 }
 
 // The server has none of the dialect's date and money functions, and numbers

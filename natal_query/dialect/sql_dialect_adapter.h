@@ -18,6 +18,12 @@ struct PostgresStatement
                              // itself and the program formats that column as money
 };
 
+// A table's or column's name as a statement writes it, for SQLite and the
+// server alike: in double quotes, each double quote in it doubled, so that
+// no name ends the quoting early or reads as a word of SQL. Every name put
+// into a statement is quoted here.
+QString quotedName(const QString& name);
+
 // Turns a statement of the hospital's SQL dialect into SQLite's or
 // PostgreSQL's: text values in double quotes, #yyyy/mm/dd# dates, TOP n,
 // [bracketed] names, & joining text, True/False. Names come out double-quoted,

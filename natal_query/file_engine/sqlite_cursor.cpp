@@ -48,4 +48,9 @@ void SqliteCursor::appendTo(RowStore& rows) const
     rows.append(FStatement->handle());
 }
 
+sqlite3_stmt* SqliteCursor::handle() const
+{
+    return FStatement->handle();
+}
+
 } // namespace natal

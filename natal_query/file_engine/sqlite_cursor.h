@@ -5,6 +5,8 @@
 
 #include <memory>
 
+struct sqlite3_stmt;
+
 namespace natal {
 
 class PreparedStatement;
@@ -19,6 +21,9 @@ public:
     QList<ResultColumn> columns() const override;
     bool next() override;
     void appendTo(RowStore& rows) const override;
+    // The statement standing on the row, for a reader that takes each value
+    // as the file stores it (its type, every byte of its text).
+    sqlite3_stmt* handle() const;
 
 private:
     std::unique_ptr<PreparedStatement> FStatement;

@@ -46,6 +46,13 @@ SqliteEngine::SqliteEngine(QString connectionString, const WaitLimits& limits)
 {
 }
 
+std::unique_ptr<SqliteEngine> SqliteEngine::readerOf(const QString& path, const WaitLimits& limits)
+{
+    auto engine = std::make_unique<SqliteEngine>(QString(), limits);
+    engine->FReadOnlyPath = QFileInfo(path).absoluteFilePath();
+    return engine;
+}
+
 SqliteEngine::~SqliteEngine()
 {
     close();
@@ -64,7 +71,7 @@ void SqliteEngine::open()
     const QFileInfo info(file);
     FFile = info.absoluteFilePath();
     FReadOnlyFile = readOnlyFile(info);
-    FReadOnly = FReadOnlyFile;
+    FReadOnly = FReadOnlyFile || !FReadOnlyPath.isEmpty();
     // "mode=rw" and "mode=ro" forbid SQLite to create the file.
     const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
         + (FReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
@@ -80,6 +87,8 @@ void SqliteEngine::open()
 
 QString SqliteEngine::checkedFile() const
 {
+    if (!FReadOnlyPath.isEmpty())
+        return checkedDatabaseFile(FReadOnlyPath);
     if (FConnectionString.trimmed().isEmpty())
         raise(QStringLiteral("Cannot connect to the database: no connection string has been set"));
     const ConnectionString settings(FConnectionString);
@@ -89,7 +98,11 @@ QString SqliteEngine::checkedFile() const
                   .arg(settings.provider(), served));
     if (settings.dataSource().isEmpty())
         raise(QStringLiteral("The connection string names no data source"));
-    const QString file = resolveDataSource(settings.dataSource());
+    return checkedDatabaseFile(resolveDataSource(settings.dataSource()));
+}
+
+QString SqliteEngine::checkedDatabaseFile(const QString& file)
+{
     const QFileInfo info(file);
     if (!info.isFile())
         raise(QStringLiteral("Database file \"%1\" not found").arg(QDir::toNativeSeparators(file)));
@@ -157,7 +170,7 @@ void SqliteEngine::closeWhenFileGone()
 
 void SqliteEngine::closeWhenWritableAgain()
 {
-    if (isOpen() && FReadOnlyFile && !readOnlyFile(QFileInfo(FFile)))
+    if (isOpen() && FReadOnlyFile && FReadOnlyPath.isEmpty() && !readOnlyFile(QFileInfo(FFile)))
         close();
 }
 
@@ -188,8 +201,24 @@ bool SqliteEngine::connectAtStart()
 
 std::unique_ptr<ResultCursor> SqliteEngine::read(const QString& statement, const QVariantMap& parameters)
 {
+    return readStored(statement, parameters);
+}
+
+std::unique_ptr<SqliteCursor> SqliteEngine::readStored(const QString& statement, const QVariantMap& parameters)
+{
     const QString sql = SqlDialectAdapter::toSqlite(statement);
     return std::make_unique<SqliteCursor>(std::make_unique<PreparedStatement>(*this, sql, parameters, Purpose::Read));
+}
+
+// A deferred transaction: the file's lock is taken, and waited for as every
+// statement waits, by the first read.
+void SqliteEngine::readOneMoment()
+{
+    sqlite3* db = handle();
+    if (sqlite3_get_autocommit(db) == 0)
+        return;
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DatabaseError::lastOf(QStringLiteral("The result could not be read"), db);
 }
 
 void SqliteEngine::change(const QString& statement, const QVariantMap& parameters)

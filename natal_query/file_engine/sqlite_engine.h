@@ -13,6 +13,7 @@ struct sqlite3;
 namespace natal {
 
 class DatabaseError;
+class SqliteCursor;
 
 // The birth records in a file of the program's own provider, through SQLite.
 // A data source given without a folder, or relative, lies in the program's
@@ -27,6 +28,10 @@ class SqliteEngine final : public DatabaseEngine
 {
 public:
     SqliteEngine(QString connectionString, const WaitLimits& limits);
+    // The file at `path` itself (relative to the working folder), opened for
+    // reading only however it may be written: for a tool that reads a file
+    // it is given, such as the copy tool.
+    static std::unique_ptr<SqliteEngine> readerOf(const QString& path, const WaitLimits& limits);
     ~SqliteEngine() override;
     SqliteEngine(const SqliteEngine&) = delete;
     SqliteEngine& operator=(const SqliteEngine&) = delete;
@@ -38,6 +43,13 @@ public:
     std::unique_ptr<ResultCursor> read(const QString& statement, const QVariantMap& parameters) override;
     void change(const QString& statement, const QVariantMap& parameters) override;
     std::unique_ptr<RowWriter> rowWriter(const QString& table, const QStringList& columns) override;
+    // read()'s cursor as the file engine's own, whose statement gives each
+    // value as the file stores it.
+    std::unique_ptr<SqliteCursor> readStored(const QString& statement, const QVariantMap& parameters);
+    // The reads from here until close() see the file as it was at the first
+    // of them, whatever other programs write meanwhile (whom a file not in
+    // WAL mode keeps waiting).
+    void readOneMoment();
 
     bool isReadOnly() const { return FReadOnly; }
     // Opens first when closed, as every statement does.
@@ -49,6 +61,7 @@ public:
 
 private:
     QString checkedFile() const;
+    static QString checkedDatabaseFile(const QString& file);
     void prepareHandle();
     void verifyDatabase();
     [[noreturn]] void failAndClose(const DatabaseError& error);
@@ -56,8 +69,9 @@ private:
     void closeWhenWritableAgain();
 
     QString FConnectionString;
-    QString FName; // Qt's connection name, unique per instance
-    QString FFile; // the open file's absolute path
+    QString FReadOnlyPath; // the file readerOf() names, instead of the connection string's
+    QString FName;         // Qt's connection name, unique per instance
+    QString FFile;         // the open file's absolute path
     QSqlDatabase FDatabase;
     bool FReadOnly = false;
     bool FReadOnlyFile = false; // the file might not be written when it was opened

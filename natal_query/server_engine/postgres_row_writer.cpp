@@ -29,7 +29,7 @@ PostgresRowWriter::PostgresRowWriter(PostgresEngine& engine, QString table, QStr
 
 QString PostgresRowWriter::name(const QString& identifier)
 {
-    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return quotedName(identifier);
 }
 
 // A NULL read is matched by IS NULL, every other value by =, which finds

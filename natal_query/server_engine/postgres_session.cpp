@@ -51,6 +51,13 @@ QString errorText(const PGresult* result)
     return detail ? QStringLiteral("%1\n%2").arg(trimmed(primary), trimmed(detail)) : trimmed(primary);
 }
 
+// Bytes that come in these states are the server's answer to the login
+// (asking for a password, refusing a role or database, or accepting it).
+bool isLoginAnswer(ConnStatusType status)
+{
+    return status == CONNECTION_AWAITING_RESPONSE || status == CONNECTION_AUTH_OK;
+}
+
 bool isError(const PGresult* result)
 {
     const ExecStatusType status = PQresultStatus(result);
@@ -91,6 +98,7 @@ void PostgresSession::open(const ServerAddress& address)
     if (isOpen())
         return;
     FAddress = address;
+    FLoginAnswered = false;
     auto keywords = FAddress.keywords;
     keywords.append(std::pair(QByteArrayLiteral("client_encoding"), QByteArrayLiteral("UTF8")));
     FLockLimitMs = FLimits.lockMs;
@@ -114,6 +122,7 @@ void PostgresSession::open(const ServerAddress& address)
             failConnecting(connectionText());
         if (!waitFor(state == PGRES_POLLING_READING ? POLLIN : POLLOUT, wait))
             failConnecting(QStringLiteral("no answer within %1 seconds").arg(kConnectMs / 1000));
+        FLoginAnswered = isLoginAnswer(PQstatus(FConnection));
         state = PQconnectPoll(FConnection);
     }
 }
@@ -226,6 +235,34 @@ PgResult PostgresSession::run(const QByteArray& sql, const Values& values, Purpo
     while (PgResult result = nextResult(purpose))
         last = std::move(result);
     return last;
+}
+
+std::optional<PostgresSession::Refusal> PostgresSession::tryRun(const QByteArray& sql, const Values& values,
+                                                                Purpose purpose)
+{
+    open();
+    std::vector<const char*> texts;
+    for (const auto& value : values)
+        texts.push_back(value ? value->constData() : nullptr);
+    checkSent(
+        PQsendQueryParams(FConnection, sql.constData(), int(texts.size()), nullptr, texts.data(), nullptr, nullptr, 0),
+        purpose);
+    std::optional<Refusal> refusal;
+    for (;;) {
+        if (!awaitResult())
+            fail(purpose, true, nullptr);
+        const PgResult result(PQgetResult(FConnection));
+        if (!result)
+            break;
+        if (isError(result.get()) && !refusal) {
+            const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+            refusal = Refusal{QByteArray(state ? state : ""), reasonOf(result.get())};
+        }
+    }
+    // A server that refuses as it shuts down closes the connection after.
+    if (PQstatus(FConnection) == CONNECTION_BAD)
+        fail(purpose, true, nullptr);
+    return refusal;
 }
 
 const ServerTable& PostgresSession::table(Oid oid)

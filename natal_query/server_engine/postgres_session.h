@@ -86,6 +86,21 @@ public:
     // A table the result's columns come from, asked of the server once.
     const ServerTable& table(Oid oid);
 
+    // What the server said of a statement it refused.
+    struct Refusal
+    {
+        QByteArray state; // its SQLSTATE, "23505" say
+        QString reason;   // as run() would raise it
+    };
+    // Runs one statement to its end as run() does, but a statement the
+    // server refuses gives the server's word instead of raising, for a
+    // caller that goes on after a refusal; a lost connection still raises.
+    std::optional<Refusal> tryRun(const QByteArray& sql, const Values& values, Purpose purpose);
+    // Whether the server itself turned the last failed connecting away (the
+    // login, the role or the database), rather than not being found or not
+    // answering.
+    bool loginAnswered() const { return FLoginAnswered; }
+
 private:
     [[noreturn]] void failConnecting(const QString& reason);
     [[noreturn]] void fail(Purpose purpose, bool sent, const PGresult* result);
@@ -99,6 +114,7 @@ private:
     PGconn* FConnection = nullptr;
     int FLockLimitMs = 0; // the wait for another session's lock, set as it connected
     QHash<Oid, ServerTable> FTables;
+    bool FLoginAnswered = false; // the connecting in progress had reached the server's answer
 };
 
 } // namespace natal

@@ -2,6 +2,7 @@
 #include "test_server.h"
 
 #include "copy/records_copy.h"
+#include "dialect/sql_dialect_adapter.h"
 #include "settings/connection_string.h"
 #include "settings/server_address.h"
 
@@ -22,13 +23,6 @@ using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 [[noreturn]] void fault(const QString& what)
 {
     qFatal("The tests' PostgreSQL server: %s", qPrintable(what));
-}
-
-QString quotedName(const QString& name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QByteArray connectionValue(const QString& value)

@@ -201,6 +201,8 @@ private Q_SLOTS:
             << Edition::English
             << QStringList{R"(UPDATE Parents SET Surname = 'O''Brien "$1"; --', Suburb = 'a\b' WHERE rowid = 1001)",
                            "UPDATE Babies SET Weight = 3.1000000000000023 WHERE rowid = 3"};
+        QTest::newRow("af money to the last decimal kept")
+            << Edition::Afrikaans << QStringList{"UPDATE Dokters SET Tarief = 480.1235 WHERE rowid = 1"};
     }
 
     void copiesTheFileOnce()
@@ -290,6 +292,23 @@ private Q_SLOTS:
                                    "Babies row 1 (Surname *, FirstName *): *2008-02-30*",
                                    R"(Babies row 2 (Surname *, FirstName *): Weight text "NaN" is not a number)",
                                    R"(Babies row 3 (Surname *, FirstName *): *"2.5"*)"};
+
+        // Values the server would take and change: rounded, cut short, or
+        // with characters replaced.
+        QTest::newRow("af money past the fourth decimal")
+            << Edition::Afrikaans << QStringList{"UPDATE Dokters SET Tarief = 480.123456 WHERE rowid = 1"}
+            << QStringList{"Dokters row 1 (PraktykNom ABR112): Tarief 480.123456 has more decimals than the "
+                           "server's money column keeps (4)*"};
+        QTest::newRow("en money, time of day, bytes not UTF-8, NUL")
+            << Edition::English
+            << QStringList{"UPDATE Doctors SET Tariff = 0.00001 WHERE rowid = 5",
+                           "UPDATE Babies SET DOB = '2008-03-02 10:30' WHERE rowid = 1",
+                           "UPDATE Parents SET Surname = CAST(x'4672c3' AS TEXT) WHERE rowid = 1001",
+                           "UPDATE Babies SET Surname = 'Fro' || char(0) || 'st' WHERE rowid = 2"}
+            << QStringList{"Doctors row 5 (PracNum SMI907): Tariff 0.00001 has more decimals*",
+                           "Parents row 1001 (AccNom 1001): Surname holds bytes that are not UTF-8 text",
+                           R"(Babies row 1 (Surname *, FirstName *): DOB "2008-03-02 10:30" holds a time of day*)",
+                           R"(Babies row 2 (Surname *, FirstName *): Surname "Fro\0st" holds a NUL character*)"};
     }
 
     void listsRefusedRows()
@@ -367,6 +386,77 @@ private Q_SLOTS:
                          qPrintable(difference.onlyInFile[row]));
             QCOMPARE(difference.same, rows - difference.onlyInFile.size());
         }
+    }
+
+    // Money is compared as the exact decimals both sides hold: as doubles,
+    // the server's amount and the file's (to a double's last digit) are one.
+    void comparesMoneyExactly_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("onServer");
+        QTest::addColumn<QString>("inFile");
+        QTest::addColumn<QString>("fileRow");
+        QTest::addColumn<QString>("serverRow");
+        QTest::newRow("af") << Edition::Afrikaans
+                            << R"(UPDATE "Dokters" SET "Tarief" = 123456789012345.1234 WHERE "PraktykNom" = 'NEL405')"
+                            << "UPDATE Dokters SET Tarief = 123456789012345.12 WHERE rowid = 2"
+                            << "row 2 (PraktykNom NEL405): NEL405 | NEL M | 123456789012345.12"
+                            << "NEL405 | NEL M | 123456789012345.1234";
+        QTest::newRow("en") << Edition::English
+                            << R"(UPDATE "Doctors" SET "Tariff" = 123456789012345.6789 WHERE "PracNum" = 'SMI907')"
+                            << "UPDATE Doctors SET Tariff = 123456789012345.67 WHERE rowid = 5"
+                            << "row 5 (PracNum SMI907): SMI907 | SMITH R | 123456789012345.67"
+                            << "SMI907 | SMITH R | 123456789012345.6789";
+    }
+
+    void comparesMoneyExactly()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, onServer);
+        QFETCH(QString, inFile);
+        QFETCH(QString, fileRow);
+        QFETCH(QString, serverRow);
+        QTemporaryDir folder;
+        const QString path = fixtureFile(folder, edition, {inFile});
+        const QString database = TestServer::shared().createDatabase(edition, true);
+        query(connectTo(database).get(), onServer);
+
+        const natal::Comparison comparison = RecordsCopy::compare(path, addressOf(database));
+        QVERIFY(!comparison.equal());
+        QCOMPARE(comparison.tables.first().onlyInFile, QStringList{fileRow});
+        QCOMPARE(comparison.tables.first().onlyOnServer, QStringList{serverRow});
+    }
+
+    // A server table made otherwise than its edition's schema file makes it
+    // would change values as it takes them; nothing is copied.
+    void refusesTablesMadeOtherwise_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("alter");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("af money of two decimals")
+            << Edition::Afrikaans << R"(ALTER TABLE "Dokters" ALTER COLUMN "Tarief" TYPE numeric(19,2))"
+            << "Dokters.Tarief is numeric(19,2), not numeric(19,4)";
+        QTest::newRow("en weight of six digits")
+            << Edition::English << R"(ALTER TABLE "Babies" ALTER COLUMN "Weight" TYPE real)"
+            << "Babies.Weight is real, not double precision";
+    }
+
+    void refusesTablesMadeOtherwise()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, alter);
+        QFETCH(QString, shown);
+        const QString database = TestServer::shared().createDatabase(edition, false);
+        const Connection server = connectTo(database);
+        query(server.get(), alter);
+
+        const CopyError error = failureOf(
+            [&] { RecordsCopy::copy(TestServer::sampleFile(edition), addressOf(database)); });
+        QCOMPARE(error.failure(), CopyFailure::ServerRefused);
+        QVERIFY2(error.message().contains(shown), qPrintable(error.message()));
+        for (const QString& table : tablesOf(edition))
+            QCOMPARE(rowCount(server.get(), table), 0);
     }
 
     // The tool itself: what it prints and the exit code that tells a script

@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
+
+#include <sqlite3.h>
 
 using natal::SqlDialectAdapter;
 using platform::Edition;
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void refusalNamesThePlace();
     void refusedOnTheServer_data();
     void refusedOnTheServer();
+    void quotedNameReadsBack_data();
+    void quotedNameReadsBack();
 };
 
 namespace {
@@ -335,6 +340,52 @@ void TestSqlDialectAdapter::refusedOnTheServer()
 {
     QFETCH(QString, statement);
     verifyRefused([&] { return SqlDialectAdapter::toPostgres(statement).sql; });
+}
+
+// Every name the program writes into a statement, for the file and the
+// server alike: a table and a column made under the quoted name carry the
+// name itself, whatever it holds.
+void TestSqlDialectAdapter::quotedNameReadsBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("plain") << "Tariff"
+                           << R"("Tariff")";
+    QTest::newRow("a word of SQL") << "Order"
+                                   << R"("Order")";
+    QTest::newRow("blanks and letters beyond ASCII") << "Koste per kind ë"
+                                                     << R"("Koste per kind ë")";
+    QTest::newRow("a double quote") << R"(a"b)"
+                                    << R"("a""b")";
+    QTest::newRow("only double quotes") << R"("")"
+                                        << R"("""""")";
+    QTest::newRow("a name that would end the statement") << R"(x"; DROP TABLE t; --)"
+                                                         << R"("x""; DROP TABLE t; --")";
+}
+
+void TestSqlDialectAdapter::quotedNameReadsBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, quoted);
+    QCOMPARE(natal::quotedName(name), quoted);
+
+    sqlite3* opened = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &opened), SQLITE_OK);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(opened, &sqlite3_close);
+    const QByteArray create = QStringLiteral("CREATE TABLE t (%1 TEXT); CREATE TABLE %1 (a TEXT)").arg(quoted).toUtf8();
+    QVERIFY2(sqlite3_exec(db.get(), create.constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
+             sqlite3_errmsg(db.get()));
+    sqlite3_stmt* names = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db.get(),
+                                "SELECT name FROM pragma_table_info('t') UNION ALL "
+                                "SELECT name FROM sqlite_master WHERE name <> 't'",
+                                -1, &names, nullptr),
+             SQLITE_OK);
+    QStringList found;
+    while (sqlite3_step(names) == SQLITE_ROW)
+        found << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+    sqlite3_finalize(names);
+    QCOMPARE(found, QStringList({name, name}));
 }
 
 QTEST_APPLESS_MAIN(TestSqlDialectAdapter)
