@@ -24,6 +24,8 @@
 
 namespace natal {
 
+using platform::Edition;
+
 namespace {
 constexpr const char* kRelativePath = "hospital-suite/natal_query.conf";
 constexpr const char* kKey = "ConnectionString";
@@ -272,7 +274,7 @@ std::optional<int> showConnection(int& argc, char** argv, platform::Edition edit
     bool asked = false;
     for (int i = 1; i < argc; ++i)
         asked = asked || std::strcmp(argv[i], kShowArgument) == 0;
-    if (!asked)
+    if (!asked || platform::CommandLine::request(argc, argv) != platform::CommandLine::Request::None)
         return std::nullopt;
     const QCoreApplication application(argc, argv);
     const ConnectionSettings settings = ConnectionSettings::load(edition);
@@ -288,6 +290,12 @@ std::optional<int> showConnection(int& argc, char** argv, platform::Edition edit
         print(stdout, QStringLiteral("Settings file: %1").arg(QDir::toNativeSeparators(settings.file())));
     print(stdout, QStringLiteral("Connects to: %1").arg(settings.destination(programFolderForShow())));
     return 0;
+}
+
+platform::CommandLine::Help commandLineHelp(Edition edition)
+{
+    return {.summary = kTexts.summary(edition),
+            .options = {{QLatin1String(kShowArgument), kTexts.settings.showOption(edition)}}};
 }
 
 } // namespace natal

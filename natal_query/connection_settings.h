@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/command_line.h"
 #include "platform/edition.h"
 
 #include <QString>
@@ -49,6 +50,10 @@ private:
 // and where the program will connect, or the error on stderr, and gives the
 // exit code (0, or 1 when the setting is broken). Needs no display. Without
 // the argument, nothing.
+// Not when --help or --version is asked for as well: those come first.
 std::optional<int> showConnection(int& argc, char** argv, platform::Edition edition);
+
+// What --help tells of the query program: what it does, and --show-connection.
+platform::CommandLine::Help commandLineHelp(platform::Edition edition);
 
 } // namespace natal

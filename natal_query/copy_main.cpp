@@ -5,6 +5,8 @@
 #include "records_copy.h"
 #include "server_address.h"
 
+#include "platform/command_line.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
@@ -108,6 +110,7 @@ int main(int argc, char** argv)
         QStringLiteral("Copies one desk's birth-records file (BABAINFO.mdb or BABIESINFO.mdb) into the database "
                        "server's tables of its edition, in one transaction."));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addOption(
         {QStringLiteral("connection"),
          QStringLiteral("The server's connection string, \"Provider=PostgreSQL;Host=…;Database=…;User=…\". "
@@ -125,6 +128,11 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(help)) {
         QTextStream(stdout) << parser.helpText() << kExitCodes;
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << platform::CommandLine::versionText(QCoreApplication::applicationName(),
+                                                                  platform::Edition::English);
         return 0;
     }
     if (parser.positionalArguments().size() != 1) {

@@ -71,6 +71,13 @@ const NatalTexts kTexts = {
     }},
     .gridName = {"Resultaat", "Result"},
     .gridFonts = {{16, 19}, {0, 11}},
+    .summary = {"Navrae en regstellings op die databasis van babas, dokters en ouers.",
+                "Query and correct the database of babies, doctors and parents."},
+    .settings =
+        {
+            .showOption = {"wys watter instellingslêer geld en waarheen die program koppel, en sluit af",
+                           "print which settings file is in force and where the program connects, and exit"},
+        },
 };
 
 } // namespace natal

@@ -26,6 +26,12 @@ struct GridFonts
     int titlePixels;
 };
 
+// The settings file's texts (connection_settings.h).
+struct SettingsTexts
+{
+    EditionText showOption; // --help's line for --show-connection
+};
+
 // Everything in which the two editions differ, side by side, Afrikaans first.
 struct NatalTexts
 {
@@ -44,6 +50,8 @@ struct NatalTexts
     std::array<CommandTexts, 8> commands;
     EditionText gridName; // what a screen reader calls the result grid
     PerEdition<GridFonts> gridFonts;
+    EditionText summary; // what --help says the program does
+    SettingsTexts settings;
 };
 
 extern const NatalTexts kTexts;

@@ -156,6 +156,8 @@ void Application::loadDesignedFonts()
 
 int Application::run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options)
 {
+    if (const CommandLine::Request asked = CommandLine::request(argc, argv); asked != CommandLine::Request::None)
+        return CommandLine::answer(asked, argc, argv, options.help, options.edition);
     // Under a file-size limit every write in every program must fail with an
     // error the user sees, never end the process with the report unsaved.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "command_line.h"
 #include "data_folder.h"
+#include "edition.h"
 #include <QByteArray>
 
 #include <QMainWindow>
@@ -33,6 +35,10 @@ struct StartOptions
     QString windowIcon = {};  // file or resource path of the program's icon; none when empty
     // How a user's first start lays the samples; none: copied as installed.
     SampleTransform sampleTransform = {};
+    // The language of the platform's own texts: --help and --version.
+    Edition edition = Edition::English;
+    // What --help tells of the program.
+    CommandLine::Help help = {};
 };
 
 class Application
@@ -40,11 +46,12 @@ class Application
 public:
     using WindowFactory = std::function<std::unique_ptr<Window>()>;
 
-    // Starts, runs and stops a program, in order: regional settings, leak
-    // report, application object, data folder (below), window built and its
-    // creation handler run, shown, message loop. Returns 0, or 1 after the
-    // start-up error box. A QApplication that already exists (tests) is used
-    // as it is.
+    // Starts, runs and stops a program, in order: --help or --version
+    // answered, and the end, before any display or folder (CommandLine);
+    // regional settings, leak report, application object, data folder
+    // (below), window built and its creation handler run, shown, message
+    // loop. Returns 0, or 1 after the start-up error box. A QApplication that
+    // already exists (tests) is used as it is.
     //
     // An installed program is started by its launcher with the environment
     // variables kDataFolderVariable (the user's folder for this program) and

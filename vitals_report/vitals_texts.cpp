@@ -4,6 +4,8 @@
 namespace vitals {
 
 const VitalsTexts kTexts = {
+    .summary = {"Verslag van 'n baba se waakeenheidlesings, om te stoor en te druk.",
+                "Report a baby's intensive-care readings, to save and print."},
     .windowName = {"VRAAG_3", "QUESTION3"},
     .windowCaption = {"VRAAG 3 - {MEMORANDUM}", "QUESTION 3 - {MEMORANDUM}"},
     .clientSize = {QSize(698, 484), QSize(561, 466)},

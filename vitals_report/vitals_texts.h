@@ -12,6 +12,8 @@ namespace vitals {
 // control names, fonts, geometry and the print dialog's settings.
 struct VitalsTexts
 {
+    // What --help says the program does.
+    platform::EditionText summary;
     platform::EditionText windowName;
     platform::EditionText windowCaption;
     platform::PerEdition<QSize> clientSize;

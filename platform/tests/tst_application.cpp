@@ -283,6 +283,28 @@ private Q_SLOTS:
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
     }
 
+    // Only --help and --version are the platform's; any other argument
+    // starts the program as it always did.
+    void otherArgumentsStartTheProgram()
+    {
+        ScriptedDialogsScope dialogs;
+        bool built = false;
+        QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+        int argc = 4;
+        char name[] = "probe";
+        char other[] = "--other";
+        char shortHelp[] = "-h";
+        char shortVersion[] = "-v";
+        char* argv[] = {name, other, shortHelp, shortVersion, nullptr};
+        const int code = Application::run(argc, argv, [&] {
+            built = true;
+            return std::make_unique<ProbeWindow>(false);
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(built);
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
     void leakReportSpeaksOnlyOfLiveRecords()
     {
         ScriptedDialogsScope dialogs;

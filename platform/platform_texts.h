@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "edition.h"
+
+namespace platform {
+
+// The platform's own texts in both editions, Afrikaans first. The messages of
+// the desktop platform the programs were made for ("File not found", "Cannot
+// create file ...", "There is no default printer currently selected") are that
+// platform's and read the same in both editions; these are ours.
+struct PlatformTexts
+{
+    // --help and --version; %1 the program's name.
+    EditionText usage;
+    EditionText optionsHeading;
+    EditionText helpOption;
+    EditionText versionOption;
+    EditionText qtOptions;
+    EditionText licence;
+};
+
+extern const PlatformTexts kPlatformTexts;
+
+} // namespace platform
