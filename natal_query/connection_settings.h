@@ -32,7 +32,8 @@ public:
     bool isBuiltIn() const { return FFile.isEmpty(); }
     // Empty when the setting is broken.
     const QString& connectionString() const { return FConnectionString; }
-    // Why the setting cannot be used, naming the file; empty when it can.
+    // Why the setting cannot be used, naming the file, in the edition's
+    // language; empty when it can.
     const QString& error() const { return FError; }
     bool isServer() const;
     // The database file the connection string names, resolved in `programFolder`.
@@ -41,6 +42,7 @@ public:
     QString destination(const QString& programFolder) const;
 
 private:
+    platform::Edition FEdition = platform::Edition::English;
     QString FFile;
     QString FConnectionString;
     QString FError;

@@ -2,6 +2,7 @@
 #include "connection_string.h"
 
 #include "database_error.h"
+#include "natal_texts.h"
 
 namespace natal {
 
@@ -14,7 +15,7 @@ bool atValueStart(const QString& part)
 }
 } // namespace
 
-ConnectionString::ConnectionString(const QString& text)
+ConnectionString::ConnectionString(const QString& text, platform::Edition edition)
 {
     QString part;
     QChar quote;
@@ -27,24 +28,24 @@ ConnectionString::ConnectionString(const QString& text)
         } else if ((c == u'"' || c == u'\'') && atValueStart(part)) {
             quote = c;
         } else if (c == u';') {
-            addPart(part);
+            addPart(part, edition);
             part.clear();
         } else {
             part += c;
         }
     }
     if (!quote.isNull())
-        throw ConnectionError(QStringLiteral("Connection string has a value without its closing quote"));
-    addPart(part);
+        throw ConnectionError(kTexts.server.openQuote(edition));
+    addPart(part, edition);
 }
 
-void ConnectionString::addPart(const QString& part)
+void ConnectionString::addPart(const QString& part, platform::Edition edition)
 {
     if (part.trimmed().isEmpty())
         return;
     const qsizetype equals = part.indexOf(u'=');
     if (equals < 0)
-        throw ConnectionError(QStringLiteral("Connection string part \"%1\" has no value").arg(part.trimmed()));
+        throw ConnectionError(kTexts.server.partWithoutValue(edition).arg(part.trimmed()));
     const QString key = part.left(equals).trimmed();
     FKeys << key;
     FValues.insert(key.toLower(), part.mid(equals + 1).trimmed());

@@ -109,20 +109,21 @@ void Application::resetProgramFolder()
     programFolderStorage().clear();
 }
 
-void Application::useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform)
+void Application::useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform,
+                                Edition edition)
 {
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     programFolderStorage() = path + u'/';
     bool reported = false;
     try {
-        DataFolder::prepare(path, samples, transform);
+        DataFolder::prepare(path, samples, transform, edition);
     } catch (const AppError& error) {
         reportError(error.message());
         reported = true;
     }
     // A folder that is there but cannot be written may still be read.
     if (QFileInfo(path).isDir() && ::chdir(QFile::encodeName(path).constData()) != 0 && !reported)
-        reportError(DataFolder::cannotWriteText(path, QString::fromLocal8Bit(std::strerror(errno))));
+        reportError(DataFolder::cannotWriteText(path, QString::fromLocal8Bit(std::strerror(errno)), edition));
 }
 
 QString Application::startupErrorText(const AppError& error, const QString& module)
@@ -171,7 +172,7 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
         QApplication::setWindowIcon(QIcon(options.windowIcon));
     if (!qEnvironmentVariableIsEmpty(kDataFolderVariable))
         useDataFolder(qEnvironmentVariable(kDataFolderVariable), qEnvironmentVariable(kSampleFolderVariable),
-                      options.sampleTransform);
+                      options.sampleTransform, options.edition);
 
     std::unique_ptr<Window> window;
     try {

@@ -35,7 +35,8 @@ struct StartOptions
     QString windowIcon = {};  // file or resource path of the program's icon; none when empty
     // How a user's first start lays the samples; none: copied as installed.
     SampleTransform sampleTransform = {};
-    // The language of the platform's own texts: --help and --version.
+    // The language of the platform's own texts: the data folder's messages,
+    // --help and --version.
     Edition edition = Edition::English;
     // What --help tells of the program.
     CommandLine::Help help = {};
@@ -82,7 +83,8 @@ public:
     // gives it. When it cannot be made or written, the error report names it
     // and the program goes on (from the folder it was started in, when it
     // cannot be entered).
-    static void useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform = {});
+    static void useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform = {},
+                              Edition edition = Edition::English);
     // Back to the executable's folder (tests).
     static void resetProgramFolder();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app_error.h"
+#include "edition.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,13 +27,16 @@ public:
     // (setgid, group-writable) gets none and raises FolderError naming it. A missing folder appears whole or not at
     // all, so a failed start leaves nothing behind and the next one tries
     // again. Raises FolderError naming the folder when it cannot be created,
-    // filled or written. A `transform`, when given, lays each copy.
-    static void prepare(const QString& folder, const QString& samples, const SampleTransform& transform = {});
+    // filled or written. A `transform`, when given, lays each copy. The
+    // messages are in `edition`'s language.
+    static void prepare(const QString& folder, const QString& samples, const SampleTransform& transform = {},
+                        Edition edition = Edition::English);
 
-    static QString cannotCreateText(const QString& folder, const QString& reason);
-    static QString cannotWriteText(const QString& folder, const QString& reason);
-    static QString sharedEmptyText(const QString& folder);
-    static QString cannotCopyText(const QString& file, const QString& folder, const QString& reason);
+    static QString cannotCreateText(const QString& folder, const QString& reason, Edition edition = Edition::English);
+    static QString cannotWriteText(const QString& folder, const QString& reason, Edition edition = Edition::English);
+    static QString sharedEmptyText(const QString& folder, Edition edition = Edition::English);
+    static QString cannotCopyText(const QString& file, const QString& folder, const QString& reason,
+                                  Edition edition = Edition::English);
 };
 
 // A data folder that cannot be created, filled or written; the message names

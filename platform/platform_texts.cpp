@@ -4,6 +4,17 @@
 namespace platform {
 
 const PlatformTexts kPlatformTexts = {
+    .cannotCreateFolder = {"Kan nie vouer \"%1\" skep nie. %2", "Cannot create folder \"%1\". %2"},
+    .cannotWriteFolder = {"Kan nie in vouer \"%1\" skryf nie. %2", "Cannot write in folder \"%1\". %2"},
+    .sharedFolderEmpty = {"Gedeelde vouer \"%1\" bevat geen lêers nie. Sit die hospitaal se lêers daarin; geen "
+                          "voorbeelde word na 'n gedeelde vouer gekopieer nie.",
+                          "Shared folder \"%1\" holds no files. Put the hospital's files in it; no samples are "
+                          "copied into a shared folder."},
+    .cannotCopy = {"Kan nie \"%1\" na vouer \"%2\" kopieer nie. %3", "Cannot copy \"%1\" into folder \"%2\". %3"},
+
+    .fileChanged = {"%1 is verkort of vervang terwyl dit gelees is; niks is daaruit geneem nie. Probeer weer",
+                    "%1 was shortened or replaced while it was read; nothing was taken from it. Try again"},
+
     .usage = {"Gebruik: %1 [OPSIE]...", "Usage: %1 [OPTION]..."},
     .optionsHeading = {"Opsies:", "Options:"},
     .helpOption = {"wys hierdie hulp en sluit af", "display this help and exit"},

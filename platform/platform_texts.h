@@ -11,6 +11,15 @@ namespace platform {
 // platform's and read the same in both editions; these are ours.
 struct PlatformTexts
 {
+    // The data folder's messages: %1 the folder, and the system's reason last.
+    EditionText cannotCreateFolder;
+    EditionText cannotWriteFolder;
+    EditionText sharedFolderEmpty;
+    EditionText cannotCopy; // %1 the sample, %2 the folder, %3 the reason
+
+    // %1 the data file that changed while it was read.
+    EditionText fileChanged;
+
     // --help and --version; %1 the program's name.
     EditionText usage;
     EditionText optionsHeading;

@@ -29,6 +29,9 @@ struct EditionTexts
     QString fieldName, viewName;
     // Told after a report or lookup that left out a line still being written.
     QString readingStillWritten, infoLineStillWritten;
+    // A data file that changed while it was read: %1 the file, with the
+    // default report's full stop.
+    QString fileChanged;
     // The replace question's buttons, with their access keys.
     QString yes, no;
 };
@@ -54,6 +57,7 @@ inline const EditionTexts kAfrikaans{
     .readingStillWritten = "Die jongste lesing in ICU.txt was nog besig om geskryf te word en is uitgelaat.",
     .infoLineStillWritten = QString::fromUtf8(
         "Die laaste reël van INFO.TXT was nog besig om geskryf te word en is nie gelees nie."),
+    .fileChanged = "%1 is verkort of vervang terwyl dit gelees is; niks is daaruit geneem nie. Probeer weer.",
     .yes = "&Ja",
     .no = "&Nee",
 };
@@ -77,6 +81,7 @@ inline const EditionTexts kEnglish{
     .viewName = "Report",
     .readingStillWritten = "The latest reading in ICU.txt was still being written and has been left out.",
     .infoLineStillWritten = "The last line of INFO.TXT was still being written and has not been read.",
+    .fileChanged = "%1 was shortened or replaced while it was read; nothing was taken from it. Try again.",
     .yes = "&Yes",
     .no = "&No",
 };

@@ -421,9 +421,7 @@ void TestVitalsWindow::fileStillBeingWritten()
         QCOMPARE(dialogs.shown.size(), 2);
         break;
     case Told::FileChanged:
-        QCOMPARE(
-            dialogs.errors(),
-            QStringList{file + " was shortened or replaced while it was read; nothing was taken from it. Try again."});
+        QCOMPARE(dialogs.errors(), QStringList{t.fileChanged.arg(file)});
         QCOMPARE(dialogs.shown.size(), 1);
         break;
     }
