@@ -197,8 +197,10 @@ void DataFolder::prepare(const QString& folder, const QString& samples, const Sa
         raise(cannotCreateText(path, systemReason(EEXIST), edition));
     if (isEmptyFolder(path)) {
         // A folder set up for a group of users holds the hospital's live files:
-        // invented patients under the real file names do not belong there.
-        if (file_io::isGroupShared(QFile::encodeName(path)))
+        // invented patients under the real file names do not belong there. A
+        // program without samples makes its files itself, so there is nothing
+        // the hospital has yet to put in.
+        if (!samples.isEmpty() && file_io::isGroupShared(QFile::encodeName(path)))
             raise(sharedEmptyText(path, edition));
         copySamples(samples, path, path, transform, edition);
     }

@@ -24,7 +24,9 @@ public:
     // Makes `folder` ready for use. A folder that is missing or empty gets a
     // copy of every file in `samples` (none when `samples` is empty), readable
     // and writable by its owner only; an empty folder shared through its group
-    // (setgid, group-writable) gets none and raises FolderError naming it. A missing folder appears whole or not at
+    // (setgid, group-writable) gets none and, when the program has samples
+    // (it works on the hospital's files, which the samples stand in for),
+    // raises FolderError naming it. A missing folder appears whole or not at
     // all, so a failed start leaves nothing behind and the next one tries
     // again. Raises FolderError naming the folder when it cannot be created,
     // filled or written. A `transform`, when given, lays each copy. The

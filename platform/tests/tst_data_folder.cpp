@@ -366,15 +366,24 @@ private Q_SLOTS:
         QCOMPARE(entries(FRoot.path()).filter(QStringLiteral(".full")), QStringList());
     }
 
+    void emptySharedFolderGetsNoSamples_data()
+    {
+        QTest::addColumn<bool>("withSamples");
+        QTest::newRow("a program on the hospital's files") << true;
+        QTest::newRow("a program that makes its own (the ward register)") << false;
+    }
+
     // A folder the hospital set up for a group holds its live files: the
-    // first start puts no invented patients there and says why it is empty.
+    // first start puts no invented patients there and, where the program
+    // needs the hospital's files, says why it is empty.
     void emptySharedFolderGetsNoSamples()
     {
+        QFETCH(bool, withSamples);
         ScriptedDialogsScope dialogs;
-        const QString path = FRoot.filePath(QStringLiteral("shared"));
+        const QString path = FRoot.filePath(withSamples ? QStringLiteral("shared") : QStringLiteral("shared ward"));
         QVERIFY(makeFolder(path, 02770));
-        Application::useDataFolder(path, FSamples);
-        QCOMPARE(dialogs.errors(), QStringList{DataFolder::sharedEmptyText(path)});
+        Application::useDataFolder(path, withSamples ? FSamples : QString());
+        QCOMPARE(dialogs.errors(), withSamples ? QStringList{DataFolder::sharedEmptyText(path)} : QStringList());
         QCOMPARE(entries(path), QStringList());
         QCOMPARE(QDir::currentPath(), path);
     }
