@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <unistd.h>
@@ -55,6 +56,42 @@ public:
 QString moduleName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// Whether Qt will find a window system to start on. Without one, building the
+// application object ends the process, so an error at start goes to standard
+// error instead of a box.
+bool windowSystemGiven(int argc, char** argv)
+{
+    for (int i = 1; i < argc && argv[i]; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return true;
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    return false;
+}
+
+// The data folder under the hospital's folder, when the launcher took it from there.
+std::optional<FolderError> missingGivenFolder(Edition edition)
+{
+    const QString folder = qEnvironmentVariable(Application::kDataFolderVariable);
+    const QString home = qEnvironmentVariable(Application::kDataHomeVariable);
+    if (folder.isEmpty() || home.isEmpty())
+        return std::nullopt;
+    try {
+        DataFolder::requireGiven({home, folder}, QString::fromLatin1(Application::kDataHomeVariable), edition);
+    } catch (const FolderError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+int startupError(const AppError& error)
+{
+    dialogs().error(QString::fromLatin1(Application::kStartupErrorCaption),
+                    Application::startupErrorText(error, moduleName()));
+    return 1;
 }
 
 } // namespace
@@ -163,6 +200,12 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     // error the user sees, never end the process with the report unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
     RegionalSettings::reload();
+    const std::optional<FolderError> missing = missingGivenFolder(options.edition);
+    if (missing && !QCoreApplication::instance() && !windowSystemGiven(argc, argv)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(CommandLine::programName(argc, argv)),
+                     qPrintable(errorReportText(missing->message())));
+        return 1;
+    }
     std::optional<QApplication> ownApp;
     if (!QCoreApplication::instance())
         ownApp.emplace(argc, argv);
@@ -170,6 +213,8 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     loadDesignedFonts();
     if (!options.windowIcon.isEmpty())
         QApplication::setWindowIcon(QIcon(options.windowIcon));
+    if (missing)
+        return startupError(*missing);
     if (!qEnvironmentVariableIsEmpty(kDataFolderVariable))
         useDataFolder(qEnvironmentVariable(kDataFolderVariable), qEnvironmentVariable(kSampleFolderVariable),
                       options.sampleTransform, options.edition);
@@ -178,11 +223,9 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     try {
         window = createWindow();
     } catch (const AppError& error) {
-        dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(error, moduleName()));
-        return 1;
+        return startupError(error);
     } catch (const std::exception& error) {
-        dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(OtherError(error), moduleName()));
-        return 1;
+        return startupError(OtherError(error));
     }
     LocaleWatcher watcher;
     window->installEventFilter(&watcher);

@@ -58,7 +58,10 @@ public:
     // variables kDataFolderVariable (the user's folder for this program) and
     // kSampleFolderVariable (the installed samples); see useDataFolder().
     // Without them the program works beside its executable and in the
-    // folder it was started in.
+    // folder it was started in. When the launcher took the folder from
+    // kDataHomeVariable, that folder and the program's in it must be there
+    // (DataFolder::requireGiven); either missing is a start-up error, shown
+    // on standard error where there is no display, and nothing is made.
     static int run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options = {});
 
     // The application title: the executable's file name cut at its first full
@@ -77,6 +80,9 @@ public:
 
     static inline const char* kDataFolderVariable = "HOSPITAL_DATA_FOLDER";
     static inline const char* kSampleFolderVariable = "HOSPITAL_SAMPLE_FOLDER";
+    // The hospital's folder that holds every program's data folder, in place
+    // of the user's own (the launcher's).
+    static inline const char* kDataHomeVariable = "HOSPITAL_DATA_HOME";
 
     // Makes `folder` the program's folder and its working folder, laying in
     // the samples when it is new (DataFolder::prepare), each as `transform`

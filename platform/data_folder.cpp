@@ -184,6 +184,20 @@ QString DataFolder::cannotCopyText(const QString& file, const QString& folder, c
     return kPlatformTexts.cannotCopy(edition).arg(shown(file), shown(folder), reason);
 }
 
+QString DataFolder::missingText(const QString& folder, const QString& variable, Edition edition)
+{
+    return kPlatformTexts.folderMissing(edition).arg(shown(folder), variable);
+}
+
+void DataFolder::requireGiven(const QStringList& folders, const QString& variable, Edition edition)
+{
+    for (const QString& folder : folders) {
+        const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+        if (!QFileInfo(path).isDir())
+            raise(missingText(path, variable, edition));
+    }
+}
+
 void DataFolder::prepare(const QString& folder, const QString& samples, const SampleTransform& transform,
                          Edition edition)
 {

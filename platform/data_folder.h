@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,12 +34,18 @@ public:
     // messages are in `edition`'s language.
     static void prepare(const QString& folder, const QString& samples, const SampleTransform& transform = {},
                         Edition edition = Edition::English);
+    // A folder the hospital gives through the environment `variable` is made
+    // beforehand, so one of `folders` that is not there is a share not yet
+    // mounted or a mistyped name, never a folder to make and fill with
+    // samples: raises FolderError naming it and the variable.
+    static void requireGiven(const QStringList& folders, const QString& variable, Edition edition);
 
     static QString cannotCreateText(const QString& folder, const QString& reason, Edition edition = Edition::English);
     static QString cannotWriteText(const QString& folder, const QString& reason, Edition edition = Edition::English);
     static QString sharedEmptyText(const QString& folder, Edition edition = Edition::English);
     static QString cannotCopyText(const QString& file, const QString& folder, const QString& reason,
                                   Edition edition = Edition::English);
+    static QString missingText(const QString& folder, const QString& variable, Edition edition = Edition::English);
 };
 
 // A data folder that cannot be created, filled or written; the message names

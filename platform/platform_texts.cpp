@@ -11,6 +11,10 @@ const PlatformTexts kPlatformTexts = {
                           "Shared folder \"%1\" holds no files. Put the hospital's files in it; no samples are "
                           "copied into a shared folder."},
     .cannotCopy = {"Kan nie \"%1\" na vouer \"%2\" kopieer nie. %3", "Cannot copy \"%1\" into folder \"%2\". %3"},
+    .folderMissing = {"Vouer \"%1\" bestaan nie; %2 sê die data is daar. Maak die vouer of koppel sy gedeelde "
+                      "skyf, of verbeter %2.",
+                      "Folder \"%1\" does not exist; %2 says the data is there. Make the folder or mount its "
+                      "share, or correct %2."},
 
     .fileChanged = {"%1 is verkort of vervang terwyl dit gelees is; niks is daaruit geneem nie. Probeer weer",
                     "%1 was shortened or replaced while it was read; nothing was taken from it. Try again"},

@@ -16,6 +16,8 @@ struct PlatformTexts
     EditionText cannotWriteFolder;
     EditionText sharedFolderEmpty;
     EditionText cannotCopy; // %1 the sample, %2 the folder, %3 the reason
+    // %1 the folder, %2 the environment variable that puts the data there.
+    EditionText folderMissing;
 
     // %1 the data file that changed while it was read.
     EditionText fileChanged;

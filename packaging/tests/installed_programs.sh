@@ -104,9 +104,9 @@ grep -q "^redReport: Account number: AB12.*BABY: BABA, EIE" <<<"$out" ||
   { echo "FAIL vitals_report_en: the user's INFO.TXT was not kept:"; echo "$out"; failed=1; }
 
 # A data folder that cannot be made: named in a message, the program starts.
-out=$(start natal_query_en "" HOSPITAL_DATA_HOME=/proc/self/fdinfo/suite)
+out=$(start natal_query_en "" XDG_DATA_HOME=/proc/self/fdinfo/suite)
 expect "unusable data folder" "$out" \
-  'dialog: Cannot create folder "/proc/self/fdinfo/suite/natal_query". No such file or directory.' \
+  'dialog: Cannot create folder "/proc/self/fdinfo/suite/hospital-suite/natal_query". No such file or directory.' \
   "stbQ1: Database NOT connected."
 
 # An empty folder shared through its group (2770): no samples go into the

@@ -2,7 +2,8 @@
 // The programs as built, started from a terminal the way a Debian user or a
 // ward's IT person starts them: no display, a home that is new, the
 // launcher's data folder. --help and --version answer at once in the
-// edition's language and touch no folder.
+// edition's language and touch no folder; a hospital folder that is not there
+// is refused the same way, with nothing made.
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,7 @@ struct EditionWords
     QString usage; // %1 the program
     QStringList helpLines;
     QString licence;
+    QString missing; // %1 the folder
 };
 
 const EditionWords kAfrikaans{
@@ -34,12 +36,16 @@ const EditionWords kAfrikaans{
     {"Opsies:", "  --help", "wys hierdie hulp en sluit af", "  --version", "wys die weergawe en sluit af",
      "Qt se eie opsies (-platform, -style, -display en dies meer) werk soos in elke Qt-program."},
     "Lisensie GPL-3.0-or-later: vrye sagteware, sonder enige waarborg.",
+    QString::fromUtf8("Vouer \"%1\" bestaan nie; HOSPITAL_DATA_HOME sê die data is daar. Maak die vouer of koppel "
+                      "sy gedeelde skyf, of verbeter HOSPITAL_DATA_HOME."),
 };
 const EditionWords kEnglish{
     "Usage: %1 [OPTION]...",
     {"Options:", "  --help", "display this help and exit", "  --version", "output version information and exit",
      "Qt's own options (-platform, -style, -display and the like) work as in every Qt program."},
     "License GPL-3.0-or-later: free software, without any warranty.",
+    "Folder \"%1\" does not exist; HOSPITAL_DATA_HOME says the data is there. Make the folder or mount its share, "
+    "or correct HOSPITAL_DATA_HOME.",
 };
 
 // What each program says it does, the line after the usage.
@@ -95,7 +101,7 @@ private:
     // Runs `program` without a display, in a working folder and home of its
     // own, as its launcher starts it on a data folder of its own that is not
     // there yet.
-    Ran run(const QString& program, const QStringList& arguments);
+    Ran run(const QString& program, const QStringList& arguments, const QString& dataHome = {});
     // Every file and folder the runs made; the test's own two folders are there from the start.
     QStringList made() const;
 
@@ -106,9 +112,11 @@ private Q_SLOTS:
     void helpAndVersionWithoutDisplay_data();
     void helpAndVersionWithoutDisplay();
     void helpComesBeforeTheProgramsOwnOptions();
+    void missingHospitalFolderIsRefused_data();
+    void missingHospitalFolderIsRefused();
 };
 
-Ran TestCommandLine::run(const QString& program, const QStringList& arguments)
+Ran TestCommandLine::run(const QString& program, const QStringList& arguments, const QString& dataHome)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
@@ -116,8 +124,13 @@ Ran TestCommandLine::run(const QString& program, const QStringList& arguments)
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("HOME"), FRoot.filePath(QStringLiteral("home")));
     const QString folder = nameOf(program).section(u'_', 0, 1);
-    environment.insert(QStringLiteral("HOSPITAL_DATA_FOLDER"),
-                       FRoot.filePath(QStringLiteral("home/.local/share/hospital-suite/") + folder));
+    if (dataHome.isEmpty()) {
+        environment.insert(QStringLiteral("HOSPITAL_DATA_FOLDER"),
+                           FRoot.filePath(QStringLiteral("home/.local/share/hospital-suite/") + folder));
+    } else {
+        environment.insert(QStringLiteral("HOSPITAL_DATA_HOME"), dataHome);
+        environment.insert(QStringLiteral("HOSPITAL_DATA_FOLDER"), dataHome + u'/' + folder);
+    }
     environment.insert(QStringLiteral("HOSPITAL_SAMPLE_FOLDER"), QFileInfo(program).absolutePath());
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -143,7 +156,7 @@ QStringList TestCommandLine::made() const
 void TestCommandLine::init()
 {
     QVERIFY(FRoot.isValid());
-    for (const char* folder : {"home", "start"})
+    for (const char* folder : {"home", "start", "srv"})
         QVERIFY(QDir(FRoot.filePath(QLatin1String(folder))).removeRecursively());
     QVERIFY(QDir(FRoot.path()).mkdir(QStringLiteral("home")) && QDir(FRoot.path()).mkdir(QStringLiteral("start")));
     QCOMPARE(made(), QStringList());
@@ -208,6 +221,35 @@ void TestCommandLine::helpComesBeforeTheProgramsOwnOptions()
         QCOMPARE(ran.exitCode, 0);
         QCOMPARE(ran.out.section(u'\n', 0, 0), wordsOf(nameOf(program)).usage.arg(nameOf(program)));
     }
+}
+
+void TestCommandLine::missingHospitalFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("homeThere"); // the hospital's folder there, the program's folder in it not
+    for (const QString& program : programs()) {
+        if (nameOf(program) == u"natal_query_copy")
+            continue;
+        QTest::addRow("%s, no hospital folder", qPrintable(nameOf(program))) << program << false;
+        QTest::addRow("%s, no folder of its own in it", qPrintable(nameOf(program))) << program << true;
+    }
+}
+
+// A typed name or a share not mounted yet: the program names the folder and
+// the variable and ends, without a private folder of invented patients.
+void TestCommandLine::missingHospitalFolderIsRefused()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, homeThere);
+    const QString home = FRoot.filePath(QStringLiteral("srv"));
+    if (homeThere)
+        QVERIFY(QDir().mkdir(home));
+    const QString missing = homeThere ? home + u'/' + nameOf(program).section(u'_', 0, 1) : home;
+    const Ran ran = run(program, {}, home);
+    QCOMPARE(ran.exitCode, 1);
+    QCOMPARE(ran.out, QString());
+    QCOMPARE(ran.err, nameOf(program) + QStringLiteral(": ") + wordsOf(nameOf(program)).missing.arg(missing) + u'\n');
+    QCOMPARE(made(), homeThere ? QStringList{QStringLiteral("srv")} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

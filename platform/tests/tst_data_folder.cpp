@@ -417,6 +417,12 @@ private Q_SLOTS:
             QStringLiteral("Kan nie \"%1/no samples\" na vouer \"%1/copy %2\" kopieer nie. ") + missing);
         row("cannot copy", Edition::English, "copy",
             QStringLiteral("Cannot copy \"%1/no samples\" into folder \"%1/copy %2\". ") + missing);
+        row("hospital's folder missing", Edition::Afrikaans, "given",
+            QString::fromUtf8("Vouer \"%1/srv\" bestaan nie; HOSPITAL_DATA_HOME sê die data is daar. Maak die vouer "
+                              "of koppel sy gedeelde skyf, of verbeter HOSPITAL_DATA_HOME."));
+        row("hospital's folder missing", Edition::English, "given",
+            QStringLiteral("Folder \"%1/srv\" does not exist; HOSPITAL_DATA_HOME says the data is there. Make the "
+                           "folder or mount its share, or correct HOSPITAL_DATA_HOME."));
     }
 
     void messagesInTheEditionsLanguage()
@@ -436,10 +442,15 @@ private Q_SLOTS:
         } else if (fault == u"shared") {
             QVERIFY(makeFolder(shared, 02770));
             raised = errorMessage([&] { DataFolder::prepare(shared, FSamples, {}, edition); });
-        } else {
+        } else if (fault == u"copy") {
             const QString folder = FRoot.filePath(QStringLiteral("copy ") + tag);
             raised = errorMessage(
                 [&] { DataFolder::prepare(folder, FRoot.filePath(QStringLiteral("no samples")), {}, edition); });
+        } else {
+            raised = errorMessage([&] {
+                DataFolder::requireGiven({FRoot.filePath(QStringLiteral("srv"))}, QStringLiteral("HOSPITAL_DATA_HOME"),
+                                         edition);
+            });
         }
         QCOMPARE(raised, message.replace(QStringLiteral("%1"), FRoot.path()).replace(QStringLiteral("%2"), tag));
     }
