@@ -3,6 +3,7 @@
 
 #include "button_pictures.h"
 #include "readings_report.h"
+#include "report_errors.h"
 #include "report_file.h"
 #include "report_printer.h"
 #include "tquestion3.h"
@@ -184,7 +185,19 @@ void VitalsReportWindow::bmbSaveAsClick()
 
 void VitalsReportWindow::bmbPrintClick()
 {
-    ReportPrinter::print(redReport->document(), kTexts.printedTitle(FEdition), dlgPrint);
+    // Without a printer a dialog that cannot print to a file offers nothing
+    // to print on, and in one that can the file is the only entry and chosen
+    // already: Enter would write it, and the user would look for the pages at
+    // the printer. Either way the user hears of it before the dialog.
+    if (!platform::dialogs().printerInstalled()) {
+        if (!dlgPrint.printToFileEnabled)
+            throw PrinterError(QString::fromLatin1(kNoPrinter));
+        platform::showMessage(kTexts.fileOnly(FEdition));
+    }
+    const ReportPrinter::Outcome printed = ReportPrinter::print(redReport->document(), kTexts.printedTitle(FEdition),
+                                                                dlgPrint);
+    if (printed == ReportPrinter::Outcome::NoPrinter)
+        throw PrinterError(QString::fromLatin1(kNoPrinter));
 }
 
 QTextDocument* VitalsReportWindow::newReportDocument()

@@ -31,6 +31,9 @@ const VitalsTexts kTexts = {
     .units = {"   \t°C\tbpm\tppm", "   \t°C\tbpm\tppm"},
 
     .printedTitle = {"Verslag", "Report"},
+    .fileOnly = {"Geen drukker is geïnstalleer nie: die verslag kan net na 'n PDF-lêer geskryf word, nie op papier "
+                 "gedruk word nie.",
+                 "No printer is installed: the report can only be written to a PDF file, not printed on paper."},
     .printSettings = {{.copies = 1,
                        .pageRangeEnabled = true,
                        .minPage = 0,

@@ -39,6 +39,9 @@ struct VitalsTexts
     platform::EditionText units;
 
     platform::EditionText printedTitle;
+    // Told before the print dialog where no printer is installed and the
+    // dialog can print to a file.
+    platform::EditionText fileOnly;
     platform::PerEdition<platform::PrintRequest> printSettings;
     // %1: the file's full path.
     platform::EditionText replaceQuestion;

@@ -32,6 +32,9 @@ struct EditionTexts
     // A data file that changed while it was read: %1 the file, with the
     // default report's full stop.
     QString fileChanged;
+    // Told before the print dialog where no printer is installed and the
+    // dialog prints to a file.
+    QString fileOnly;
     // The replace question's buttons, with their access keys.
     QString yes, no;
 };
@@ -58,6 +61,8 @@ inline const EditionTexts kAfrikaans{
     .infoLineStillWritten = QString::fromUtf8(
         "Die laaste reël van INFO.TXT was nog besig om geskryf te word en is nie gelees nie."),
     .fileChanged = "%1 is verkort of vervang terwyl dit gelees is; niks is daaruit geneem nie. Probeer weer.",
+    .fileOnly = QString::fromUtf8("Geen drukker is geïnstalleer nie: die verslag kan net na 'n PDF-lêer geskryf "
+                                  "word, nie op papier gedruk word nie."),
     .yes = "&Ja",
     .no = "&Nee",
 };
@@ -82,6 +87,7 @@ inline const EditionTexts kEnglish{
     .readingStillWritten = "The latest reading in ICU.txt was still being written and has been left out.",
     .infoLineStillWritten = "The last line of INFO.TXT was still being written and has not been read.",
     .fileChanged = "%1 was shortened or replaced while it was read; nothing was taken from it. Try again.",
+    .fileOnly = "No printer is installed: the report can only be written to a PDF file, not printed on paper.",
     .yes = "&Yes",
     .no = "&No",
 };
