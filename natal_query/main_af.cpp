@@ -6,9 +6,12 @@
 
 int main(int argc, char** argv)
 {
-    if (const auto shown = natal::showConnection(argc, argv, platform::Edition::Afrikaans))
+    constexpr platform::Edition edition = platform::Edition::Afrikaans;
+    if (const auto shown = natal::showConnection(argc, argv, edition))
         return *shown;
     return platform::Application::run(
-        argc, argv, [] { return natal::makeQueryWindow(platform::Edition::Afrikaans); },
-        platform::StartOptions{.windowIcon = QStringLiteral(":/icons/natal_query.svg")});
+        argc, argv, [] { return natal::makeQueryWindow(edition); },
+        platform::StartOptions{.windowIcon = QStringLiteral(":/icons/natal_query.svg"),
+                               .edition = edition,
+                               .help = natal::commandLineHelp(edition)});
 }

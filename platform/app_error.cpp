@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app_error.h"
 
+#include "platform_texts.h"
+
 namespace platform {
 
 AppError::AppError(QString kind, QString message)
@@ -33,10 +35,9 @@ InOutError::InOutError(int code)
 {
 }
 
-FileChangedError::FileChangedError(const QString& fileName)
-    : AppError(QStringLiteral("FileChangedError"),
-               QStringLiteral("%1 was shortened or replaced while it was read; nothing was taken from it. Try again")
-                   .arg(fileName))
+FileChangedError::FileChangedError(const QString& fileName, Edition edition)
+    : AppError(QStringLiteral("FileChangedError"), kPlatformTexts.fileChanged(edition).arg(fileName))
+    , FFileName(fileName)
 {
 }
 

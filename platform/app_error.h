@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "edition.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
@@ -48,11 +50,16 @@ private:
 
 // A data file that another program shortened or put another file in the
 // place of while it was read: what was read may mix the old file and the new,
-// so none of it is used.
+// so none of it is used. The reader raises it in English; a program that
+// knows its edition raises it again in its own.
 class FileChangedError : public AppError
 {
 public:
-    explicit FileChangedError(const QString& fileName);
+    explicit FileChangedError(const QString& fileName, Edition edition = Edition::English);
+    const QString& fileName() const { return FFileName; }
+
+private:
+    QString FFileName;
 };
 
 // Text that does not convert to the number or time asked for.

@@ -2,6 +2,7 @@
 #include "data_folder.h"
 
 #include "file_io.h"
+#include "platform_texts.h"
 #include "whole_file_writer.h"
 
 #include <QDir>
@@ -38,11 +39,11 @@ bool isEmptyFolder(const QString& folder)
 // owner because the files hold patients' details. A copy that fails part way
 // leaves nothing behind.
 void copySample(const QFileInfo& sample, const QString& folder, const QString& shownFolder,
-                const SampleTransform& transform)
+                const SampleTransform& transform, Edition edition)
 {
     QFile source(sample.absoluteFilePath());
     const auto fail = [&](const QString& reason) {
-        raise(DataFolder::cannotCopyText(sample.absoluteFilePath(), shownFolder, reason));
+        raise(DataFolder::cannotCopyText(sample.absoluteFilePath(), shownFolder, reason, edition));
     };
     if (!source.open(QIODevice::ReadOnly))
         fail(source.errorString());
@@ -75,24 +76,24 @@ void copySample(const QFileInfo& sample, const QString& folder, const QString& s
 }
 
 void copySamples(const QString& samples, const QString& folder, const QString& shownFolder,
-                 const SampleTransform& transform)
+                 const SampleTransform& transform, Edition edition)
 {
     if (samples.isEmpty())
         return;
     const QDir source(samples);
     if (!source.exists())
-        raise(DataFolder::cannotCopyText(samples, shownFolder, systemReason(ENOENT)));
+        raise(DataFolder::cannotCopyText(samples, shownFolder, systemReason(ENOENT), edition));
     const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& sample : files)
-        copySample(sample, folder, shownFolder, transform);
+        copySample(sample, folder, shownFolder, transform, edition);
 }
 
-void checkWritable(const QString& folder)
+void checkWritable(const QString& folder, Edition edition)
 {
     QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-test-XXXXXX"));
     const int fd = ::mkstemp(probe.data());
     if (fd < 0)
-        raise(DataFolder::cannotWriteText(folder, systemReason(errno)));
+        raise(DataFolder::cannotWriteText(folder, systemReason(errno), edition));
     ::close(fd);
     ::unlink(probe.constData());
 }
@@ -122,18 +123,18 @@ int makePath(const QString& path)
 
 // A sibling made under a temporary name and renamed into place: two first
 // starts at once (both editions) find either no folder or a full one.
-void createWithSamples(const QString& folder, const QString& samples, const SampleTransform& transform)
+void createWithSamples(const QString& folder, const QString& samples, const SampleTransform& transform, Edition edition)
 {
     const QFileInfo info(folder);
     if (const int error = makePath(info.absolutePath()))
-        raise(DataFolder::cannotCreateText(folder, systemReason(error)));
+        raise(DataFolder::cannotCreateText(folder, systemReason(error), edition));
     QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                                              + QStringLiteral("-XXXXXX"));
     if (!::mkdtemp(temporary.data()))
-        raise(DataFolder::cannotCreateText(folder, systemReason(errno)));
+        raise(DataFolder::cannotCreateText(folder, systemReason(errno), edition));
     const QString made = QFile::decodeName(temporary);
     try {
-        copySamples(samples, made, folder, transform);
+        copySamples(samples, made, folder, transform, edition);
     } catch (...) {
         QDir(made).removeRecursively();
         throw;
@@ -146,9 +147,14 @@ void createWithSamples(const QString& folder, const QString& samples, const Samp
     const int error = errno;
     QDir(made).removeRecursively();
     if (error != EEXIST && error != ENOTEMPTY)
-        raise(DataFolder::cannotCreateText(folder, systemReason(error)));
+        raise(DataFolder::cannotCreateText(folder, systemReason(error), edition));
     // Another start made it meanwhile; it is ready or being used.
-    checkWritable(folder);
+    checkWritable(folder, edition);
+}
+
+QString shown(const QString& folder)
+{
+    return QDir::toNativeSeparators(folder);
 }
 
 } // namespace
@@ -158,47 +164,61 @@ FolderError::FolderError(QString message)
 {
 }
 
-QString DataFolder::cannotCreateText(const QString& folder, const QString& reason)
+QString DataFolder::cannotCreateText(const QString& folder, const QString& reason, Edition edition)
 {
-    return QStringLiteral("Cannot create folder \"%1\". %2").arg(QDir::toNativeSeparators(folder), reason);
+    return kPlatformTexts.cannotCreateFolder(edition).arg(shown(folder), reason);
 }
 
-QString DataFolder::cannotWriteText(const QString& folder, const QString& reason)
+QString DataFolder::cannotWriteText(const QString& folder, const QString& reason, Edition edition)
 {
-    return QStringLiteral("Cannot write in folder \"%1\". %2").arg(QDir::toNativeSeparators(folder), reason);
+    return kPlatformTexts.cannotWriteFolder(edition).arg(shown(folder), reason);
 }
 
-QString DataFolder::sharedEmptyText(const QString& folder)
+QString DataFolder::sharedEmptyText(const QString& folder, Edition edition)
 {
-    return QStringLiteral("Shared folder \"%1\" holds no files. Put the hospital's files in it; no samples are "
-                          "copied into a shared folder.")
-        .arg(QDir::toNativeSeparators(folder));
+    return kPlatformTexts.sharedFolderEmpty(edition).arg(shown(folder));
 }
 
-QString DataFolder::cannotCopyText(const QString& file, const QString& folder, const QString& reason)
+QString DataFolder::cannotCopyText(const QString& file, const QString& folder, const QString& reason, Edition edition)
 {
-    return QStringLiteral("Cannot copy \"%1\" into folder \"%2\". %3")
-        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder), reason);
+    return kPlatformTexts.cannotCopy(edition).arg(shown(file), shown(folder), reason);
 }
 
-void DataFolder::prepare(const QString& folder, const QString& samples, const SampleTransform& transform)
+QString DataFolder::missingText(const QString& folder, const QString& variable, Edition edition)
+{
+    return kPlatformTexts.folderMissing(edition).arg(shown(folder), variable);
+}
+
+void DataFolder::requireGiven(const QStringList& folders, const QString& variable, Edition edition)
+{
+    for (const QString& folder : folders) {
+        const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+        if (!QFileInfo(path).isDir())
+            raise(missingText(path, variable, edition));
+    }
+}
+
+void DataFolder::prepare(const QString& folder, const QString& samples, const SampleTransform& transform,
+                         Edition edition)
 {
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     const QFileInfo info(path);
     if (!info.exists()) {
-        createWithSamples(path, samples, transform);
+        createWithSamples(path, samples, transform, edition);
         return;
     }
     if (!info.isDir())
-        raise(cannotCreateText(path, systemReason(EEXIST)));
+        raise(cannotCreateText(path, systemReason(EEXIST), edition));
     if (isEmptyFolder(path)) {
         // A folder set up for a group of users holds the hospital's live files:
-        // invented patients under the real file names do not belong there.
-        if (file_io::isGroupShared(QFile::encodeName(path)))
-            raise(sharedEmptyText(path));
-        copySamples(samples, path, path, transform);
+        // invented patients under the real file names do not belong there. A
+        // program without samples makes its files itself, so there is nothing
+        // the hospital has yet to put in.
+        if (!samples.isEmpty() && file_io::isGroupShared(QFile::encodeName(path)))
+            raise(sharedEmptyText(path, edition));
+        copySamples(samples, path, path, transform, edition);
     }
-    checkWritable(path);
+    checkWritable(path, edition);
 }
 
 } // namespace platform

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "app_error.h"
+#include "edition.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,16 +25,27 @@ public:
     // Makes `folder` ready for use. A folder that is missing or empty gets a
     // copy of every file in `samples` (none when `samples` is empty), readable
     // and writable by its owner only; an empty folder shared through its group
-    // (setgid, group-writable) gets none and raises FolderError naming it. A missing folder appears whole or not at
+    // (setgid, group-writable) gets none and, when the program has samples
+    // (it works on the hospital's files, which the samples stand in for),
+    // raises FolderError naming it. A missing folder appears whole or not at
     // all, so a failed start leaves nothing behind and the next one tries
     // again. Raises FolderError naming the folder when it cannot be created,
-    // filled or written. A `transform`, when given, lays each copy.
-    static void prepare(const QString& folder, const QString& samples, const SampleTransform& transform = {});
+    // filled or written. A `transform`, when given, lays each copy. The
+    // messages are in `edition`'s language.
+    static void prepare(const QString& folder, const QString& samples, const SampleTransform& transform = {},
+                        Edition edition = Edition::English);
+    // A folder the hospital gives through the environment `variable` is made
+    // beforehand, so one of `folders` that is not there is a share not yet
+    // mounted or a mistyped name, never a folder to make and fill with
+    // samples: raises FolderError naming it and the variable.
+    static void requireGiven(const QStringList& folders, const QString& variable, Edition edition);
 
-    static QString cannotCreateText(const QString& folder, const QString& reason);
-    static QString cannotWriteText(const QString& folder, const QString& reason);
-    static QString sharedEmptyText(const QString& folder);
-    static QString cannotCopyText(const QString& file, const QString& folder, const QString& reason);
+    static QString cannotCreateText(const QString& folder, const QString& reason, Edition edition = Edition::English);
+    static QString cannotWriteText(const QString& folder, const QString& reason, Edition edition = Edition::English);
+    static QString sharedEmptyText(const QString& folder, Edition edition = Edition::English);
+    static QString cannotCopyText(const QString& file, const QString& folder, const QString& reason,
+                                  Edition edition = Edition::English);
+    static QString missingText(const QString& folder, const QString& variable, Edition edition = Edition::English);
 };
 
 // A data folder that cannot be created, filled or written; the message names

@@ -9,6 +9,9 @@ namespace platform {
 // and the installed samples that a new one gets.
 inline constexpr const char* kDataFolderVariable = "HOSPITAL_DATA_FOLDER";
 inline constexpr const char* kSampleFolderVariable = "HOSPITAL_SAMPLE_FOLDER";
+// The hospital's folder that holds every program's data folder, in place of
+// the user's own (the launcher's).
+inline constexpr const char* kDataHomeVariable = "HOSPITAL_DATA_HOME";
 
 // The program's folder: the running executable's, or the data folder that
 // stands in for it once the application has chosen one; with a trailing

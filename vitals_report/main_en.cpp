@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/demo_samples.h"
+#include "report/vitals_texts.h"
 #include "window/vitals_report_window.h"
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    constexpr platform::Edition edition = platform::Edition::English;
     return platform::Application::run(
-        argc, argv, [] { return vitals::makeVitalsReportWindow(platform::Edition::English); },
+        argc, argv, [] { return vitals::makeVitalsReportWindow(edition); },
         platform::StartOptions{.windowIcon = QStringLiteral(":/icons/vitals_report.svg"),
-                               .sampleTransform = &vitals::DemoSamples::forFirstStart});
+                               .sampleTransform = &vitals::DemoSamples::forFirstStart,
+                               .edition = edition,
+                               .help = {.summary = vitals::kTexts.summary(edition)}});
 }

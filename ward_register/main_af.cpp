@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "day/ward_texts.h"
 #include "window/ward_register_window.h"
 
 int main(int argc, char** argv)
 {
+    constexpr platform::Edition edition = platform::Edition::Afrikaans;
     return platform::Application::run(
-        argc, argv, [] { return ward::makeWardRegisterWindow(platform::Edition::Afrikaans); },
-        platform::StartOptions{.reportLeaks = true, .windowIcon = QStringLiteral(":/icons/ward_register.svg")});
+        argc, argv, [] { return ward::makeWardRegisterWindow(edition); },
+        platform::StartOptions{.reportLeaks = true,
+                               .windowIcon = QStringLiteral(":/icons/ward_register.svg"),
+                               .edition = edition,
+                               .help = {.summary = ward::kTexts.summary(edition)}});
 }

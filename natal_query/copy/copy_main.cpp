@@ -5,6 +5,8 @@
 #include "settings/connection_string.h"
 #include "settings/server_address.h"
 
+#include "platform/command_line.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
@@ -110,6 +112,7 @@ int main(int argc, char** argv)
         QStringLiteral("Copies one desk's birth-records file (BABAINFO.mdb or BABIESINFO.mdb) into the database "
                        "server's tables of its edition, in one transaction."));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addOption(
         {QStringLiteral("connection"),
          QStringLiteral("The server's connection string, \"Provider=PostgreSQL;Host=…;Database=…;User=…\". "
@@ -127,6 +130,11 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(help)) {
         QTextStream(stdout) << parser.helpText() << kExitCodes;
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << platform::CommandLine::versionText(QCoreApplication::applicationName(),
+                                                                  platform::Edition::English);
         return 0;
     }
     if (parser.positionalArguments().size() != 1) {

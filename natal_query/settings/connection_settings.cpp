@@ -23,6 +23,8 @@
 
 namespace natal {
 
+using platform::Edition;
+
 namespace {
 constexpr const char* kRelativePath = "hospital-suite/natal_query.conf";
 constexpr const char* kKey = "ConnectionString";
@@ -60,12 +62,12 @@ bool isThere(const QString& path)
 
 // Opened without blocking, so a FIFO in the file's place cannot hold the
 // program at start-up; only a regular file is read.
-QByteArray readWhole(const QString& path)
+QByteArray readWhole(const QString& path, Edition edition)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        fault(QStringLiteral("cannot be read: %1").arg(systemText(errno)));
+        fault(kTexts.settings.cannotRead(edition).arg(systemText(errno)));
     QByteArray bytes;
     struct stat status = {};
     int readError = 0;
@@ -85,26 +87,26 @@ QByteArray readWhole(const QString& path)
     }
     ::close(fd);
     if (readError != 0)
-        fault(QStringLiteral("cannot be read: %1").arg(systemText(readError)));
+        fault(kTexts.settings.cannotRead(edition).arg(systemText(readError)));
     if (S_ISDIR(status.st_mode))
-        fault(QStringLiteral("is a folder, not a file"));
+        fault(kTexts.settings.isFolder(edition));
     if (!S_ISREG(status.st_mode))
-        fault(QStringLiteral("is not a regular file"));
+        fault(kTexts.settings.notRegular(edition));
     return bytes;
 }
 
-QString decoded(const QByteArray& bytes)
+QString decoded(const QByteArray& bytes, Edition edition)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.contains(QChar(0)))
-        fault(QStringLiteral("is not UTF-8 text"));
+        fault(kTexts.settings.notUtf8(edition));
     return text;
 }
 
 // A value in double quotes, as a settings writer stores one holding ";" or
 // "=": \" and \\ stand for themselves.
-QString unquoted(const QString& value, int line)
+QString unquoted(const QString& value, int line, Edition edition)
 {
     QString text;
     for (qsizetype i = 1; i < value.size(); ++i) {
@@ -113,19 +115,19 @@ QString unquoted(const QString& value, int line)
             text += value[++i];
         } else if (c == u'"') {
             if (i + 1 != value.size())
-                fault(QStringLiteral("line %1 has text after the value's closing quote").arg(line));
+                fault(kTexts.settings.textAfterQuote(edition).arg(line));
             return text;
         } else {
             text += c;
         }
     }
-    fault(QStringLiteral("line %1 has a value without its closing quote").arg(line));
+    fault(kTexts.settings.openQuote(edition).arg(line));
 }
 
 // Read by hand: Qt's INI reader takes a "," for a list separator and
 // unquoted ";" for the start of a comment, both of which a connection
 // string holds.
-QString connectionStringIn(const QString& text)
+QString connectionStringIn(const QString& text, Edition edition)
 {
     std::optional<QString> found;
     const QStringList lines = text.split(u'\n');
@@ -136,62 +138,57 @@ QString connectionStringIn(const QString& text)
             continue;
         if (entry.startsWith(u'[')) {
             if (!entry.endsWith(u']'))
-                fault(QStringLiteral("line %1 is not a section, a key or a comment").arg(line));
+                fault(kTexts.settings.notAnEntry(edition).arg(line));
             const QString section = entry.mid(1, entry.size() - 2).trimmed();
             if (section.compare(QStringLiteral("General"), Qt::CaseInsensitive) != 0)
-                fault(QStringLiteral("has the section [%1]; the setting is read from [General] or no section")
-                          .arg(section));
+                fault(kTexts.settings.otherSection(edition).arg(section));
             continue;
         }
         const qsizetype equals = entry.indexOf(u'=');
         if (equals < 0)
-            fault(QStringLiteral("line %1 is not a section, a key or a comment").arg(line));
+            fault(kTexts.settings.notAnEntry(edition).arg(line));
         const QString key = entry.left(equals).trimmed();
         if (key.compare(QLatin1String(kKey), Qt::CaseInsensitive) != 0)
-            fault(QStringLiteral("has the key \"%1\"; its only key is %2").arg(key, QLatin1String(kKey)));
+            fault(kTexts.settings.otherKey(edition).arg(key, QLatin1String(kKey)));
         if (found)
-            fault(QStringLiteral("has %1 twice").arg(QLatin1String(kKey)));
+            fault(kTexts.settings.keyTwice(edition).arg(QLatin1String(kKey)));
         const QString value = entry.mid(equals + 1).trimmed();
         // A settings writer quotes with " alone; taken as written, the quote
         // would become part of the first key.
         if (value.startsWith(u'\''))
-            fault(QStringLiteral("line %1 has its value in single quotes; write it as it is or in double quotes")
-                      .arg(line));
-        found = value.startsWith(u'"') ? unquoted(value, line) : value;
+            fault(kTexts.settings.singleQuoted(edition).arg(line));
+        found = value.startsWith(u'"') ? unquoted(value, line, edition) : value;
     }
     if (!found || found->trimmed().isEmpty())
-        fault(QStringLiteral("has no %1").arg(QLatin1String(kKey)));
+        fault(kTexts.settings.noKey(edition).arg(QLatin1String(kKey)));
     return *found;
 }
 
-void checkFileProvider(const ConnectionString& settings)
+void checkFileProvider(const ConnectionString& settings, Edition edition)
 {
     static const QStringList keys = {QStringLiteral("provider"), QStringLiteral("data source"),
                                      QStringLiteral("persist security info")};
     for (const QString& key : settings.keys())
         if (!keys.contains(key.toLower()))
-            fault(QStringLiteral("the connection string's key \"%1\" is unknown to the provider %2; it knows Data "
-                                 "Source and Persist Security Info")
-                      .arg(key, settings.provider()));
+            fault(kTexts.settings.fileProviderKey(edition).arg(key, settings.provider()));
     if (settings.dataSource().isEmpty())
-        fault(QStringLiteral("the connection string names no data source"));
+        fault(kTexts.settings.noDataSource(edition));
 }
 
-void checkConnectionString(const QString& text)
+void checkConnectionString(const QString& text, Edition edition)
 {
     try {
-        const ConnectionString settings(text);
+        const ConnectionString settings(text, edition);
         for (const QString& key : settings.keys())
             if (isPasswordKey(key))
-                fault(passwordRefusedText(key));
+                fault(passwordRefusedText(key, edition));
         const QString fileProvider = QString::fromLatin1(kTexts.provider);
         if (isServerProvider(settings))
-            serverAddress(settings);
+            serverAddress(settings, edition);
         else if (settings.provider().compare(fileProvider, Qt::CaseInsensitive) == 0)
-            checkFileProvider(settings);
+            checkFileProvider(settings, edition);
         else
-            fault(QStringLiteral("Provider \"%1\" is unknown; the setting knows PostgreSQL and %2")
-                      .arg(settings.provider(), fileProvider));
+            fault(kTexts.settings.unknownProvider(edition).arg(settings.provider(), fileProvider));
     } catch (const ConnectionError& error) {
         fault(error.message());
     }
@@ -230,17 +227,18 @@ QStringList ConnectionSettings::candidateFiles()
 ConnectionSettings ConnectionSettings::load(platform::Edition edition)
 {
     ConnectionSettings settings;
+    settings.FEdition = edition;
     for (const QString& file : candidateFiles()) {
         if (!isThere(file))
             continue;
         settings.FFile = file;
         try {
-            const QString text = connectionStringIn(decoded(readWhole(file)));
-            checkConnectionString(text);
+            const QString text = connectionStringIn(decoded(readWhole(file, edition), edition), edition);
+            checkConnectionString(text, edition);
             settings.FConnectionString = text;
         } catch (const SettingsFault& error) {
-            settings.FError = QStringLiteral("Settings file \"%1\": %2")
-                                  .arg(QDir::toNativeSeparators(file), withoutFullStop(error.reason()));
+            settings.FError = kTexts.settings.fault(edition).arg(QDir::toNativeSeparators(file),
+                                                                 withoutFullStop(error.reason()));
         }
         return settings;
     }
@@ -260,10 +258,10 @@ QString ConnectionSettings::destination(const QString& programFolder) const
     if (!FError.isEmpty())
         return {};
     if (isServerProvider(ConnectionString(FConnectionString)))
-        return serverAddress(ConnectionString(FConnectionString)).shown;
+        return serverAddress(ConnectionString(FConnectionString), FEdition).shown;
     const QString file = databaseFile(programFolder);
-    return QStringLiteral("database file %1%2")
-        .arg(QDir::toNativeSeparators(file), QFileInfo(file).isFile() ? QString() : QStringLiteral(" (not there)"));
+    return kTexts.settings.databaseFile(FEdition).arg(
+        QDir::toNativeSeparators(file), QFileInfo(file).isFile() ? QString() : kTexts.settings.notThere(FEdition));
 }
 
 std::optional<int> showConnection(int& argc, char** argv, platform::Edition edition)
@@ -271,7 +269,7 @@ std::optional<int> showConnection(int& argc, char** argv, platform::Edition edit
     bool asked = false;
     for (int i = 1; i < argc; ++i)
         asked = asked || std::strcmp(argv[i], kShowArgument) == 0;
-    if (!asked)
+    if (!asked || platform::CommandLine::request(argc, argv) != platform::CommandLine::Request::None)
         return std::nullopt;
     const QCoreApplication application(argc, argv);
     const ConnectionSettings settings = ConnectionSettings::load(edition);
@@ -281,11 +279,10 @@ std::optional<int> showConnection(int& argc, char** argv, platform::Edition edit
     }
     if (settings.isBuiltIn())
         print(stdout,
-              QStringLiteral("Settings file: none of %1; the built-in connection string is used")
-                  .arg(ConnectionSettings::candidateFiles().join(QStringLiteral(", "))));
+              kTexts.settings.noFile(edition).arg(ConnectionSettings::candidateFiles().join(QStringLiteral(", "))));
     else
-        print(stdout, QStringLiteral("Settings file: %1").arg(QDir::toNativeSeparators(settings.file())));
-    print(stdout, QStringLiteral("Connects to: %1").arg(settings.destination(programFolderForShow())));
+        print(stdout, kTexts.settings.file(edition).arg(QDir::toNativeSeparators(settings.file())));
+    print(stdout, kTexts.settings.connectsTo(edition).arg(settings.destination(programFolderForShow())));
     return 0;
 }
 
@@ -294,6 +291,12 @@ QString resolveDataSource(const QString& dataSource, const QString& programFolde
     if (QDir::isAbsolutePath(dataSource))
         return QDir::cleanPath(dataSource);
     return QDir::cleanPath(programFolder + dataSource);
+}
+
+platform::CommandLine::Help commandLineHelp(Edition edition)
+{
+    return {.summary = kTexts.summary(edition),
+            .options = {{QLatin1String(kShowArgument), kTexts.settings.showOption(edition)}}};
 }
 
 } // namespace natal

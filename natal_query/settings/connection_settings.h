@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/command_line.h"
 #include "platform/edition.h"
 #include "platform/program_folder.h"
 
@@ -32,7 +33,8 @@ public:
     bool isBuiltIn() const { return FFile.isEmpty(); }
     // Empty when the setting is broken.
     const QString& connectionString() const { return FConnectionString; }
-    // Why the setting cannot be used, naming the file; empty when it can.
+    // Why the setting cannot be used, naming the file, in the edition's
+    // language; empty when it can.
     const QString& error() const { return FError; }
     // The database file the connection string names, resolved in `programFolder`.
     QString databaseFile(const QString& programFolder) const;
@@ -40,6 +42,7 @@ public:
     QString destination(const QString& programFolder) const;
 
 private:
+    platform::Edition FEdition = platform::Edition::English;
     QString FFile;
     QString FConnectionString;
     QString FError;
@@ -49,9 +52,13 @@ private:
 // and where the program will connect, or the error on stderr, and gives the
 // exit code (0, or 1 when the setting is broken). Needs no display. Without
 // the argument, nothing.
+// Not when --help or --version is asked for as well: those come first.
 std::optional<int> showConnection(int& argc, char** argv, platform::Edition edition);
 
 // The file a data source names: relative names lie in `programFolder`.
 QString resolveDataSource(const QString& dataSource, const QString& programFolder = platform::programFolder());
+
+// What --help tells of the query program: what it does, and --show-connection.
+platform::CommandLine::Help commandLineHelp(platform::Edition edition);
 
 } // namespace natal

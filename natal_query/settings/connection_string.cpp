@@ -2,6 +2,7 @@
 #include "settings/connection_string.h"
 
 #include "records/database_error.h"
+#include "settings/natal_texts.h"
 
 namespace natal {
 
@@ -14,7 +15,7 @@ bool atValueStart(const QString& part)
 }
 } // namespace
 
-ConnectionString::ConnectionString(const QString& text)
+ConnectionString::ConnectionString(const QString& text, platform::Edition edition)
 {
     QString part;
     QChar quote;
@@ -27,34 +28,33 @@ ConnectionString::ConnectionString(const QString& text)
         } else if ((c == u'"' || c == u'\'') && atValueStart(part)) {
             quote = c;
         } else if (c == u';') {
-            addPart(part);
+            addPart(part, edition);
             part.clear();
         } else {
             part += c;
         }
     }
     if (!quote.isNull())
-        throw ConnectionError(QStringLiteral("Connection string has a value without its closing quote"));
-    addPart(part);
+        throw ConnectionError(kTexts.server.openQuote(edition));
+    addPart(part, edition);
 }
 
-void ConnectionString::addPart(const QString& part)
+void ConnectionString::addPart(const QString& part, platform::Edition edition)
 {
     if (part.trimmed().isEmpty())
         return;
     const qsizetype equals = part.indexOf(u'=');
     if (equals < 0)
-        throw ConnectionError(QStringLiteral("Connection string part \"%1\" has no value").arg(part.trimmed()));
+        throw ConnectionError(kTexts.server.partWithoutValue(edition).arg(part.trimmed()));
     const QString key = part.left(equals).trimmed();
     // The engine and the server's client library read a value only up to a
     // NUL, and would take what stands before it for the whole value.
     if (part.contains(QChar(0)))
-        throw ConnectionError(
-            QStringLiteral("Connection string part \"%1\" holds a NUL character").arg(QString(key).remove(QChar(0))));
+        throw ConnectionError(kTexts.server.nulInValue(edition).arg(QString(key).remove(QChar(0))));
     // Were the last one to count, a second "SSL Mode=disable" further along
     // would quietly turn off what the first one asked for.
     if (FValues.contains(key.toLower()))
-        throw ConnectionError(QStringLiteral("Connection string has the key \"%1\" twice").arg(key));
+        throw ConnectionError(kTexts.server.keyTwice(edition).arg(key));
     FKeys << key;
     FValues.insert(key.toLower(), part.mid(equals + 1).trimmed());
 }

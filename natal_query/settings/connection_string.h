@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/edition.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -10,11 +12,11 @@ namespace natal {
 // "Key=Value;Key=Value" as the connection is configured. Keys are matched
 // without regard to case or surrounding blanks; a value may be quoted with
 // " or ' when it holds a semicolon. A part without "=", a key given twice and
-// a NUL character raise AppError.
+// a NUL character raise ConnectionError, told in `edition`'s language.
 class ConnectionString
 {
 public:
-    explicit ConnectionString(const QString& text);
+    explicit ConnectionString(const QString& text, platform::Edition edition = platform::Edition::English);
 
     QString value(const QString& key) const;
     QString provider() const { return value(QStringLiteral("Provider")); }
@@ -23,7 +25,7 @@ public:
     const QStringList& keys() const { return FKeys; }
 
 private:
-    void addPart(const QString& part);
+    void addPart(const QString& part, platform::Edition edition);
 
     QMap<QString, QString> FValues; // keys lower-cased
     QStringList FKeys;

@@ -26,6 +26,74 @@ struct GridFonts
     int titlePixels;
 };
 
+// The settings file's texts (connection_settings.h): why it cannot be used,
+// and what --show-connection prints. Faults of the connection string itself
+// are ServerTexts.
+struct SettingsTexts
+{
+    EditionText fault;      // %1 the file, %2 the reason
+    EditionText cannotRead; // %1 the system's reason
+    EditionText isFolder;
+    EditionText notRegular;
+    EditionText notUtf8;
+    EditionText otherSection;   // %1 the section
+    EditionText textAfterQuote; // %1 the line's number, as in the next two
+    EditionText openQuote;
+    EditionText singleQuoted; // %1 the line
+    EditionText notAnEntry;
+    EditionText otherKey;        // %1 the key, %2 the only key
+    EditionText keyTwice;        // %1 the key
+    EditionText noKey;           // %1 the key
+    EditionText password;        // %1 the key that holds it
+    EditionText fileProviderKey; // %1 the key, %2 the provider
+    EditionText noDataSource;
+    EditionText unknownProvider; // %1 the provider named, %2 the program's own
+
+    EditionText showOption;   // --help's line for --show-connection
+    EditionText noFile;       // %1 the files looked for
+    EditionText file;         // %1 the file
+    EditionText connectsTo;   // %1 where
+    EditionText databaseFile; // %1 the file, %2 notThere or nothing
+    EditionText notThere;
+};
+
+// A connection string's faults (connection_string.h, server_address.h), as a
+// settings file's reasons, and where a server setting connects, as
+// --show-connection says it. The database layer's own messages keep them in
+// English, beside the engine's.
+struct ServerTexts
+{
+    EditionText openQuote;
+    EditionText partWithoutValue; // %1 the part
+    EditionText keyTwice;         // %1 the key
+    EditionText nulInValue;       // %1 the key
+    EditionText notPostgres;      // %1 the provider
+    EditionText unknownKey;       // %1 the key
+    EditionText badPort;          // %1 the port
+    EditionText badSslMode;       // %1 the mode
+    EditionText badDatabase;      // %1 the database
+    EditionText relativeCa;       // %1 the file
+    EditionText verifyWithoutCa;  // %1 the host, %2 the mode
+
+    EditionText onSocket; // %1 the socket's folder
+    EditionText onHost;   // %1 the host
+    EditionText onDefaultSocket;
+    EditionText onService;
+    EditionText port;      // before the port, without a host
+    EditionText ofService; // %1 the service
+    EditionText noTlsLocal;
+    EditionText tlsOff;
+    EditionText tls;    // %1 the mode
+    EditionText withCa; // %1 the file
+    EditionText notVerified;
+    EditionText serviceCa;
+    EditionText overTcp;
+    EditionText address;   // %1 where, %2 the database, %3 the user, %4 TLS
+    EditionText serviceOr; // before the next two, with a service
+    EditionText userName;  // %1 serviceOr or nothing
+    EditionText fromLogin; // %1 serviceOr or nothing
+};
+
 // Everything in which the two editions differ, side by side, Afrikaans first.
 struct NatalTexts
 {
@@ -44,6 +112,9 @@ struct NatalTexts
     std::array<CommandTexts, 8> commands;
     EditionText gridName; // what a screen reader calls the result grid
     PerEdition<GridFonts> gridFonts;
+    EditionText summary; // what --help says the program does
+    SettingsTexts settings;
+    ServerTexts server;
 };
 
 extern const NatalTexts kTexts;

@@ -2,12 +2,15 @@
 #include "settings/server_address.h"
 
 #include "records/database_error.h"
+#include "settings/natal_texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace natal {
+
+using platform::Edition;
 
 namespace {
 const QStringList kKeys = {
@@ -22,45 +25,42 @@ const QStringList kSslModes = {QStringLiteral("disable"), QStringLiteral("requir
     throw ConnectionError(message);
 }
 
-void checkKeys(const ConnectionString& settings)
+void checkKeys(const ConnectionString& settings, Edition edition)
 {
     for (const QString& key : settings.keys()) {
         if (isPasswordKey(key))
-            refuse(passwordRefusedText(key));
+            refuse(passwordRefusedText(key, edition));
         if (!kKeys.contains(key.toLower()))
-            refuse(QStringLiteral("The connection string's key \"%1\" is unknown to the PostgreSQL provider; "
-                                  "it knows Host, Port, Database, User, Service, SSL Mode and CA File")
-                       .arg(key));
+            refuse(kTexts.server.unknownKey(edition).arg(key));
     }
 }
 
-QString checkedPort(const QString& port)
+QString checkedPort(const QString& port, Edition edition)
 {
     bool number = false;
     const int value = port.toInt(&number);
     if (!port.isEmpty() && (!number || value < 1 || value > 65535 || port.startsWith(u'+')))
-        refuse(QStringLiteral("Port \"%1\" is not a port number (1 to 65535)").arg(port));
+        refuse(kTexts.server.badPort(edition).arg(port));
     return port;
 }
 
-QString checkedSslMode(const QString& given)
+QString checkedSslMode(const QString& given, Edition edition)
 {
     if (given.isEmpty())
         return QStringLiteral("verify-full");
     const QString mode = given.toLower();
     if (!kSslModes.contains(mode))
-        refuse(QStringLiteral("SSL Mode \"%1\" is unknown; it is one of disable, require, verify-ca and verify-full")
-                   .arg(given));
+        refuse(kTexts.server.badSslMode(edition).arg(given));
     return mode;
 }
 
 // libpq would take a database name holding "=" or a URI for a whole
 // connection string of its own, password included, if it were ever asked to
 // expand it.
-QString checkedDatabase(const QString& database)
+QString checkedDatabase(const QString& database, Edition edition)
 {
     if (database.contains(u'=') || database.contains(QStringLiteral("://")))
-        refuse(QStringLiteral("Database \"%1\" is not the name of a database").arg(database));
+        refuse(kTexts.server.badDatabase(edition).arg(database));
     return database;
 }
 
@@ -75,40 +75,42 @@ QByteArray applicationName()
     return name.isEmpty() ? QByteArrayLiteral("natal_query") : name.toUtf8();
 }
 
-QString where(const QString& host, const QString& port, const QString& service)
+QString where(const QString& host, const QString& port, const QString& service, Edition edition)
 {
+    const ServerTexts& t = kTexts.server;
     QString text;
     if (isSocketFolder(host))
-        text = QStringLiteral("PostgreSQL server on the socket in %1").arg(host);
+        text = t.onSocket(edition).arg(host);
     else if (!host.isEmpty())
-        text = QStringLiteral("PostgreSQL server %1").arg(host);
+        text = t.onHost(edition).arg(host);
     else if (service.isEmpty())
-        text = QStringLiteral("PostgreSQL server on this machine's default socket");
+        text = t.onDefaultSocket(edition);
     else
-        text = QStringLiteral("PostgreSQL server");
+        text = t.onService(edition);
     if (!port.isEmpty())
-        text += (host.isEmpty() || isSocketFolder(host) ? QStringLiteral(", port ") : QStringLiteral(":")) + port;
+        text += (host.isEmpty() || isSocketFolder(host) ? t.port(edition) : QStringLiteral(":")) + port;
     if (!service.isEmpty())
-        text += QStringLiteral(" of service %1").arg(service);
+        text += t.ofService(edition).arg(service);
     return text;
 }
 
 // Without a host, libpq goes to its default socket unless a service names a host.
-QString tls(const QString& host, const QString& service, const QString& mode, const QString& caFile)
+QString tls(const QString& host, const QString& service, const QString& mode, const QString& caFile, Edition edition)
 {
+    const ServerTexts& t = kTexts.server;
     if (isSocketFolder(host) || (host.isEmpty() && service.isEmpty()))
-        return QStringLiteral("no TLS on a local socket");
+        return t.noTlsLocal(edition);
     if (mode == u"disable")
-        return QStringLiteral("TLS off (SSL Mode=disable)");
-    QString text = QStringLiteral("TLS %1").arg(mode);
+        return t.tlsOff(edition);
+    QString text = t.tls(edition).arg(mode);
     if (!caFile.isEmpty())
-        text += QStringLiteral(" with CA %1").arg(caFile);
+        text += t.withCa(edition).arg(caFile);
     else if (mode == u"require")
-        text += QStringLiteral(", the server's certificate not verified");
+        text += t.notVerified(edition);
     else if (host.isEmpty())
-        text += QStringLiteral(" with the service's CA");
+        text += t.serviceCa(edition);
     if (host.isEmpty())
-        text += QStringLiteral(" over TCP");
+        text += t.overTcp(edition);
     return text;
 }
 } // namespace
@@ -127,13 +129,9 @@ bool isPasswordKey(const QString& key)
     return name == u"pwd" || name.contains(QStringLiteral("password"));
 }
 
-QString passwordRefusedText(const QString& key)
+QString passwordRefusedText(const QString& key, platform::Edition edition)
 {
-    return QStringLiteral(
-               "The connection string holds a password (%1); a password is never kept in the setting. It belongs "
-               "in ~/.pgpass readable only by its owner, in a PostgreSQL service file, or is replaced by the "
-               "server's peer or Kerberos login")
-        .arg(key);
+    return kTexts.settings.password(edition).arg(key);
 }
 
 bool isServerProvider(const ConnectionString& settings)
@@ -141,27 +139,24 @@ bool isServerProvider(const ConnectionString& settings)
     return settings.provider().compare(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive) == 0;
 }
 
-ServerAddress serverAddress(const ConnectionString& settings)
+ServerAddress serverAddress(const ConnectionString& settings, Edition edition)
 {
     if (!isServerProvider(settings))
-        refuse(QStringLiteral("Provider \"%1\" is not the PostgreSQL provider").arg(settings.provider()));
-    checkKeys(settings);
+        refuse(kTexts.server.notPostgres(edition).arg(settings.provider()));
+    checkKeys(settings, edition);
     const QString host = settings.value(QStringLiteral("Host"));
-    const QString port = checkedPort(settings.value(QStringLiteral("Port")));
-    const QString database = checkedDatabase(settings.value(QStringLiteral("Database")));
+    const QString port = checkedPort(settings.value(QStringLiteral("Port")), edition);
+    const QString database = checkedDatabase(settings.value(QStringLiteral("Database")), edition);
     const QString user = settings.value(QStringLiteral("User"));
     const QString service = settings.value(QStringLiteral("Service"));
-    const QString mode = checkedSslMode(settings.value(QStringLiteral("SSL Mode")));
+    const QString mode = checkedSslMode(settings.value(QStringLiteral("SSL Mode")), edition);
     const QString caFile = settings.value(QStringLiteral("CA File"));
     if (!caFile.isEmpty() && !QDir::isAbsolutePath(caFile))
-        refuse(QStringLiteral("CA File \"%1\" is not an absolute path").arg(caFile));
+        refuse(kTexts.server.relativeCa(edition).arg(caFile));
     const bool tcp = !host.isEmpty() && !isSocketFolder(host);
     const bool verifies = mode == u"verify-ca" || mode == u"verify-full";
     if (tcp && verifies && caFile.isEmpty())
-        refuse(QStringLiteral("The connection to host \"%1\" verifies the server's certificate (SSL Mode=%2) but "
-                              "the connection string has no CA File: name the hospital's CA certificate with "
-                              "CA File=…, or turn TLS off with SSL Mode=disable")
-                   .arg(host, mode));
+        refuse(kTexts.server.verifyWithoutCa(edition).arg(host, mode));
 
     ServerAddress address;
     auto add = [&address](const char* keyword, const QString& value) {
@@ -177,12 +172,11 @@ ServerAddress serverAddress(const ConnectionString& settings)
     add("sslrootcert", caFile);
     add("connect_timeout", QStringLiteral("5"));
     address.keywords.append({QByteArrayLiteral("application_name"), applicationName()});
-    const QString unnamed = service.isEmpty() ? QString() : QStringLiteral("the service's or ");
-    address.shown = QStringLiteral("%1, database %2, user %3, %4")
-                        .arg(where(host, port, service),
-                             database.isEmpty() ? QStringLiteral("(%1the user's name)").arg(unnamed) : database,
-                             user.isEmpty() ? QStringLiteral("(%1from the login)").arg(unnamed) : user,
-                             tls(host, service, mode, caFile));
+    const ServerTexts& t = kTexts.server;
+    const QString unnamed = service.isEmpty() ? QString() : t.serviceOr(edition);
+    address.shown = t.address(edition).arg(
+        where(host, port, service, edition), database.isEmpty() ? t.userName(edition).arg(unnamed) : database,
+        user.isEmpty() ? t.fromLogin(edition).arg(unnamed) : user, tls(host, service, mode, caFile, edition));
     return address;
 }
 

@@ -3,6 +3,8 @@
 
 #include "settings/connection_string.h"
 
+#include "platform/edition.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -34,8 +36,9 @@ struct ServerAddress
 // Raises ConnectionError for an unknown key, a password, a bad port or SSL
 // Mode, and a TCP host that is to be verified without a CA file. Connects to
 // nothing. The keywords are meant for expand_dbname = 0: a database name is
-// a name, never a connection string of its own.
-ServerAddress serverAddress(const ConnectionString& settings);
+// a name, never a connection string of its own. The refusals and `shown` are
+// in `edition`'s language.
+ServerAddress serverAddress(const ConnectionString& settings, platform::Edition edition = platform::Edition::English);
 // Provider=PostgreSQL, in any case.
 bool isServerProvider(const ConnectionString& settings);
 
@@ -49,6 +52,6 @@ QString connectionFailure(const char* message);
 // case; also the file engine's database password keys).
 bool isPasswordKey(const QString& key);
 // What the user reads when a connection string holds a password.
-QString passwordRefusedText(const QString& key);
+QString passwordRefusedText(const QString& key, platform::Edition edition = platform::Edition::English);
 
 } // namespace natal

@@ -156,52 +156,76 @@ void TestConnectionSettings::brokenFile_data()
 {
     QTest::addColumn<QString>("kind"); // "text": the bytes are the file
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("reason");
-    auto text = [](const char* name, const QByteArray& bytes, const QString& reason) {
-        QTest::newRow(name) << "text" << bytes << reason;
+    QTest::addColumn<QString>("reasonAf");
+    QTest::addColumn<QString>("reasonEn");
+    auto text = [](const char* name, const QByteArray& bytes, const char* af, const QString& en) {
+        QTest::newRow(name) << "text" << bytes << QString::fromUtf8(af) << en;
     };
-    QTest::newRow("unreadable") << "unreadable" << kServer << "cannot be read: Permission denied";
-    QTest::newRow("folder") << "folder" << QByteArray() << "is a folder, not a file";
-    QTest::newRow("fifo") << "fifo" << QByteArray() << "is not a regular file";
-    QTest::newRow("dangling link") << "link" << QByteArray() << "cannot be read: No such file or directory";
-    text("no key value", "[General]\nConnectionString\n", "line 2 is not a section, a key or a comment");
+    QTest::newRow("unreadable") << "unreadable" << kServer << "kan nie gelees word nie: Permission denied"
+                                << "cannot be read: Permission denied";
+    QTest::newRow("folder") << "folder" << QByteArray() << QString::fromUtf8("is 'n vouer, nie 'n lêer nie")
+                            << "is a folder, not a file";
+    QTest::newRow("fifo") << "fifo" << QByteArray() << "is nie 'n gewone lêer nie"
+                          << "is not a regular file";
+    QTest::newRow("dangling link") << "link" << QByteArray() << "kan nie gelees word nie: No such file or directory"
+                                   << "cannot be read: No such file or directory";
+    text("no key value", "[General]\nConnectionString\n", "reël 2 is nie 'n afdeling, 'n sleutel of 'n kommentaar nie",
+         "line 2 is not a section, a key or a comment");
     text("open quote", "ConnectionString=\"Provider=PostgreSQL;Host=/run\n",
-         "line 1 has a value without its closing quote");
-    text("not UTF-8", "ConnectionString=Provider=PostgreSQL;Database=caf\xe9\n", "is not UTF-8 text");
+         "reël 1 het 'n waarde sonder sy sluitende aanhalingsteken", "line 1 has a value without its closing quote");
+    text("text after the quote", "ConnectionString=\"Provider=PostgreSQL;Host=/run\" x\n",
+         "reël 1 het teks ná die waarde se sluitende aanhalingsteken",
+         "line 1 has text after the value's closing quote");
+    text("not UTF-8", "ConnectionString=Provider=PostgreSQL;Database=caf\xe9\n", "is nie UTF-8-teks nie",
+         "is not UTF-8 text");
     text("other section", "[Server]\nConnectionString=" + kServer.mid(17),
-         "has the section [Server]; the setting "
-         "is read from [General] or no section");
-    text("other INI key", kServer + "Timeout=5\n", "has the key \"Timeout\"; its only key is ConnectionString");
-    text("key twice", kServer + kOtherServer, "has ConnectionString twice");
-    text("empty value", "ConnectionString=\n", "has no ConnectionString");
+         "het die afdeling [Server]; die instelling word uit [General] of uit geen afdeling gelees",
+         "has the section [Server]; the setting is read from [General] or no section");
+    text("other INI key", kServer + "Timeout=5\n",
+         "het die sleutel \"Timeout\"; sy enigste sleutel is ConnectionString",
+         "has the key \"Timeout\"; its only key is ConnectionString");
+    text("key twice", kServer + kOtherServer, "het ConnectionString twee keer", "has ConnectionString twice");
+    text("empty value", "ConnectionString=\n", "het geen ConnectionString nie", "has no ConnectionString");
     text("unknown provider", "ConnectionString=Provider=SQLOLEDB;Data Source=db\n",
+         "Verskaffer \"SQLOLEDB\" is onbekend; die instelling ken PostgreSQL en Microsoft.Jet.OLEDB.4.0",
          "Provider \"SQLOLEDB\" is unknown; the setting knows PostgreSQL and Microsoft.Jet.OLEDB.4.0");
     text("unknown server key", "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Timeout=9\n",
+         "Die verbindingstring se sleutel \"Timeout\" is onbekend aan die PostgreSQL-verskaffer; dit ken Host, Port, "
+         "Database, User, Service, SSL Mode en CA File",
          "The connection string's key \"Timeout\" is unknown to the PostgreSQL provider; it knows Host, Port, "
          "Database, User, Service, SSL Mode and CA File");
     text("unknown file key", "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Mode=Share\n",
+         "die verbindingstring se sleutel \"Mode\" is onbekend aan die verskaffer Microsoft.Jet.OLEDB.4.0; dit ken "
+         "Data Source en Persist Security Info",
          "the connection string's key \"Mode\" is unknown to the provider Microsoft.Jet.OLEDB.4.0; it knows Data "
          "Source and Persist Security Info");
     text("no data source", "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0\n",
-         "the connection string names no data source");
+         "die verbindingstring noem geen databron nie", "the connection string names no data source");
     text("part without value", "ConnectionString=Provider=PostgreSQL;Host\n",
-         "Connection string part \"Host\" has no value");
+         "Verbindingstring se deel \"Host\" het geen waarde nie", "Connection string part \"Host\" has no value");
     text("a key twice, the last turning TLS off",
          "ConnectionString=Provider=PostgreSQL;Host=db;SSL Mode=verify-full;CA File=/etc/ca.pem;SSL Mode=disable\n",
-         "Connection string has the key \"SSL Mode\" twice");
+         "Verbindingstring het die sleutel \"SSL Mode\" twee keer", "Connection string has the key \"SSL Mode\" twice");
     text("value in single quotes", "ConnectionString='Provider=PostgreSQL;Host=/run/postgresql'\n",
+         "reël 1 het sy waarde tussen enkel aanhalingstekens; skryf dit soos dit is of tussen dubbel aanhalingstekens",
          "line 1 has its value in single quotes; write it as it is or in double quotes");
+    const char* passwordAf =
+        "Die verbindingstring bevat 'n wagwoord (%1); 'n wagwoord word nooit in die instelling bewaar nie. Dit hoort "
+        "in ~/.pgpass wat net sy eienaar kan lees, in 'n PostgreSQL-dienslêer, of word vervang deur die bediener se "
+        "peer- of Kerberos-aanmelding";
     const QString password = QStringLiteral(
         "The connection string holds a password (%1); a password is never kept in the setting. It belongs in "
         "~/.pgpass readable only by its owner, in a PostgreSQL service file, or is replaced by the server's peer "
         "or Kerberos login");
-    text("Password", "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Password=s3cret\n",
-         password.arg("Password"));
-    text("pwd with an unknown provider", "ConnectionString=Provider=Other;PWD=s3cret\n", password.arg("PWD"));
-    text("file password",
-         "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;"
-         "Jet OLEDB:Database Password=s3cret\n",
-         password.arg("Jet OLEDB:Database Password"));
+    auto passwordRow = [&](const char* name, const QByteArray& bytes, const char* key) {
+        QTest::newRow(name) << "text" << bytes << QString::fromUtf8(passwordAf).arg(key) << password.arg(key);
+    };
+    passwordRow("Password", "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Password=s3cret\n", "Password");
+    passwordRow("pwd with an unknown provider", "ConnectionString=Provider=Other;PWD=s3cret\n", "PWD");
+    passwordRow("file password",
+                "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;"
+                "Jet OLEDB:Database Password=s3cret\n",
+                "Jet OLEDB:Database Password");
 }
 
 // The error names the file and the fault, never a secret, and no connection
@@ -210,7 +234,8 @@ void TestConnectionSettings::brokenFile()
 {
     QFETCH(QString, kind);
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, reason);
+    QFETCH(QString, reasonAf);
+    QFETCH(QString, reasonEn);
     const QString file = userFile();
     const QByteArray name = QFile::encodeName(file);
     place(systemFile(), kServer);
@@ -228,10 +253,14 @@ void TestConnectionSettings::brokenFile()
     } else {
         place(file, bytes);
     }
-    const natal::ConnectionSettings settings = natal::ConnectionSettings::load(Edition::English);
-    QCOMPARE(settings.error(), QStringLiteral("Settings file \"%1\": %2").arg(file, reason));
-    QCOMPARE(settings.connectionString(), QString());
-    QVERIFY(!settings.error().contains(QStringLiteral("s3cret")));
+    const natal::ConnectionSettings af = natal::ConnectionSettings::load(Edition::Afrikaans);
+    QCOMPARE(af.error(), QString::fromUtf8("Instellingslêer \"%1\": %2").arg(file, reasonAf));
+    const natal::ConnectionSettings en = natal::ConnectionSettings::load(Edition::English);
+    QCOMPARE(en.error(), QStringLiteral("Settings file \"%1\": %2").arg(file, reasonEn));
+    for (const natal::ConnectionSettings& settings : {af, en}) {
+        QCOMPARE(settings.connectionString(), QString());
+        QVERIFY(!settings.error().contains(QStringLiteral("s3cret")));
+    }
 }
 
 void TestConnectionSettings::showConnection_data()
@@ -241,34 +270,47 @@ void TestConnectionSettings::showConnection_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("out"); // %1: the temporary folder
     QTest::addColumn<QString>("err");
-    const QString none = QStringLiteral("Settings file: none of %1/home/hospital-suite/natal_query.conf, "
-                                        "%1/system/hospital-suite/natal_query.conf; the built-in connection "
-                                        "string is used");
-    QTest::newRow("af built-in") << NATAL_QUERY_AF << QByteArray() << 0
-                                 << QStringList{none, "Connects to: database file %1/desk/BABAINFO.mdb (not there)"}
-                                 << "";
-    QTest::newRow("en built-in") << NATAL_QUERY_EN << QByteArray() << 0
-                                 << QStringList{none, "Connects to: database file %1/desk/BABIESINFO.mdb (not there)"}
-                                 << "";
-    for (const char* program : {NATAL_QUERY_AF, NATAL_QUERY_EN}) {
-        const QString edition = QString::fromLatin1(program).right(2);
+    const QString files = QStringLiteral("%1/home/hospital-suite/natal_query.conf, "
+                                         "%1/system/hospital-suite/natal_query.conf");
+    const QString userFile = QStringLiteral("%1/home/hospital-suite/natal_query.conf");
+    struct Words
+    {
+        const char* program;
+        QString none, file, connects, databaseFile, server, password;
+    };
+    const Words editions[] = {
+        {NATAL_QUERY_AF,
+         QString::fromUtf8("Instellingslêer: geeneen van %1 nie; die ingeboude verbindingstring word "
+                           "gebruik"),
+         QString::fromUtf8("Instellingslêer: %1"), QStringLiteral("Koppel aan: %1"),
+         QStringLiteral("databasislêer %1/desk/BABAINFO.mdb (nie daar nie)"),
+         QStringLiteral("PostgreSQL-bediener db.hospital.example:5432, databasis births, gebruiker nurse, TLS "
+                        "verify-full met CA /etc/hospital/ca.pem"),
+         QString::fromUtf8("natal_query_af: Instellingslêer \"%1\": Die verbindingstring bevat 'n wagwoord (Pwd); "
+                           "'n wagwoord word nooit in die instelling bewaar nie. Dit hoort in ~/.pgpass wat net sy "
+                           "eienaar kan lees, in 'n PostgreSQL-dienslêer, of word vervang deur die bediener se peer- "
+                           "of Kerberos-aanmelding.\n")},
+        {NATAL_QUERY_EN, QStringLiteral("Settings file: none of %1; the built-in connection string is used"),
+         QStringLiteral("Settings file: %1"), QStringLiteral("Connects to: %1"),
+         QStringLiteral("database file %1/desk/BABIESINFO.mdb (not there)"),
+         QStringLiteral("PostgreSQL server db.hospital.example:5432, database births, user nurse, TLS verify-full "
+                        "with CA /etc/hospital/ca.pem"),
+         QStringLiteral("natal_query_en: Settings file \"%1\": The connection string holds a password (Pwd); a "
+                        "password is never kept in the setting. It belongs in ~/.pgpass readable only by its owner, "
+                        "in a PostgreSQL service file, or is replaced by the server's peer or Kerberos login.\n")},
+    };
+    for (const Words& w : editions) {
+        const QString edition = QString::fromLatin1(w.program).right(2);
+        QTest::newRow(qPrintable(edition + " built-in"))
+            << w.program << QByteArray() << 0 << QStringList{w.none.arg(files), w.connects.arg(w.databaseFile)} << "";
         QTest::newRow(qPrintable(edition + " server"))
-            << program
+            << w.program
             << QByteArray("ConnectionString=Provider=PostgreSQL;Host=db.hospital.example;Port=5432;Database=births;"
                           "User=nurse;CA File=/etc/hospital/ca.pem\n")
-            << 0
-            << QStringList{"Settings file: %1/home/hospital-suite/natal_query.conf",
-                           "Connects to: PostgreSQL server db.hospital.example:5432, database births, user nurse, "
-                           "TLS verify-full with CA /etc/hospital/ca.pem"}
-            << "";
+            << 0 << QStringList{w.file.arg(userFile), w.connects.arg(w.server)} << "";
         QTest::newRow(qPrintable(edition + " password"))
-            << program << QByteArray("ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Pwd=s3cret\n") << 1
-            << QStringList()
-            << "natal_query_" + edition
-                + ": Settings file \"%1/home/hospital-suite/natal_query.conf\": The connection string holds a "
-                  "password (Pwd); a password is never kept in the setting. It belongs in ~/.pgpass readable "
-                  "only by its owner, in a PostgreSQL service file, or is replaced by the server's peer or "
-                  "Kerberos login.\n";
+            << w.program << QByteArray("ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Pwd=s3cret\n") << 1
+            << QStringList() << w.password.arg(userFile);
     }
 }
 

@@ -546,8 +546,14 @@ void TestQueryWindow::brokenSettings_data()
 {
     addEditions();
     QTest::addColumn<QString>("status");
-    QTest::newRow("af") << Edition::Afrikaans << "Databasis NIE gekoppel NIE!";
-    QTest::newRow("en") << Edition::English << "Database NOT connected.";
+    QTest::addColumn<QString>("error"); // %1 the settings file
+    QTest::newRow("af") << Edition::Afrikaans << "Databasis NIE gekoppel NIE!"
+                        << QString::fromUtf8("Instellingslêer \"%1\": Die verbindingstring se sleutel \"Secret\" is "
+                                             "onbekend aan die PostgreSQL-verskaffer; dit ken Host, Port, Database, "
+                                             "User, Service, SSL Mode en CA File.");
+    QTest::newRow("en") << Edition::English << "Database NOT connected."
+                        << "Settings file \"%1\": The connection string's key \"Secret\" is unknown to the "
+                           "PostgreSQL provider; it knows Host, Port, Database, User, Service, SSL Mode and CA File.";
 }
 
 // A setting that cannot be used never lets the desk work on its own file
@@ -555,12 +561,10 @@ void TestQueryWindow::brokenSettings_data()
 void TestQueryWindow::brokenSettings()
 {
     QFETCH(Edition, edition);
+    QFETCH(QString, error);
     QVERIFY(platform::testing::writeBytes(settingsFile(),
                                           "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Secret=x\n"));
-    const QString error = QStringLiteral("Settings file \"%1\": The connection string's key \"Secret\" is unknown to "
-                                         "the PostgreSQL provider; it knows Host, Port, Database, User, Service, SSL "
-                                         "Mode and CA File.")
-                              .arg(settingsFile());
+    error = error.arg(settingsFile());
     const QByteArray before = digestOf(besideProgram(edition));
     Dialogs dialogs;
     createWindow(edition);

@@ -151,11 +151,10 @@ out=$(start vitals_report_en "edtNumber=AB12;bmbReport")
 grep -q "^redReport: Account number: AB12.*BABY: BABA, EIE" <<<"$out" ||
   { echo "FAIL vitals_report_en: the user's INFO.TXT was not kept:"; echo "$out"; failed=1; }
 
-# A data folder that cannot be made in a HOSPITAL_DATA_HOME that is there:
-# named in a message, the program starts.
-out=$(start natal_query_en "" HOSPITAL_DATA_HOME=/proc/self/fdinfo)
+# A data folder that cannot be made: named in a message, the program starts.
+out=$(start natal_query_en "" XDG_DATA_HOME=/proc/self/fdinfo/suite)
 expect "unusable data folder" "$out" \
-  'dialog: Cannot create folder "/proc/self/fdinfo/natal_query". No such file or directory.' \
+  'dialog: Cannot create folder "/proc/self/fdinfo/suite/hospital-suite/natal_query". No such file or directory.' \
   "stbQ1: Database NOT connected."
 
 # A HOSPITAL_DATA_HOME that names no folder (a typing error, a share not

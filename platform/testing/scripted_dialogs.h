@@ -30,6 +30,8 @@ public:
     QQueue<std::optional<QString>> saveAnswers;
     // Called with the printer; returns whether the user pressed Print.
     std::function<bool(QPrinter&, const PrintRequest&)> printAnswer;
+    // A desk with a printer unless set otherwise.
+    bool hasPrinter = true;
     SaveRequest lastSave;
     PrintRequest lastPrint;
     QuestionButtons lastConfirm;
@@ -41,6 +43,7 @@ public:
     QString input(const QString& title, const QString& prompt, const QString& preset) override;
     std::optional<QString> saveFileName(const SaveRequest& request) override;
     bool setUpPrinter(QPrinter& printer, const PrintRequest& request) override;
+    bool printerInstalled() override { return hasPrinter; }
 
     // The texts shown of one kind, in order.
     QStringList texts(Kind kind) const;

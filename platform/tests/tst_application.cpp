@@ -22,6 +22,8 @@
 
 using namespace platform;
 using platform::testing::ScriptedDialogs;
+
+Q_DECLARE_METATYPE(platform::Edition)
 using platform::testing::ScriptedDialogsScope;
 
 using platform::testing::readBytes;
@@ -282,6 +284,123 @@ private Q_SLOTS:
         QCOMPARE(readBytes(used + QStringLiteral("/ICU.txt")), readings);
         QVERIFY(!QFileInfo::exists(used + QStringLiteral("/INFO.TXT")));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    }
+
+    // Only --help and --version are the platform's; any other argument
+    // starts the program as it always did.
+    void otherArgumentsStartTheProgram()
+    {
+        ScriptedDialogsScope dialogs;
+        bool built = false;
+        QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+        int argc = 4;
+        char name[] = "probe";
+        char other[] = "--other";
+        char shortHelp[] = "-h";
+        char shortVersion[] = "-v";
+        char* argv[] = {name, other, shortHelp, shortVersion, nullptr};
+        const int code = Application::run(argc, argv, [&] {
+            built = true;
+            return std::make_unique<ProbeWindow>(false);
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(built);
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void hospitalFolderMustBeThere_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("home");     // HOSPITAL_DATA_HOME under the test's folder; empty: unset
+        QTest::addColumn<QString>("existing"); // made before the start
+        QTest::addColumn<QString>("missing");  // named in the message; empty: the program starts
+        for (const Edition edition : {Edition::Afrikaans, Edition::English}) {
+            const char* tag = edition == Edition::Afrikaans ? "af" : "en";
+            QTest::addRow("%s: no hospital folder", tag) << edition << "srv"
+                                                         << ""
+                                                         << "srv";
+            QTest::addRow("%s: no folder of its own in it", tag) << edition << "srv"
+                                                                 << "srv"
+                                                                 << "srv/vitals_report";
+        }
+        QTest::newRow("the user's own folder is made") << Edition::English << ""
+                                                       << ""
+                                                       << "";
+        QTest::newRow("the hospital's folders are there") << Edition::English << "srv"
+                                                          << "srv/vitals_report"
+                                                          << "";
+    }
+
+    // A folder the hospital gives that is not there is a share not mounted
+    // yet or a typed name: the start-up box names it and the variable, and
+    // nothing is made, least of all a folder of invented patients.
+    void hospitalFolderMustBeThere()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, home);
+        QFETCH(QString, existing);
+        QFETCH(QString, missing);
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString samples = root.filePath(QStringLiteral("samples"));
+        QVERIFY(QDir().mkdir(samples) && writeBytes(samples + QStringLiteral("/INFO.TXT"), "AB12,Invented\r\n"));
+        const QString folder = root.filePath((home.isEmpty() ? QStringLiteral("own") : home)
+                                             + QStringLiteral("/vitals_report"));
+        const QByteArray hospitals = "AB12,The hospital's own\r\n";
+        if (!existing.isEmpty())
+            QVERIFY(QDir().mkpath(root.filePath(existing)));
+        if (QFileInfo(folder).isDir())
+            QVERIFY(writeBytes(folder + QStringLiteral("/INFO.TXT"), hospitals));
+        const QString start = QDir::currentPath();
+        const auto back = qScopeGuard([&start] {
+            for (const char* variable :
+                 {kDataHomeVariable, kDataFolderVariable, kSampleFolderVariable})
+                qunsetenv(variable);
+            QDir::setCurrent(start);
+            resetProgramFolder();
+        });
+        if (!home.isEmpty())
+            qputenv(kDataHomeVariable, QFile::encodeName(root.filePath(home)));
+        qputenv(kDataFolderVariable, QFile::encodeName(folder));
+        qputenv(kSampleFolderVariable, QFile::encodeName(samples));
+        bool built = false;
+        QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+        int argc = 1;
+        char name[] = "vitals_report";
+        char* argv[] = {name, nullptr};
+        const int code = Application::run(
+            argc, argv,
+            [&] {
+                built = true;
+                return std::make_unique<ProbeWindow>(false);
+            },
+            StartOptions{.edition = edition});
+
+        if (missing.isEmpty()) {
+            QCOMPARE(code, 0);
+            QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+            QCOMPARE(readBytes(folder + QStringLiteral("/INFO.TXT")),
+                     home.isEmpty() ? QByteArray("AB12,Invented\r\n") : hospitals);
+            return;
+        }
+        QCOMPARE(code, 1);
+        QVERIFY(!built);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Application Error"));
+        const QString text = edition == Edition::Afrikaans
+            ? QString::fromUtf8("Vouer \"%1\" bestaan nie; HOSPITAL_DATA_HOME sê die data is daar. Maak die vouer of "
+                                "koppel sy gedeelde skyf, of verbeter HOSPITAL_DATA_HOME.")
+            : QStringLiteral("Folder \"%1\" does not exist; HOSPITAL_DATA_HOME says the data is there. Make the "
+                             "folder or mount its share, or correct HOSPITAL_DATA_HOME.");
+        QVERIFY2(dialogs.shown[0].text.endsWith(u'\n' + text.arg(root.filePath(missing)) + QStringLiteral("\r\n")),
+                 qPrintable(dialogs.shown[0].text));
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 existing.isEmpty() ? QStringList{QStringLiteral("samples")}
+                                    : QStringList({QStringLiteral("samples"), QStringLiteral("srv")}));
+        QCOMPARE(QDir(root.filePath(QStringLiteral("srv"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(QDir::currentPath(), start);
     }
 
     void leakReportSpeaksOnlyOfLiveRecords()

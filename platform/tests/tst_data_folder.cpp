@@ -30,6 +30,8 @@
 using namespace platform;
 using platform::testing::ScriptedDialogsScope;
 
+Q_DECLARE_METATYPE(platform::Edition)
+
 using platform::testing::errorMessage;
 using platform::testing::readBytes;
 using platform::testing::writeBytes;
@@ -365,17 +367,93 @@ private Q_SLOTS:
         QCOMPARE(entries(FRoot.path()).filter(QStringLiteral(".full")), QStringList());
     }
 
+    void emptySharedFolderGetsNoSamples_data()
+    {
+        QTest::addColumn<bool>("withSamples");
+        QTest::newRow("a program on the hospital's files") << true;
+        QTest::newRow("a program that makes its own (the ward register)") << false;
+    }
+
     // A folder the hospital set up for a group holds its live files: the
-    // first start puts no invented patients there and says why it is empty.
+    // first start puts no invented patients there and, where the program
+    // needs the hospital's files, says why it is empty.
     void emptySharedFolderGetsNoSamples()
     {
+        QFETCH(bool, withSamples);
         ScriptedDialogsScope dialogs;
-        const QString path = FRoot.filePath(QStringLiteral("shared"));
+        const QString path = FRoot.filePath(withSamples ? QStringLiteral("shared") : QStringLiteral("shared ward"));
         QVERIFY(makeFolder(path, 02770));
-        Application::useDataFolder(path, FSamples);
-        QCOMPARE(dialogs.errors(), QStringList{DataFolder::sharedEmptyText(path)});
+        Application::useDataFolder(path, withSamples ? FSamples : QString());
+        QCOMPARE(dialogs.errors(), withSamples ? QStringList{DataFolder::sharedEmptyText(path)} : QStringList());
         QCOMPARE(entries(path), QStringList());
         QCOMPARE(QDir::currentPath(), path);
+    }
+
+    // Each message as the user of each edition reads it, written out.
+    void messagesInTheEditionsLanguage_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message"); // %1 the test's folder, %2 the edition's row
+        const QString missing = QStringLiteral("No such file or directory");
+        const auto row = [](const char* name, Edition edition, const char* fault, const QString& message) {
+            QTest::addRow("%s, %s", edition == Edition::Afrikaans ? "af" : "en", name)
+                << edition << QString::fromLatin1(fault) << message;
+        };
+        row("cannot create", Edition::Afrikaans, "create",
+            QString::fromUtf8("Kan nie vouer \"/proc/self/fdinfo/data\" skep nie. ") + missing);
+        row("cannot create", Edition::English, "create",
+            QStringLiteral("Cannot create folder \"/proc/self/fdinfo/data\". ") + missing);
+        row("cannot write", Edition::Afrikaans, "write",
+            QStringLiteral("Kan nie in vouer \"/proc/self/fdinfo\" skryf nie. ") + missing);
+        row("cannot write", Edition::English, "write",
+            QStringLiteral("Cannot write in folder \"/proc/self/fdinfo\". ") + missing);
+        row("shared and empty", Edition::Afrikaans, "shared",
+            QString::fromUtf8("Gedeelde vouer \"%1/shared %2\" bevat geen lêers nie. Sit die hospitaal se lêers "
+                              "daarin; geen voorbeelde word na 'n gedeelde vouer gekopieer nie."));
+        row("shared and empty", Edition::English, "shared",
+            QStringLiteral("Shared folder \"%1/shared %2\" holds no files. Put the hospital's files in it; no "
+                           "samples are copied into a shared folder."));
+        row("cannot copy", Edition::Afrikaans, "copy",
+            QStringLiteral("Kan nie \"%1/no samples\" na vouer \"%1/copy %2\" kopieer nie. ") + missing);
+        row("cannot copy", Edition::English, "copy",
+            QStringLiteral("Cannot copy \"%1/no samples\" into folder \"%1/copy %2\". ") + missing);
+        row("hospital's folder missing", Edition::Afrikaans, "given",
+            QString::fromUtf8("Vouer \"%1/srv\" bestaan nie; HOSPITAL_DATA_HOME sê die data is daar. Maak die vouer "
+                              "of koppel sy gedeelde skyf, of verbeter HOSPITAL_DATA_HOME."));
+        row("hospital's folder missing", Edition::English, "given",
+            QStringLiteral("Folder \"%1/srv\" does not exist; HOSPITAL_DATA_HOME says the data is there. Make the "
+                           "folder or mount its share, or correct HOSPITAL_DATA_HOME."));
+    }
+
+    void messagesInTheEditionsLanguage()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        const QString tag = edition == Edition::Afrikaans ? QStringLiteral("af") : QStringLiteral("en");
+        const QString shared = FRoot.filePath(QStringLiteral("shared ") + tag);
+        QString raised;
+        if (fault == u"create") {
+            raised = errorMessage(
+                [&] { DataFolder::prepare(QStringLiteral("/proc/self/fdinfo/data"), FSamples, {}, edition); });
+        } else if (fault == u"write") {
+            raised = errorMessage(
+                [&] { DataFolder::prepare(QStringLiteral("/proc/self/fdinfo"), FSamples, {}, edition); });
+        } else if (fault == u"shared") {
+            QVERIFY(makeFolder(shared, 02770));
+            raised = errorMessage([&] { DataFolder::prepare(shared, FSamples, {}, edition); });
+        } else if (fault == u"copy") {
+            const QString folder = FRoot.filePath(QStringLiteral("copy ") + tag);
+            raised = errorMessage(
+                [&] { DataFolder::prepare(folder, FRoot.filePath(QStringLiteral("no samples")), {}, edition); });
+        } else {
+            raised = errorMessage([&] {
+                DataFolder::requireGiven({FRoot.filePath(QStringLiteral("srv"))}, QStringLiteral("HOSPITAL_DATA_HOME"),
+                                         edition);
+            });
+        }
+        QCOMPARE(raised, message.replace(QStringLiteral("%1"), FRoot.path()).replace(QStringLiteral("%2"), tag));
     }
 
     // The README's shared setup as two users of one group meet it, with the

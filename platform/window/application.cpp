@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <unistd.h>
@@ -51,6 +52,42 @@ public:
 QString moduleName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// Whether Qt will find a window system to start on. Without one, building the
+// application object ends the process, so an error at start goes to standard
+// error instead of a box.
+bool windowSystemGiven(int argc, char** argv)
+{
+    for (int i = 1; i < argc && argv[i]; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return true;
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    return false;
+}
+
+// The data folder under the hospital's folder, when the launcher took it from there.
+std::optional<FolderError> missingGivenFolder(Edition edition)
+{
+    const QString folder = qEnvironmentVariable(kDataFolderVariable);
+    const QString home = qEnvironmentVariable(kDataHomeVariable);
+    if (folder.isEmpty() || home.isEmpty())
+        return std::nullopt;
+    try {
+        DataFolder::requireGiven({home, folder}, QString::fromLatin1(kDataHomeVariable), edition);
+    } catch (const FolderError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+int startupError(const AppError& error)
+{
+    dialogs().error(QString::fromLatin1(Application::kStartupErrorCaption),
+                    Application::startupErrorText(error, moduleName()));
+    return 1;
 }
 
 } // namespace
@@ -94,20 +131,21 @@ void Application::setTitle(const QString& title)
     titleStorage() = title;
 }
 
-void Application::useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform)
+void Application::useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform,
+                                Edition edition)
 {
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     setProgramFolder(path);
     bool reported = false;
     try {
-        DataFolder::prepare(path, samples, transform);
+        DataFolder::prepare(path, samples, transform, edition);
     } catch (const AppError& error) {
         reportError(error.message());
         reported = true;
     }
     // A folder that is there but cannot be written may still be read.
     if (QFileInfo(path).isDir() && ::chdir(QFile::encodeName(path).constData()) != 0 && !reported)
-        reportError(DataFolder::cannotWriteText(path, QString::fromLocal8Bit(std::strerror(errno))));
+        reportError(DataFolder::cannotWriteText(path, QString::fromLocal8Bit(std::strerror(errno)), edition));
 }
 
 QString Application::startupErrorText(const AppError& error, const QString& module)
@@ -141,10 +179,18 @@ void Application::loadDesignedFonts()
 
 int Application::run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options)
 {
+    if (const CommandLine::Request asked = CommandLine::request(argc, argv); asked != CommandLine::Request::None)
+        return CommandLine::answer(asked, argc, argv, options.help, options.edition);
     // Under a file-size limit every write in every program must fail with an
     // error the user sees, never end the process with the report unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
     RegionalSettings::reload();
+    const std::optional<FolderError> missing = missingGivenFolder(options.edition);
+    if (missing && !QCoreApplication::instance() && !windowSystemGiven(argc, argv)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(CommandLine::programName(argc, argv)),
+                     qPrintable(errorReportText(missing->message())));
+        return 1;
+    }
     std::optional<QApplication> ownApp;
     if (!QCoreApplication::instance())
         ownApp.emplace(argc, argv);
@@ -152,19 +198,19 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     loadDesignedFonts();
     if (!options.windowIcon.isEmpty())
         QApplication::setWindowIcon(QIcon(options.windowIcon));
+    if (missing)
+        return startupError(*missing);
     if (!qEnvironmentVariableIsEmpty(kDataFolderVariable))
         useDataFolder(qEnvironmentVariable(kDataFolderVariable), qEnvironmentVariable(kSampleFolderVariable),
-                      options.sampleTransform);
+                      options.sampleTransform, options.edition);
 
     std::unique_ptr<Window> window;
     try {
         window = createWindow();
     } catch (const AppError& error) {
-        dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(error, moduleName()));
-        return 1;
+        return startupError(error);
     } catch (const std::exception& error) {
-        dialogs().error(QString::fromLatin1(kStartupErrorCaption), startupErrorText(OtherError(error), moduleName()));
-        return 1;
+        return startupError(OtherError(error));
     }
     LocaleWatcher watcher;
     window->installEventFilter(&watcher);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/command_line.h"
 #include "platform/data_folder.h"
+#include "platform/edition.h"
 #include <QByteArray>
 
 #include <QMainWindow>
@@ -33,6 +35,11 @@ struct StartOptions
     QString windowIcon = {};  // file or resource path of the program's icon; none when empty
     // How a user's first start lays the samples; none: copied as installed.
     SampleTransform sampleTransform = {};
+    // The language of the platform's own texts: the data folder's messages,
+    // --help and --version.
+    Edition edition = Edition::English;
+    // What --help tells of the program.
+    CommandLine::Help help = {};
 };
 
 class Application
@@ -40,18 +47,22 @@ class Application
 public:
     using WindowFactory = std::function<std::unique_ptr<Window>()>;
 
-    // Starts, runs and stops a program, in order: regional settings, leak
-    // report, application object, data folder (below), window built and its
-    // creation handler run, shown, message loop. Returns 0, or 1 after the
-    // start-up error box. A QApplication that already exists (tests) is used
-    // as it is.
+    // Starts, runs and stops a program, in order: --help or --version
+    // answered, and the end, before any display or folder (CommandLine);
+    // regional settings, leak report, application object, data folder
+    // (below), window built and its creation handler run, shown, message
+    // loop. Returns 0, or 1 after the start-up error box. A QApplication that
+    // already exists (tests) is used as it is.
     //
     // An installed program is started by its launcher with the environment
     // variables kDataFolderVariable (the user's folder for this program) and
     // kSampleFolderVariable (the installed samples, program_folder.h); see
     // useDataFolder().
     // Without them the program works beside its executable and in the
-    // folder it was started in.
+    // folder it was started in. When the launcher took the folder from
+    // kDataHomeVariable, that folder and the program's in it must be there
+    // (DataFolder::requireGiven); either missing is a start-up error, shown
+    // on standard error where there is no display, and nothing is made.
     static int run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options = {});
 
     // The application title: the executable's file name cut at its first full
@@ -69,7 +80,8 @@ public:
     // gives it. When it cannot be made or written, the error report names it
     // and the program goes on (from the folder it was started in, when it
     // cannot be entered).
-    static void useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform = {});
+    static void useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform = {},
+                              Edition edition = Edition::English);
 
     // Shows the leak report when records are still alive; true when shown.
     static bool reportLeaks();

@@ -4,6 +4,8 @@
 #include "application.h"
 #include "qt_dialog_host.h"
 
+#include <QPrinterInfo>
+
 namespace platform {
 
 namespace {
@@ -14,6 +16,11 @@ DialogHost*& currentHost()
     return host;
 }
 } // namespace
+
+bool DialogHost::printerInstalled()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
 
 DialogHost& dialogs()
 {

@@ -33,6 +33,9 @@ public:
     virtual std::optional<QString> saveFileName(const SaveRequest& request) = 0;
     // Lets the user set up the printer; false when cancelled.
     virtual bool setUpPrinter(QPrinter& printer, const PrintRequest& request) = 0;
+    // Whether the machine has a printer for the print dialog to offer; asked
+    // of the host, so that a test can set a desk up with or without one.
+    virtual bool printerInstalled();
 };
 
 DialogHost& dialogs();

@@ -6,6 +6,7 @@
 #include "report/readings_file.h"
 #include "report/report_builder.h"
 
+#include "platform/app_error.h"
 #include "platform/regional_settings.h"
 
 #include <QDir>
@@ -19,6 +20,19 @@ namespace {
 QString fileIn(const QString& folder, const char* name)
 {
     return QDir::cleanPath(QDir(folder).filePath(QString::fromLatin1(name)));
+}
+
+// The error a file's reading raised, told in the report's edition: the
+// platform's reader knows no edition.
+std::exception_ptr inEdition(std::exception_ptr error, platform::Edition edition)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const platform::FileChangedError& changed) {
+        return std::make_exception_ptr(platform::FileChangedError(changed.fileName(), edition));
+    } catch (...) {
+        return error;
+    }
 }
 
 } // namespace
@@ -41,7 +55,7 @@ ReadingsReport::Result ReadingsReport::make(const QString& folder, const QString
         if (found.line)
             account = AccountFields::fromLine(*found.line);
     } catch (...) {
-        result.error = std::current_exception();
+        result.error = inEdition(std::current_exception(), FEdition);
         return result;
     }
     if (!account)
@@ -56,7 +70,7 @@ ReadingsReport::Result ReadingsReport::make(const QString& folder, const QString
         report.addReadings(readings.readings);
         result.latestLeftOut = readings.latestLeftOut;
     } catch (...) {
-        result.error = std::current_exception();
+        result.error = inEdition(std::current_exception(), FEdition);
     }
     return result;
 }

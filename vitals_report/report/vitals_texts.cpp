@@ -4,6 +4,8 @@
 namespace vitals {
 
 const VitalsTexts kTexts = {
+    .summary = {"Verslag van 'n baba se waakeenheidlesings, om te stoor en te druk.",
+                "Report a baby's intensive-care readings, to save and print."},
     .windowName = {"VRAAG_3", "QUESTION3"},
     .windowCaption = {"VRAAG 3 - {MEMORANDUM}", "QUESTION 3 - {MEMORANDUM}"},
     .clientSize = {QSize(698, 484), QSize(561, 466)},
@@ -34,6 +36,9 @@ const VitalsTexts kTexts = {
                         "take it away"},
 
     .printedTitle = {"Verslag", "Report"},
+    .fileOnly = {"Geen drukker is geïnstalleer nie: die verslag kan net na 'n PDF-lêer geskryf word, nie op papier "
+                 "gedruk word nie.",
+                 "No printer is installed: the report can only be written to a PDF file, not printed on paper."},
     .printSettings = {{.copies = 1,
                        .pageRangeEnabled = true,
                        .minPage = 0,

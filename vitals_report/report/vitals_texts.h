@@ -12,6 +12,8 @@ namespace vitals {
 // control names, fonts, geometry and the print dialog's settings.
 struct VitalsTexts
 {
+    // What --help says the program does.
+    platform::EditionText summary;
     platform::EditionText windowName;
     platform::EditionText windowCaption;
     platform::PerEdition<QSize> clientSize;
@@ -41,6 +43,9 @@ struct VitalsTexts
     platform::EditionText saveUnconfirmed;
 
     platform::EditionText printedTitle;
+    // Told before the print dialog where no printer is installed and the
+    // dialog can print to a file.
+    platform::EditionText fileOnly;
     platform::PerEdition<platform::PrintRequest> printSettings;
     // %1: the file's full path.
     platform::EditionText replaceQuestion;

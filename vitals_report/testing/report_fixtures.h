@@ -29,6 +29,12 @@ struct EditionTexts
     QString fieldName, viewName;
     // Told after a report or lookup that left out a line still being written.
     QString readingStillWritten, infoLineStillWritten;
+    // A data file that changed while it was read: %1 the file, with the
+    // default report's full stop.
+    QString fileChanged;
+    // Told before the print dialog where no printer is installed and the
+    // dialog prints to a file.
+    QString fileOnly;
     // The replace question's buttons, with their access keys.
     QString yes, no;
     // A saved report whose folder the disk did not sync; %1 its full path.
@@ -56,6 +62,9 @@ inline const EditionTexts kAfrikaans{
     .readingStillWritten = "Die jongste lesing in ICU.txt was nog besig om geskryf te word en is uitgelaat.",
     .infoLineStillWritten = QString::fromUtf8(
         "Die laaste reël van INFO.TXT was nog besig om geskryf te word en is nie gelees nie."),
+    .fileChanged = "%1 is verkort of vervang terwyl dit gelees is; niks is daaruit geneem nie. Probeer weer.",
+    .fileOnly = QString::fromUtf8("Geen drukker is geïnstalleer nie: die verslag kan net na 'n PDF-lêer geskryf "
+                                  "word, nie op papier gedruk word nie."),
     .yes = "&Ja",
     .no = "&Nee",
     .saveUnconfirmed = "Die verslag is as \"%1\" gestoor, maar die skyf kon dit nie bevestig nie: 'n "
@@ -81,6 +90,8 @@ inline const EditionTexts kEnglish{
     .viewName = "Report",
     .readingStillWritten = "The latest reading in ICU.txt was still being written and has been left out.",
     .infoLineStillWritten = "The last line of INFO.TXT was still being written and has not been read.",
+    .fileChanged = "%1 was shortened or replaced while it was read; nothing was taken from it. Try again.",
+    .fileOnly = "No printer is installed: the report can only be written to a PDF file, not printed on paper.",
     .yes = "&Yes",
     .no = "&No",
     .saveUnconfirmed = "The report is saved as \"%1\", but the disk could not confirm it: a power cut may still "

@@ -490,10 +490,7 @@ void TestReadingsReport::fileStillBeingWritten()
     }
     QCOMPARE(result.latestLeftOut, c.told == Told::ReadingLeftOut);
     QCOMPARE(result.infoLineLeftOut, c.told == Told::InfoLineLeftOut);
-    QCOMPARE(errorText(result),
-             c.told == Told::FileChanged
-                 ? file + " was shortened or replaced while it was read; nothing was taken from it. Try again."
-                 : QString());
+    QCOMPARE(errorText(result), c.told == Told::FileChanged ? t.fileChanged.arg(file) : QString());
     QCOMPARE(clock.waitsMs, QList<int>(c.waits, 300));
     QVERIFY(clock.busyThroughout);
     QVERIFY(!QGuiApplication::overrideCursor());

@@ -153,6 +153,9 @@ public:
     QStringList printers; // the dialog's list as it showed
     QString fileName;     // typed into the dialog's file field where it shows one
 
+    // The machine's own printers, the ones the real dialog lists.
+    bool printerInstalled() override { return DialogHost::printerInstalled(); }
+
     bool setUpPrinter(QPrinter& printer, const platform::PrintRequest& request) override
     {
         lastPrint = request;
@@ -174,9 +177,6 @@ bool listsThePdfPrinter(const QStringList& printers)
 {
     return printers.join(u'|').contains(QStringLiteral("PDF"));
 }
-
-const QString kFileOnly = QStringLiteral(
-    "No printer is installed: the report can only be written to a PDF file, not printed on paper.");
 
 void addColumnOf(const char* column, const QStringList& values)
 {
@@ -426,9 +426,7 @@ void TestVitalsWindow::fileStillBeingWritten()
         QCOMPARE(dialogs.shown.size(), 2);
         break;
     case Told::FileChanged:
-        QCOMPARE(
-            dialogs.errors(),
-            QStringList{file + " was shortened or replaced while it was read; nothing was taken from it. Try again."});
+        QCOMPARE(dialogs.errors(), QStringList{t.fileChanged.arg(file)});
         QCOMPARE(dialogs.shown.size(), 1);
         break;
     }
@@ -714,8 +712,7 @@ void TestVitalsWindow::print()
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
     QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
     QCOMPARE(nameInDialog, t.printedTitle);
-    const bool notice = edition == Edition::English && QPrinterInfo::availablePrinterNames().isEmpty();
-    QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Message), notice ? QStringList{kFileOnly} : QStringList());
+    QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Message), QStringList()); // a desk with a printer is told nothing
 
     if (edition == Edition::Afrikaans) {
         QCOMPARE(dialogs.lastPrint.copies, std::optional<int>(1));
@@ -753,15 +750,17 @@ void TestVitalsWindow::printWithoutPrinter_data()
     QTest::newRow("Qt's print dialog") << true;
 }
 
-// No printer on the machine: the Afrikaans dialog offers nothing to print on
-// and its Print button reports so; the English edition says before its
-// dialog that only a file can be written. Neither prints in silence.
+// No printer on the machine. The Afrikaans dialog cannot print to a file, so
+// it would offer nothing to print on: its Print button says so before any
+// dialog opens. The English edition says before its dialog that only a file
+// can be written. Neither prints in silence.
 void TestVitalsWindow::printWithoutPrinter()
 {
     QFETCH_GLOBAL(Edition, edition);
     QFETCH(bool, realDialog);
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+    if (realDialog && !QPrinterInfo::availablePrinterNames().isEmpty())
         QSKIP("a printer is installed here");
+    const EditionTexts& t = textsOf(edition);
     std::unique_ptr<ScriptedDialogs> scripted;
     RealPrintDialog* real = nullptr;
     const QString pdf = FDir->filePath(QStringLiteral("printed.pdf"));
@@ -771,40 +770,40 @@ void TestVitalsWindow::printWithoutPrinter()
     } else
         scripted = std::make_unique<ScriptedDialogsScope>();
     ScriptedDialogs& dialogs = *scripted;
-    // The window opens with no printer on the machine.
+    dialogs.hasPrinter = false;
     auto window = openWindow(edition);
     view(*window, edition)->setPlainText(QStringLiteral("typed"));
-    // The user presses Print in the dialog without a printer to print on.
+    // Pressed in a dialog, Print gives back no printer to print on.
     dialogs.printAnswer = [](QPrinter& printer, const platform::PrintRequest&) {
         printer.setOutputFormat(QPrinter::NativeFormat);
         return true;
     };
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
-    QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Message),
-             edition == Edition::English ? QStringList{kFileOnly} : QStringList());
     QCOMPARE(view(*window, edition)->toPlainText(), QStringLiteral("typed"));
-    if (!realDialog) {
-        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("There is no default printer currently selected.")});
-    } else if (edition == Edition::Afrikaans) {
-        QVERIFY2(real->printers.isEmpty(), qPrintable(real->printers.join(u'|')));
-        QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("There is no default printer currently selected.")});
-    } else {
+    const QString noPrinter = QStringLiteral("There is no default printer currently selected.");
+    if (edition == Edition::Afrikaans) {
+        QCOMPARE(dialogs.errors(), QStringList{noPrinter});
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY(!QFileInfo::exists(pdf));
+        return;
+    }
+    QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(dialogs.shown[0].text, t.fileOnly);
+    QCOMPARE(dialogs.shown[1].kind, ScriptedDialogs::Kind::Print);
+    if (realDialog) {
         // The file was chosen, and the notice came first: Print wrote it.
         QVERIFY(listsThePdfPrinter(real->printers));
         QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
-        QCOMPARE(dialogs.shown[0].kind, ScriptedDialogs::Kind::Message);
-        QCOMPARE(pdfTitle(pdf), textsOf(edition).printedTitle);
-    }
-    if (edition == Edition::Afrikaans)
-        QVERIFY(!QFileInfo::exists(pdf));
-    if (realDialog)
+        QCOMPARE(pdfTitle(pdf), t.printedTitle);
         return;
+    }
+    QCOMPARE(dialogs.errors(), QStringList{noPrinter});
 
     // Cancelling the dialog prints nothing and reports nothing.
     dialogs.clear();
     dialogs.printAnswer = nullptr;
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbPrint")), Qt::LeftButton);
-    QCOMPARE(dialogs.shown.size(), edition == Edition::English ? 2 : 1);
+    QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown.last().kind, ScriptedDialogs::Kind::Print);
 }
 

@@ -15,25 +15,21 @@
 
 namespace vitals {
 
-bool ReportPrinter::print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request,
-                          platform::Edition edition)
+ReportPrinter::Outcome ReportPrinter::print(const QTextDocument* document, const QString& title,
+                                            const platform::PrintRequest& request, platform::Edition edition)
 {
     QPrinter printer(QPrinter::HighResolution);
     // Named before the dialog opens, which suggests a PDF file of that name.
     printer.setDocName(title);
-    // Without a printer the file is the dialog's only entry and chosen
-    // already: Enter would write it, and the user would look for the pages
-    // at the printer.
-    if (request.printToFileEnabled && !printerInstalled())
-        platform::showMessage(QString::fromLatin1(kFileOnly));
     if (!platform::dialogs().setUpPrinter(printer, request))
-        return false;
-    requirePrinter(printer);
+        return Outcome::Cancelled;
+    if (!canPrintOn(printer))
+        return Outcome::NoPrinter;
     if (printer.outputFormat() == QPrinter::PdfFormat)
         printToFile(document, printer, edition);
     else
         printAllPages(document, printer);
-    return true;
+    return Outcome::Printed;
 }
 
 // The PDF engine writes its file without telling anyone that a write failed,
@@ -55,20 +51,14 @@ void ReportPrinter::printToFile(const QTextDocument* document, QPrinter& printer
     ReportFile::saveBytes(target, pdf, edition);
 }
 
-bool ReportPrinter::printerInstalled()
-{
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
-}
-
-void ReportPrinter::requirePrinter(const QPrinter& printer)
+bool ReportPrinter::canPrintOn(const QPrinter& printer)
 {
     // With no printer installed Qt falls back to a PDF printer without a
     // file to write to, and printing on it would silently do nothing.
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
     const bool toPrinter = printer.outputFormat() == QPrinter::NativeFormat && printer.isValid()
         && !QPrinterInfo::printerInfo(printer.printerName()).isNull();
-    if (!toFile && !toPrinter)
-        throw PrinterError(QString::fromLatin1(kNoPrinter));
+    return toFile || toPrinter;
 }
 
 void ReportPrinter::printAllPages(const QTextDocument* document, QPrinter& printer)

@@ -18,23 +18,21 @@ namespace vitals {
 class ReportPrinter
 {
 public:
-    inline static const char* const kNoPrinter = "There is no default printer currently selected";
     inline static const char* const kPrintingFailed = "Printing failed";
-    inline static const char* const kFileOnly =
-        "No printer is installed: the report can only be written to a PDF file, not printed on paper.";
+
+    enum class Outcome { Printed, Cancelled, NoPrinter };
 
     // Shows the print dialog through the platform and prints every page of
-    // `document` under the document name `title`. False when the user
-    // cancels; raises PrinterError when no printer is there to print on,
-    // when the printer fails, and, printing to a file, as saving a report does
-    // in `edition` when the file cannot be made or written. Where the dialog
-    // can print to a file and no printer is installed, a message says so first.
-    static bool print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request,
-                      platform::Edition edition);
+    // `document` under the document name `title`. NoPrinter, with nothing
+    // printed, when the dialog gives back no printer to print on (the window
+    // says so); raises PrinterError when the printer fails, and, printing to
+    // a file, as saving a report does in `edition` when the file cannot be
+    // made or written.
+    static Outcome print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request,
+                         platform::Edition edition);
 
 private:
-    static bool printerInstalled();
-    static void requirePrinter(const QPrinter& printer);
+    static bool canPrintOn(const QPrinter& printer);
     static void printToFile(const QTextDocument* document, QPrinter& printer, platform::Edition edition);
     static void printAllPages(const QTextDocument* document, QPrinter& printer);
 };

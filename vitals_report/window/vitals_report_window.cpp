@@ -2,6 +2,7 @@
 #include "window/vitals_report_window.h"
 
 #include "report/readings_report.h"
+#include "report/report_errors.h"
 #include "report/report_file.h"
 #include "report/vitals_texts.h"
 #include "window/button_pictures.h"
@@ -185,7 +186,19 @@ void VitalsReportWindow::bmbSaveAsClick()
 
 void VitalsReportWindow::bmbPrintClick()
 {
-    ReportPrinter::print(redReport->document(), kTexts.printedTitle(FEdition), dlgPrint, FEdition);
+    // Without a printer a dialog that cannot print to a file offers nothing
+    // to print on, and in one that can the file is the only entry and chosen
+    // already: Enter would write it, and the user would look for the pages at
+    // the printer. Either way the user hears of it before the dialog.
+    if (!platform::dialogs().printerInstalled()) {
+        if (!dlgPrint.printToFileEnabled)
+            throw PrinterError(QString::fromLatin1(kNoPrinter));
+        platform::showMessage(kTexts.fileOnly(FEdition));
+    }
+    const ReportPrinter::Outcome printed = ReportPrinter::print(redReport->document(), kTexts.printedTitle(FEdition),
+                                                                dlgPrint, FEdition);
+    if (printed == ReportPrinter::Outcome::NoPrinter)
+        throw PrinterError(QString::fromLatin1(kNoPrinter));
 }
 
 QTextDocument* VitalsReportWindow::newReportDocument()

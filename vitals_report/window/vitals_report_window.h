@@ -25,6 +25,9 @@ namespace vitals {
 class VitalsReportWindow : public platform::Window
 {
 public:
+    // The printing layer's message, the same in both editions.
+    inline static const char* const kNoPrinter = "There is no default printer currently selected";
+
     ~VitalsReportWindow() override;
 
     void created() override;

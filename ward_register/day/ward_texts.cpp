@@ -4,6 +4,9 @@
 namespace ward {
 
 const WardTexts kTexts = {
+    .summary = {"Registreer die dag se rehabilitasiepasiënte, plaas oor na die waakeenheid, ontslaan.",
+                "Register the day's rehabilitation patients, transfer to intensive care, discharge."},
+
     .caption = {"VRAAG 2 - {MEMORANDUM}", "QUESTION 2 - {your name}"},
     .clientSize = {{585, 549}, {585, 589}},
     .quitItemName = {"Verlaatprogram1", "mnuQuit"},

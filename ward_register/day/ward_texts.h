@@ -16,6 +16,9 @@ using platform::PerEdition;
 // few geometry values the designer changed between them.
 struct WardTexts
 {
+    // What --help says the program does.
+    EditionText summary;
+
     // Window
     EditionText caption;
     PerEdition<QSize> clientSize;

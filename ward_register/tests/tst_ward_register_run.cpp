@@ -4,6 +4,7 @@
 #include "day/patient_record.h"
 
 #include "platform/leak_report.h"
+#include "platform/program_folder.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_dialogs.h"
 
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <sys/stat.h>
 
 using namespace ward;
 using platform::Edition;
@@ -41,7 +43,7 @@ private:
         char* argv[] = {name, nullptr};
         return platform::Application::run(
             argc, argv, [edition] { return makeWardRegisterWindow(edition); },
-            platform::StartOptions{.reportLeaks = true});
+            platform::StartOptions{.reportLeaks = true, .edition = edition});
     }
 
 private Q_SLOTS:
@@ -99,6 +101,45 @@ private Q_SLOTS:
                                                                 : QStringLiteral("TPatient");
         QVERIFY2(errors[0].contains(className + QStringLiteral(" x 1")), qPrintable(errors[0]));
         leaked.reset();
+    }
+
+    void emptySharedFolderIsNoFault_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        addBothEditions("a new folder of the hospital's", [](QTestData&, const EditionFacts&) {});
+    }
+
+    // The ward register makes its transfer file itself: the empty folder the
+    // hospital set up for it, shared through its group, is ready as it is,
+    // and the start says nothing of hospital files.
+    void emptySharedFolderIsNoFault()
+    {
+        QFETCH(Edition, edition);
+        platform::testing::ScriptedDialogsScope dialogs;
+        const QString folder = FTemp.filePath(QStringLiteral("srv/ward_register"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
+        const QString start = QDir::currentPath();
+        const auto back = qScopeGuard([&start] {
+            for (const char* variable :
+                 {platform::kDataFolderVariable, platform::kSampleFolderVariable})
+                qunsetenv(variable);
+            QDir::setCurrent(start);
+            platform::resetProgramFolder();
+        });
+        // As the launcher starts it: no samples of its own.
+        qputenv(platform::kDataFolderVariable, QFile::encodeName(folder));
+        qputenv(platform::kSampleFolderVariable, QByteArray());
+
+        QString workedIn;
+        const int exitCode = runProgram(edition, [&workedIn](Ward& ward) {
+            workedIn = QDir::currentPath();
+            ward.window()->close();
+        });
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.value(0).text));
+        QCOMPARE(workedIn, folder);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
 private:
