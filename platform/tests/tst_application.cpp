@@ -354,8 +354,7 @@ private Q_SLOTS:
             QVERIFY(writeBytes(folder + QStringLiteral("/INFO.TXT"), hospitals));
         const QString start = QDir::currentPath();
         const auto back = qScopeGuard([&start] {
-            for (const char* variable :
-                 {kDataHomeVariable, kDataFolderVariable, kSampleFolderVariable})
+            for (const char* variable : {kDataHomeVariable, kDataFolderVariable, kSampleFolderVariable})
                 qunsetenv(variable);
             QDir::setCurrent(start);
             resetProgramFolder();

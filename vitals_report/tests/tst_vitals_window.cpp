@@ -13,7 +13,6 @@
 
 #include "platform/file_io.h"
 #include "platform/program_folder.h"
-#include "platform/window/qt_dialog_host.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/scripted_dialogs.h"

@@ -121,8 +121,7 @@ private Q_SLOTS:
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
         const QString start = QDir::currentPath();
         const auto back = qScopeGuard([&start] {
-            for (const char* variable :
-                 {platform::kDataFolderVariable, platform::kSampleFolderVariable})
+            for (const char* variable : {platform::kDataFolderVariable, platform::kSampleFolderVariable})
                 qunsetenv(variable);
             QDir::setCurrent(start);
             platform::resetProgramFolder();
