@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace natal {
 
 namespace {
-const QStringList kKeys = {
-    QStringLiteral("provider"), QStringLiteral("host"),    QStringLiteral("port"),
-    QStringLiteral("database"), QStringLiteral("user"),    QStringLiteral("service"),
-    QStringLiteral("ssl mode"), QStringLiteral("ca file"), QStringLiteral("persist security info")};
+const QStringList kKeys = {QStringLiteral("provider"),       QStringLiteral("host"),
+                           QStringLiteral("port"),           QStringLiteral("database"),
+                           QStringLiteral("user"),           QStringLiteral("service"),
+                           QStringLiteral("ssl mode"),       QStringLiteral("ca file"),
+                           QStringLiteral("answer timeout"), QStringLiteral("persist security info")};
 const QStringList kSslModes = {QStringLiteral("disable"), QStringLiteral("require"), QStringLiteral("verify-ca"),
                                QStringLiteral("verify-full")};
 
@@ -29,7 +32,7 @@ void checkKeys(const ConnectionString& settings)
             refuse(passwordRefusedText(key));
         if (!kKeys.contains(key.toLower()))
             refuse(QStringLiteral("The connection string's key \"%1\" is unknown to the PostgreSQL provider; "
-                                  "it knows Host, Port, Database, User, Service, SSL Mode and CA File")
+                                  "it knows Host, Port, Database, User, Service, SSL Mode, CA File and Answer Timeout")
                        .arg(key));
     }
 }
@@ -52,6 +55,39 @@ QString checkedSslMode(const QString& given)
         refuse(QStringLiteral("SSL Mode \"%1\" is unknown; it is one of disable, require, verify-ca and verify-full")
                    .arg(given));
     return mode;
+}
+
+int checkedAnswerMs(const QString& given)
+{
+    if (given.isEmpty())
+        return WaitLimits::kAnswerMs;
+    bool number = false;
+    const int seconds = given.toInt(&number);
+    const bool digits = std::all_of(given.cbegin(), given.cend(), [](QChar c) { return c.isDigit(); });
+    if (!number || !digits || seconds * 1000 < WaitLimits::kLeastAnswerMs || seconds * 1000 > WaitLimits::kMostAnswerMs)
+        refuse(QStringLiteral("Answer Timeout \"%1\" is not a number of seconds from %2 to %3")
+                   .arg(given)
+                   .arg(WaitLimits::kLeastAnswerMs / 1000)
+                   .arg(WaitLimits::kMostAnswerMs / 1000));
+    return seconds * 1000;
+}
+
+// A path that drops packets is given up as soon as one that stalls: TCP's
+// own retries end at the answer timeout (tcp_user_timeout), and an idle
+// connection is probed so that three unanswered probes end there too.
+void addKeepalives(ServerAddress& address)
+{
+    const int seconds = address.answerMs / 1000;
+    const int interval = std::max(1, seconds / 6);
+    const int probes = 3;
+    const int idle = std::max(1, seconds - probes * interval);
+    const QList<std::pair<const char*, int>> keywords = {{"keepalives", 1},
+                                                         {"keepalives_idle", idle},
+                                                         {"keepalives_interval", interval},
+                                                         {"keepalives_count", probes},
+                                                         {"tcp_user_timeout", address.answerMs}};
+    for (const auto& [keyword, value] : keywords)
+        address.keywords.append({QByteArray(keyword), QByteArray::number(value)});
 }
 
 // libpq would take a database name holding "=" or a URI for a whole
@@ -145,6 +181,7 @@ ServerAddress serverAddress(const ConnectionString& settings)
     const QString service = settings.value(QStringLiteral("Service"));
     const QString mode = checkedSslMode(settings.value(QStringLiteral("SSL Mode")));
     const QString caFile = settings.value(QStringLiteral("CA File"));
+    const int answerMs = checkedAnswerMs(settings.value(QStringLiteral("Answer Timeout")));
     if (!caFile.isEmpty() && !QDir::isAbsolutePath(caFile))
         refuse(QStringLiteral("CA File \"%1\" is not an absolute path").arg(caFile));
     const bool tcp = !host.isEmpty() && !isSocketFolder(host);
@@ -156,6 +193,7 @@ ServerAddress serverAddress(const ConnectionString& settings)
                    .arg(host, mode));
 
     ServerAddress address;
+    address.answerMs = answerMs;
     auto add = [&address](const char* keyword, const QString& value) {
         if (!value.isEmpty())
             address.keywords.append({QByteArray(keyword), value.toUtf8()});
@@ -167,7 +205,10 @@ ServerAddress serverAddress(const ConnectionString& settings)
     add("service", service);
     add("sslmode", mode);
     add("sslrootcert", caFile);
+    // For a blocking connect (the copy tool); the window's connecting waits
+    // under the answer timeout instead.
     add("connect_timeout", QStringLiteral("5"));
+    addKeepalives(address);
     address.keywords.append({QByteArrayLiteral("application_name"), applicationName()});
     const QString unnamed = service.isEmpty() ? QString() : QStringLiteral("the service's or ");
     address.shown = QStringLiteral("%1, database %2, user %3, %4")

@@ -178,7 +178,7 @@ void TestConnectionSettings::brokenFile_data()
          "Provider \"SQLOLEDB\" is unknown; the setting knows PostgreSQL and Microsoft.Jet.OLEDB.4.0");
     text("unknown server key", "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Timeout=9\n",
          "The connection string's key \"Timeout\" is unknown to the PostgreSQL provider; it knows Host, Port, "
-         "Database, User, Service, SSL Mode and CA File");
+         "Database, User, Service, SSL Mode, CA File and Answer Timeout");
     text("unknown file key", "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Mode=Share\n",
          "the connection string's key \"Mode\" is unknown to the provider Microsoft.Jet.OLEDB.4.0; it knows Data "
          "Source and Persist Security Info");

@@ -556,7 +556,7 @@ void TestQueryWindow::brokenSettings()
                                           "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Secret=x\n"));
     const QString error = QStringLiteral("Settings file \"%1\": The connection string's key \"Secret\" is unknown to "
                                          "the PostgreSQL provider; it knows Host, Port, Database, User, Service, SSL "
-                                         "Mode and CA File.")
+                                         "Mode, CA File and Answer Timeout.")
                               .arg(settingsFile());
     const QByteArray before = digestOf(besideProgram(edition));
     Dialogs dialogs;

@@ -13,6 +13,14 @@ QStringList keywordsOf(const natal::ServerAddress& address)
         pairs << QString::fromUtf8(keyword + '=' + value);
     return pairs;
 }
+
+// A dead path is given up after the answer timeout, by TCP too.
+QStringList keepalives(int idle, int interval, int userTimeoutMs)
+{
+    return {QStringLiteral("keepalives=1"), QStringLiteral("keepalives_idle=%1").arg(idle),
+            QStringLiteral("keepalives_interval=%1").arg(interval), QStringLiteral("keepalives_count=3"),
+            QStringLiteral("tcp_user_timeout=%1").arg(userTimeoutMs)};
+}
 } // namespace
 
 class TestServerAddress : public QObject
@@ -33,11 +41,14 @@ void TestServerAddress::keywords_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QStringList>("keywords"); // application_name follows them
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("answerMs");
+    const QStringList byDefault = keepalives(15, 5, 30000);
     QTest::newRow("socket with peer login")
         << "provider=postgresql;Host=/run/postgresql;Database=births;Persist Security Info=False"
-        << QStringList{"host=/run/postgresql", "dbname=births", "sslmode=verify-full", "connect_timeout=5"}
+        << QStringList{"host=/run/postgresql", "dbname=births", "sslmode=verify-full", "connect_timeout=5"} + byDefault
         << "PostgreSQL server on the socket in /run/postgresql, database births, user (from the login), no TLS on a "
-           "local socket";
+           "local socket"
+        << 30000;
     QTest::newRow("TCP verified against the CA")
         << "Provider=PostgreSQL; host = db.hospital.example ;PORT=5433;Database=births;User=nurse;"
            "CA File=/etc/hospital/ca.pem"
@@ -48,22 +59,36 @@ void TestServerAddress::keywords_data()
                        "sslmode=verify-full",
                        "sslrootcert=/etc/hospital/ca.pem",
                        "connect_timeout=5"}
+            + byDefault
         << "PostgreSQL server db.hospital.example:5433, database births, user nurse, TLS verify-full with CA "
-           "/etc/hospital/ca.pem";
+           "/etc/hospital/ca.pem"
+        << 30000;
     QTest::newRow("TCP, TLS turned off explicitly")
         << "Provider=PostgreSQL;Host=10.0.0.5;Database=births;SSL Mode=Disable"
-        << QStringList{"host=10.0.0.5", "dbname=births", "sslmode=disable", "connect_timeout=5"}
-        << "PostgreSQL server 10.0.0.5, database births, user (from the login), TLS off (SSL Mode=disable)";
+        << QStringList{"host=10.0.0.5", "dbname=births", "sslmode=disable", "connect_timeout=5"} + byDefault
+        << "PostgreSQL server 10.0.0.5, database births, user (from the login), TLS off (SSL Mode=disable)" << 30000;
     QTest::newRow("TCP, encrypted but not verified")
         << "Provider=PostgreSQL;Host=db;SSL Mode=require"
-        << QStringList{"host=db", "sslmode=require", "connect_timeout=5"}
+        << QStringList{"host=db", "sslmode=require", "connect_timeout=5"} + byDefault
         << "PostgreSQL server db, database (the user's name), user (from the login), TLS require, the server's "
-           "certificate not verified";
+           "certificate not verified"
+        << 30000;
     QTest::newRow("service names everything")
         << "Provider=PostgreSQL;Service=births"
-        << QStringList{"service=births", "sslmode=verify-full", "connect_timeout=5"}
+        << QStringList{"service=births", "sslmode=verify-full", "connect_timeout=5"} + byDefault
         << "PostgreSQL server of service births, database (the service's or the user's name), user (the service's "
-           "or from the login), TLS verify-full with the service's CA over TCP";
+           "or from the login), TLS verify-full with the service's CA over TCP"
+        << 30000;
+    QTest::newRow("the shortest answer timeout")
+        << "Provider=PostgreSQL;Host=10.0.0.5;SSL Mode=disable;Answer Timeout=5"
+        << QStringList{"host=10.0.0.5", "sslmode=disable", "connect_timeout=5"} + keepalives(2, 1, 5000)
+        << "PostgreSQL server 10.0.0.5, database (the user's name), user (from the login), TLS off (SSL Mode=disable)"
+        << 5000;
+    QTest::newRow("the longest answer timeout")
+        << "Provider=PostgreSQL;Host=10.0.0.5;SSL Mode=disable;answer timeout= 600 "
+        << QStringList{"host=10.0.0.5", "sslmode=disable", "connect_timeout=5"} + keepalives(300, 100, 600000)
+        << "PostgreSQL server 10.0.0.5, database (the user's name), user (from the login), TLS off (SSL Mode=disable)"
+        << 600000;
 }
 
 // Verification is never left to libpq's default ("prefer" takes any server).
@@ -74,6 +99,7 @@ void TestServerAddress::keywords()
     const natal::ServerAddress address = natal::serverAddress(natal::ConnectionString(connection));
     QCOMPARE(keywordsOf(address), keywords << QStringLiteral("application_name=tst_server_address"));
     QTEST(address.shown, "shown");
+    QTEST(address.answerMs, "answerMs");
 }
 
 void TestServerAddress::refused_data()
@@ -94,12 +120,18 @@ void TestServerAddress::refused_data()
         << "Provider=PostgreSQL;Host=/run/postgresql;pwd='s3cret'" << password.arg("pwd");
     QTest::newRow("unknown key") << "Provider=PostgreSQL;Host=/run/postgresql;Server=db"
                                  << "The connection string's key \"Server\" is unknown to the PostgreSQL provider; "
-                                    "it knows Host, Port, Database, User, Service, SSL Mode and CA File";
+                                    "it knows Host, Port, Database, User, Service, SSL Mode, CA File and Answer "
+                                    "Timeout";
     QTest::newRow("port") << "Provider=PostgreSQL;Host=/run/postgresql;Port=70000"
                           << "Port \"70000\" is not a port number (1 to 65535)";
     QTest::newRow("SSL mode") << "Provider=PostgreSQL;Host=db;SSL Mode=prefer"
                               << "SSL Mode \"prefer\" is unknown; it is one of disable, require, verify-ca and "
                                  "verify-full";
+    for (const char* timeout : {"4", "601", "30s", "+30", "0x1e"}) {
+        QTest::newRow(qPrintable(QStringLiteral("Answer Timeout=%1").arg(timeout)))
+            << QStringLiteral("Provider=PostgreSQL;Host=/run/postgresql;Answer Timeout=%1").arg(timeout)
+            << QStringLiteral("Answer Timeout \"%1\" is not a number of seconds from 5 to 600").arg(timeout);
+    }
     QTest::newRow("relative CA") << "Provider=PostgreSQL;Host=db;CA File=ca.pem"
                                  << "CA File \"ca.pem\" is not an absolute path";
     QTest::newRow("a connection string for a database")
