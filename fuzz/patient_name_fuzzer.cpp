@@ -3,8 +3,8 @@
 // stored as at most 30 Windows-1252 bytes without a control character; a name
 // of up to 30 printable code-page characters is kept exactly.
 
-#include "fuzz_support.h"
 #include "day/patient_record.h"
+#include "fuzz_support.h"
 
 #include "platform/cp1252.h"
 

@@ -4,9 +4,9 @@
 // finds; the readings are those of the lines a plain filter selects, and a
 // line that does not parse is refused with a time or number message only.
 
+#include "fuzz_support.h"
 #include "report/account_fields.h"
 #include "report/account_lookup.h"
-#include "fuzz_support.h"
 #include "report/readings_file.h"
 
 #include "platform/app_error.h"

@@ -8,9 +8,9 @@
 // The server's form is held to the same characters, refuses whatever SQLite's
 // refuses, and numbers its parameters $1..$n with each number in use.
 
-#include "fuzz_support.h"
 #include "dialect/sql_dialect_adapter.h"
 #include "file_engine/sql_functions.h"
+#include "fuzz_support.h"
 
 #include "platform/app_error.h"
 

@@ -25,24 +25,24 @@
 //   natal_query_bench af|en 7 --desk   the second desk: prints "ready", waits
 //                      for a byte on its input, runs command 7 and prints
 //                      "ms" or the error
+#include "dialect/sql_dialect_adapter.h"
+#include "session/database_connection.h"
+#include "session/result_model.h"
+#include "session/result_query.h"
 #include "settings/connection_settings.h"
 #include "settings/connection_string.h"
-#include "settings/server_address.h"
-#include "session/database_connection.h"
 #include "settings/natal_texts.h"
+#include "settings/server_address.h"
 #include "window/query_catalogue.h"
 #include "window/query_window.h"
 #include "window/result_grid.h"
-#include "session/result_model.h"
-#include "session/result_query.h"
-#include "dialect/sql_dialect_adapter.h"
 
 #include "testing/vfs_shim.h"
 
-#include "platform/window/dispatch.h"
-#include "platform/window/window_wait.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/window/dispatch.h"
+#include "platform/window/window_wait.h"
 
 #include <QAccessible>
 #include <QApplication>

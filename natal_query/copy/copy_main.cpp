@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // natal_query_copy: loads one desk's birth-records file into the server.
+#include "copy/records_copy.h"
 #include "settings/connection_settings.h"
 #include "settings/connection_string.h"
-#include "copy/records_copy.h"
 #include "settings/server_address.h"
 
 #include <QCommandLineParser>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_engine/prepared_statement.h"
 
+#include "file_engine/lock_wait.h"
 #include "file_engine/sqlite_engine.h"
 #include "records/database_error.h"
-#include "file_engine/lock_wait.h"
 
 #include <sqlite3.h>
 

@@ -26,8 +26,7 @@ class PreparedStatement
 {
 public:
     // `parameters` maps ":name" to its value; every one must occur in `sql`.
-    PreparedStatement(SqliteEngine& engine, const QString& sql, const QVariantMap& parameters,
-                      Purpose purpose);
+    PreparedStatement(SqliteEngine& engine, const QString& sql, const QVariantMap& parameters, Purpose purpose);
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;

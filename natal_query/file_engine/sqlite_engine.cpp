@@ -124,9 +124,7 @@ void SqliteEngine::prepareHandle()
 void SqliteEngine::verifyDatabase()
 {
     try {
-        PreparedStatement(*this, QStringLiteral("SELECT count(*) FROM sqlite_schema"), {},
-                          Purpose::Read)
-            .run();
+        PreparedStatement(*this, QStringLiteral("SELECT count(*) FROM sqlite_schema"), {}, Purpose::Read).run();
     } catch (const DatabaseError& error) {
         failAndClose(DatabaseError(QStringLiteral("Cannot open database"), error));
     }

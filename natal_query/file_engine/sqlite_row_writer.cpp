@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_engine/sqlite_row_writer.h"
 
+#include "file_engine/prepared_statement.h"
 #include "file_engine/sqlite_engine.h"
 #include "records/database_error.h"
-#include "file_engine/prepared_statement.h"
 
 #include <QSqlDriver>
 
@@ -51,7 +51,7 @@ SqliteRowWriter::SqliteRowWriter(SqliteEngine& engine, QString table, QStringLis
 QString SqliteRowWriter::name(const QString& identifier, bool table) const
 {
     return FEngine.database().driver()->escapeIdentifier(identifier,
-                                                             table ? QSqlDriver::TableName : QSqlDriver::FieldName);
+                                                         table ? QSqlDriver::TableName : QSqlDriver::FieldName);
 }
 
 // IS, not =, so that a NULL read is matched by a NULL stored.

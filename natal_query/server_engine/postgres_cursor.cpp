@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server_engine/postgres_cursor.h"
 
-#include "records/row_store.h"
 #include "dialect/sql_dialect_adapter.h"
+#include "records/row_store.h"
 
 #include <charconv>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "server_engine/postgres_session.h"
 #include "records/result_cursor.h"
+#include "server_engine/postgres_session.h"
 
 namespace natal {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server_engine/postgres_row_writer.h"
 
-#include "server_engine/postgres_engine.h"
-#include "records/database_error.h"
-#include "server_engine/postgres_cursor.h"
-#include "records/row_store.h"
 #include "dialect/sql_dialect_adapter.h"
+#include "records/database_error.h"
+#include "records/row_store.h"
+#include "server_engine/postgres_cursor.h"
+#include "server_engine/postgres_engine.h"
 
 namespace natal {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server_engine/postgres_session.h"
 
+#include "dialect/sql_dialect_adapter.h"
 #include "records/database_error.h"
 #include "records/decimal.h"
-#include "dialect/sql_dialect_adapter.h"
 
 #include "platform/wait.h"
 

@@ -2,11 +2,11 @@
 #include "session/result_model.h"
 
 #include "records/cell_conversions.h"
-#include "session/database_connection.h"
 #include "records/database_error.h"
 #include "records/result_cursor.h"
 #include "records/row_store.h"
 #include "records/row_writer.h"
+#include "session/database_connection.h"
 
 #include <QSet>
 #include <limits>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/connection_settings.h"
 
-#include "settings/connection_string.h"
 #include "records/database_error.h"
+#include "settings/connection_string.h"
 #include "settings/natal_texts.h"
 #include "settings/server_address.h"
 

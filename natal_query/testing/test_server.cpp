@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "test_server.h"
 
-#include "settings/connection_string.h"
 #include "copy/records_copy.h"
+#include "settings/connection_string.h"
 #include "settings/server_address.h"
 
 #include <QCoreApplication>

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_engine/sqlite_engine.h"
-#include "settings/connection_string.h"
 #include "session/database_connection.h"
 #include "session/result_model.h"
 #include "session/result_query.h"
+#include "settings/connection_string.h"
 
 #include "testing/file_digest.h"
 #include "testing/other_desk.h"
 #include "testing/vfs_shim.h"
 
-#include "platform/program_folder.h"
 #include "platform/app_error.h"
-#include "platform/window/application.h"
-#include "platform/window/window_wait.h"
+#include "platform/program_folder.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/window/application.h"
+#include "platform/window/window_wait.h"
 
 #include <QCursor>
 #include <QDate>

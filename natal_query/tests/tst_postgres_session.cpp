@@ -3,21 +3,22 @@
 // there, below the window: connecting, values as the file's, bound
 // parameters, rows read while another session writes, a read left early,
 // a server silent past the answer timeout and one busy within it.
-#include "session/database_connection.h"
+#include "dialect/sql_dialect_adapter.h"
 #include "records/database_error.h"
 #include "records/decimal.h"
+#include "records/row_store.h"
 #include "server_engine/postgres_cursor.h"
 #include "server_engine/postgres_engine.h"
+#include "session/database_connection.h"
 #include "session/result_model.h"
 #include "session/result_query.h"
-#include "records/row_store.h"
 #include "settings/server_address.h"
-#include "dialect/sql_dialect_adapter.h"
 
 #include "testing/server_desk.h"
 #include "testing/test_server.h"
 
 #include "platform/regional_settings.h"
+#include "platform/testing/error_message.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,21 +31,12 @@ using natal::ResultModel;
 using natal::testing::ServerDesk;
 using natal::testing::TestServer;
 using platform::Edition;
+using platform::testing::errorMessage;
 
 Q_DECLARE_METATYPE(Edition)
 
 namespace {
 using Kind = ResultColumn::Kind;
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::AppError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 QStringList firstColumn(const ResultModel& model)
 {
@@ -124,7 +116,8 @@ void TestPostgresSession::valuesAsTheFileHolds()
     QCOMPARE(desk.exec("INSERT INTO \"Babies\" VALUES ('Null', 'Doctor', '2010-02-03', 3.25, 'F', 4, NULL, 1001)"),
              QString());
     const auto read = [this](const QString& statement) {
-        natal::PostgresCursor cursor(dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(), natal::SqlDialectAdapter::toPostgres(statement), {});
+        natal::PostgresCursor cursor(dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(),
+                                     natal::SqlDialectAdapter::toPostgres(statement), {});
         natal::RowStore rows(int(cursor.columns().size()));
         while (cursor.next())
             cursor.appendTo(rows);
@@ -155,7 +148,7 @@ void TestPostgresSession::refusedLoginNamesTheServer()
 {
     const QString connection = TestServer::shared().connectionString(FDatabase) + ";User=nobody";
     FConnection->setConnectionString(connection);
-    const QString error = errorOf([this] { FQuery->open("SELECT * FROM Doctors"); });
+    const QString error = errorMessage([this] { FQuery->open("SELECT * FROM Doctors"); });
     QVERIFY2(error.contains("role \"nobody\" does not exist"), qPrintable(error));
     QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(connection)).shown), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
@@ -179,7 +172,7 @@ void TestPostgresSession::tlsVerifiedAgainstTheSettingsCa()
     connectTo(database);
     const QString forged = QString(verified).replace(server->caFile(), otherCa);
     FConnection->setConnectionString(forged);
-    const QString error = errorOf([this] { FQuery->open("SELECT Doctor FROM Doctors"); });
+    const QString error = errorMessage([this] { FQuery->open("SELECT Doctor FROM Doctors"); });
     QVERIFY2(error.contains("certificate verify failed"), qPrintable(error));
     QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(forged)).shown), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
@@ -242,7 +235,8 @@ void TestPostgresSession::restComesSlowly()
                                         "CROSS JOIN LATERAL pg_sleep(CASE WHEN i > 256 THEN 0.02 ELSE 0 END)",
                                         {},
                                         {}};
-    FModel->setResult(std::make_unique<natal::PostgresCursor>(dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(), slow, QVariantMap()));
+    FModel->setResult(std::make_unique<natal::PostgresCursor>(
+        dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session(), slow, QVariantMap()));
     FModel->readToEnd();
     QCOMPARE(FModel->rowCount(), 300);
     QCOMPARE(FModel->index(299, 0).data().toString(), "300");
@@ -318,7 +312,7 @@ void TestPostgresSession::twoDesksChangeTheSameRow()
     QVERIFY(FModel->setData(FModel->index(0, 2), "777"));
     QVERIFY(!secondModel.setData(secondModel.index(0, 1), "NEL CHANGED"));
     QCOMPARE(failures.size(), 1);
-    QCOMPARE(errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
+    QCOMPARE(errorMessage([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
              "The row was not changed: it has been changed or deleted since it was read");
     QCOMPARE(secondModel.index(0, 1).data().toString(), "NEL M");
     ServerDesk desk(database);
@@ -339,9 +333,9 @@ void TestPostgresSession::rowsAlikeNotChanged()
     QSignalSpy failures(FModel.get(), &ResultModel::failed);
     QVERIFY(!FModel->setData(FModel->index(0, 1), "Other"));
     QCOMPARE(failures.size(), 1);
-    QCOMPARE(errorOf([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
+    QCOMPARE(errorMessage([&failures] { std::rethrow_exception(failures[0][0].value<std::exception_ptr>()); }),
              "The row was not changed: more than one row holds the same values");
-    QCOMPARE(errorOf([this] { FModel->deleteRow(0); }),
+    QCOMPARE(errorMessage([this] { FModel->deleteRow(0); }),
              "The row was not deleted: more than one row holds the same values");
     QCOMPARE(desk.value("SELECT count(*) FROM \"Babies\" WHERE \"Surname\" = 'Twin' AND \"FirstName\" = 'Same'"), "2");
 }
@@ -378,7 +372,8 @@ void TestPostgresSession::silentPastTheLimit()
 {
     const QString connection = TestServer::shared().connectionString(FDatabase) + ";Answer Timeout=5";
     FConnection->setConnectionString(connection);
-    const QString error = errorOf([this] { session().run("SELECT pg_sleep(60) AS silent", {}, natal::Purpose::Read); });
+    const QString error = errorMessage(
+        [this] { session().run("SELECT pg_sleep(60) AS silent", {}, natal::Purpose::Read); });
     QCOMPARE(error,
              QStringLiteral("The result could not be read: the database server %1 did not answer within 5 seconds")
                  .arg(natal::serverAddress(natal::ConnectionString(connection)).shown));
@@ -394,12 +389,12 @@ void TestPostgresSession::silentPastTheLimit()
 void TestPostgresSession::busyWithinTheLimit()
 {
     FConnection->setConnectionString(TestServer::shared().connectionString(FDatabase) + ";Answer Timeout=5");
-    QCOMPARE(errorOf([this] {
+    QCOMPARE(errorMessage([this] {
                  session().run("DO $$ BEGIN FOR i IN 1..3 LOOP PERFORM pg_sleep(2); RAISE NOTICE 'round %', i; "
                                "END LOOP; END $$",
                                {}, natal::Purpose::Change);
              }),
-             "<no error>");
+             QString());
     QVERIFY(FConnection->isOpen());
 }
 

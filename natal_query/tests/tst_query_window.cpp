@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "session/result_model.h"
 #include "window/query_window.h"
 #include "window/result_grid.h"
-#include "session/result_model.h"
 
 #include "testing/file_digest.h"
 #include "testing/other_desk.h"
 
 #include "platform/program_folder.h"
-#include "platform/window/application.h"
-#include "platform/window/dispatch.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/paint_counter.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/window/application.h"
+#include "platform/window/dispatch.h"
 
 #include <QAccessible>
 #include <QApplication>

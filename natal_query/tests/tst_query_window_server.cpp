@@ -5,13 +5,13 @@
 // and what another session's lock or a connection lost does to them, and a
 // network path that stops passing bytes: the waits it ends, the close box
 // during them, the status line and the window at start.
-#include "settings/connection_string.h"
 #include "session/database_connection.h"
-#include "settings/natal_texts.h"
-#include "window/result_grid.h"
 #include "session/result_model.h"
 #include "session/result_query.h"
+#include "settings/connection_string.h"
+#include "settings/natal_texts.h"
 #include "settings/server_address.h"
+#include "window/result_grid.h"
 #include "window/tquestion_1.h"
 #include "window/tvraag1.h"
 
@@ -20,10 +20,10 @@
 #include "testing/test_server.h"
 
 #include "platform/program_folder.h"
-#include "platform/window/application.h"
-#include "platform/window/dispatch.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/window/application.h"
+#include "platform/window/dispatch.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/connection_string.h"
 #include "copy/records_copy.h"
+#include "settings/connection_string.h"
 #include "settings/server_address.h"
 #include "testing/test_server.h"
 

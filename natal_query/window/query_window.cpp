@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/query_window.h"
 
-#include "settings/connection_settings.h"
 #include "records/database_error.h"
+#include "session/result_model.h"
+#include "settings/connection_settings.h"
 #include "settings/natal_texts.h"
 #include "window/result_grid.h"
-#include "session/result_model.h"
 #include "window/tquestion_1.h"
 #include "window/tvraag1.h"
 
 #include "platform/program_folder.h"
+#include "platform/regional_settings.h"
+#include "platform/text_file.h"
 #include "platform/window/anchor_layout.h"
 #include "platform/window/buttons.h"
 #include "platform/window/dialogs.h"
 #include "platform/window/dispatch.h"
-#include "platform/regional_settings.h"
-#include "platform/text_file.h"
 
 #include <QApplication>
 #include <QCloseEvent>

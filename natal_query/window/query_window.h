@@ -2,11 +2,11 @@
 #pragma once
 
 #include "session/database_connection.h"
-#include "window/query_catalogue.h"
 #include "session/result_query.h"
+#include "window/query_catalogue.h"
 
-#include "platform/window/application.h"
 #include "platform/edition.h"
+#include "platform/window/application.h"
 
 #include <array>
 #include <memory>

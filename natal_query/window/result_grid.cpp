@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/result_grid.h"
 
+#include "session/result_model.h"
 #include "window/grid_delegate.h"
 #include "window/indicator_header.h"
-#include "session/result_model.h"
 
 #include "platform/window/anchor_layout.h"
 #include "platform/window/dialogs.h"

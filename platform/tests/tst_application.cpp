@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/program_folder.h"
 #include "platform/app_error.h"
-#include "platform/window/application.h"
 #include "platform/data_folder.h"
-#include "platform/window/dialogs.h"
-#include "platform/window/dispatch.h"
 #include "platform/leak_report.h"
+#include "platform/program_folder.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
+#include "platform/window/application.h"
+#include "platform/window/dialogs.h"
+#include "platform/window/dispatch.h"
 
 #include <QApplication>
 #include <QDir>

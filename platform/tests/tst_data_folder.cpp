@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/program_folder.h"
 #include "platform/app_error.h"
-#include "platform/window/application.h"
 #include "platform/data_folder.h"
+#include "platform/program_folder.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/text_file.h"
 #include "platform/whole_file_writer.h"
+#include "platform/window/application.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 
-#include "platform/app_error.h"
 #include "buttons.h"
-#include "platform/data_folder.h"
 #include "dialogs.h"
 #include "dispatch.h"
-#include "window_wait.h"
+#include "platform/app_error.h"
+#include "platform/data_folder.h"
 #include "platform/leak_report.h"
 #include "platform/program_folder.h"
 #include "platform/regional_settings.h"
+#include "window_wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +34,6 @@ QString& titleStorage()
     static QString title;
     return title;
 }
-
 
 // Regional settings follow the system's: Qt tells the window when they change.
 class LocaleWatcher : public QObject

@@ -64,7 +64,6 @@ public:
     static QString startupErrorText(const AppError& error, const QString& moduleName);
     static inline const char* kStartupErrorCaption = "Application Error";
 
-
     // Makes `folder` the program's folder and its working folder, laying in
     // the samples when it is new (DataFolder::prepare), each as `transform`
     // gives it. When it cannot be made or written, the error report names it

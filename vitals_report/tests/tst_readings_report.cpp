@@ -3,16 +3,16 @@
 // folder: the account's lookup, the readings' order and forms, which error
 // stops it where, and files another process is still writing.
 
-#include "report_fixtures.h"
+#include "testing/report_fixtures.h"
 
 #include "report/readings_report.h"
 
 #include "platform/app_error.h"
-#include "platform/window/dialogs.h"
-#include "platform/window/window_wait.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/writer_process.h"
+#include "platform/window/dialogs.h"
+#include "platform/window/window_wait.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // The RTF writer on its own: escapes, characters outside Windows-1252, and a
 // document read back by AbiWord.
 
-#include "fixtures.h"
-#include "read_back.h"
+#include "testing/fixtures.h"
+#include "testing/read_back.h"
 
 #include "report/rtf_writer.h"
 

@@ -3,20 +3,20 @@
 // report it lays out, its messages and errors, the saved RTF file read back
 // by other programs, and the printed PDF.
 
-#include "fixtures.h"
-#include "read_back.h"
-#include "report_fixtures.h"
+#include "testing/fixtures.h"
+#include "testing/read_back.h"
+#include "testing/report_fixtures.h"
 
 #include "report/demo_samples.h"
 #include "window/report_printer.h"
 #include "window/vitals_report_window.h"
 
 #include "platform/program_folder.h"
-#include "platform/window/qt_dialog_host.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/testing/writer_process.h"
+#include "platform/window/qt_dialog_host.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/vitals_report_window.h"
 
-#include "window/button_pictures.h"
 #include "report/readings_report.h"
 #include "report/report_file.h"
+#include "report/vitals_texts.h"
+#include "window/button_pictures.h"
 #include "window/report_printer.h"
 #include "window/tquestion3.h"
 #include "window/tvraag_3.h"
-#include "report/vitals_texts.h"
 
+#include "platform/named.h"
 #include "platform/program_folder.h"
+#include "platform/regional_settings.h"
 #include "platform/window/anchor_layout.h"
 #include "platform/window/buttons.h"
 #include "platform/window/dispatch.h"
-#include "platform/named.h"
-#include "platform/regional_settings.h"
 
 #include <QDir>
 #include <QFileInfo>

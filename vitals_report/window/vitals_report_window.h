@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/edition.h"
 #include "platform/window/application.h"
 #include "platform/window/dialogs.h"
-#include "platform/edition.h"
 
 #include <QString>
 #include <memory>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "edition_facts.h"
+#include "testing/edition_facts.h"
 
 #include "day/patient_record.h"
 

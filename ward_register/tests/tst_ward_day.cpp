@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The day's rules without a window: registration, renumbering, transfer and
 // discharge, the counters and the transfer file.
-#include "edition_facts.h"
-#include "file_fixtures.h"
+#include "testing/edition_facts.h"
+#include "testing/file_fixtures.h"
 
 #include "day/ward_day.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The texts the ward register shows and writes, from fixed inputs: the day's
 // summary on a fixed date, and the patient list as a document.
-#include "edition_facts.h"
+#include "testing/edition_facts.h"
 
-#include "window/patient_list.h"
 #include "day/patient_record.h"
 #include "day/ward_day.h"
 #include "day/ward_lines.h"
+#include "window/patient_list.h"
 
 #include "platform/leak_report.h"
 #include "platform/regional_settings.h"

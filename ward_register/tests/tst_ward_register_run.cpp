@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ward_test_support.h"
+#include "testing/ward_test_support.h"
 
 #include "day/patient_record.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "file_fixtures.h"
-#include "ward_test_support.h"
+#include "testing/file_fixtures.h"
+#include "testing/ward_test_support.h"
 
 #include "day/patient_record.h"
 
@@ -11,8 +11,8 @@
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QCursor>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -556,14 +556,14 @@ private Q_SLOTS:
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         QCOMPARE(::fcntl(held, F_OFD_SETLK, &lock), 0);
-        PaintCounter paints(ward.report()->viewport());
+        PaintCounter paints(ward.window());
         bool busy = false;
         bool painted = false;
         QTimer::singleShot(300, ward.window(), [&] {
             const QCursor* cursor = QGuiApplication::overrideCursor();
             busy = cursor && cursor->shape() == Qt::WaitCursor;
             const int before = paints.count;
-            ward.report()->viewport()->update();
+            ward.window()->update();
             QTimer::singleShot(200, ward.window(), [&, before] {
                 painted = paints.count > before;
                 ::close(held); // the other desk's line is done

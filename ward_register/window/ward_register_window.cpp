@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/ward_register_window.h"
 
+#include "day/ward_lines.h"
+#include "day/ward_texts.h"
 #include "window/patient_list.h"
 #include "window/tquestion2.h"
 #include "window/tvraag2.h"
-#include "day/ward_lines.h"
-#include "day/ward_texts.h"
 
-#include "platform/window/anchor_layout.h"
-#include "platform/window/buttons.h"
 #include "platform/conversions.h"
-#include "platform/window/dialogs.h"
-#include "platform/window/dispatch.h"
 #include "platform/named.h"
 #include "platform/regional_settings.h"
+#include "platform/window/anchor_layout.h"
+#include "platform/window/buttons.h"
+#include "platform/window/dialogs.h"
+#include "platform/window/dispatch.h"
 
 #include <QAction>
 #include <QButtonGroup>

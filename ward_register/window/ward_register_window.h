@@ -3,8 +3,8 @@
 
 #include "day/ward_day.h"
 
-#include "platform/window/application.h"
 #include "platform/edition.h"
+#include "platform/window/application.h"
 
 #include <memory>
 

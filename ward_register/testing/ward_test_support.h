@@ -3,7 +3,7 @@
 
 #include "window/ward_register_window.h"
 
-#include "edition_facts.h"
+#include "testing/edition_facts.h"
 
 #include "platform/window/application.h"
 

@@ -4,7 +4,7 @@
 // The reports' fixtures: each edition's texts written out, the data files a
 // case lays in its folder, and the report text a case expects.
 
-#include "fixtures.h"
+#include "testing/fixtures.h"
 
 #include "platform/edition.h"
 
