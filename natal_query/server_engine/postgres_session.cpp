@@ -209,6 +209,8 @@ void PostgresSession::watchInBackground()
     if (!FWatch) {
         FWatch = std::make_unique<Watch>();
         FWatch->limit.setSingleShot(true);
+        // A coarse timer may fire a twentieth of the limit late.
+        FWatch->limit.setTimerType(Qt::PreciseTimer);
         QObject::connect(&FWatch->readable, &QSocketNotifier::activated, &FWatch->readable,
                          [this] { advanceInBackground(true); });
         QObject::connect(&FWatch->writable, &QSocketNotifier::activated, &FWatch->writable,
