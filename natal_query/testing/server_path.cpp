@@ -56,8 +56,13 @@ bool writeAll(int fd, const char* data, ssize_t size)
 } // namespace
 
 ServerPath::ServerPath(const TestServer& server)
-    : FSocketFile(server.socketFile())
-    , FUser(server.user())
+    : ServerPath(server.socketFile(), server.user())
+{
+}
+
+ServerPath::ServerPath(QString socketFile, QString user)
+    : FSocketFile(std::move(socketFile))
+    , FUser(std::move(user))
 {
     FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};

@@ -27,6 +27,8 @@ class ServerPath
 {
 public:
     explicit ServerPath(const TestServer& server);
+    // To the cluster whose Unix socket is `socketFile`, logging in as `user`.
+    ServerPath(QString socketFile, QString user);
     ~ServerPath();
     ServerPath(const ServerPath&) = delete;
     ServerPath& operator=(const ServerPath&) = delete;
