@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 #include <poll.h>
@@ -82,12 +83,17 @@ void sendCancel(PGconn* connection, const std::shared_ptr<std::atomic<bool>>& do
         *done = true;
         return;
     }
-    std::thread([cancel, done] {
-        char error[256];
-        PQcancel(cancel, error, int(sizeof error));
+    try {
+        std::thread([cancel, done] {
+            char error[256];
+            PQcancel(cancel, error, int(sizeof error));
+            PQfreeCancel(cancel);
+            *done = true;
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to send it from: the connection is closed all the same.
         PQfreeCancel(cancel);
-        *done = true;
-    }).detach();
+    }
 }
 
 std::optional<QByteArray> textOf(const QVariant& value)
