@@ -79,7 +79,7 @@ void Wait::restart()
 bool Wait::closeAsked() const
 {
     WaitHost* host = hostHere();
-    return FClose == Close::EndsWait && FServing && host != nullptr && host->closeAsked();
+    return FClose == Close::EndsWait && host != nullptr && host->closeAsked();
 }
 
 // Serves the window for up to `ms`; false when there is no window to serve.
@@ -88,8 +88,6 @@ bool Wait::served(int ms)
     WaitHost* host = hostHere();
     if (host == nullptr)
         return false;
-    if (!FServing && FClose == Close::EndsWait)
-        host->clearCloseAsked();
     FServing = true;
     host->serve(ms, FClose == Close::EndsWait);
     return true;
@@ -119,6 +117,11 @@ int Wait::poll(int fd, short events, std::chrono::milliseconds slice)
         return socket.revents;
     served(ms);
     return 0;
+}
+
+ClosedDuringWait::ClosedDuringWait()
+    : AppError(QStringLiteral("ClosedDuringWait"), QStringLiteral("The window was closed during a wait"))
+{
 }
 
 BusyPointer::BusyPointer()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/app_error.h"
+
 #include <chrono>
 
 namespace platform {
@@ -20,7 +22,9 @@ public:
     virtual void serve(int ms, bool closeEnds) = 0;
     // The wait is over: the pointer and the input are as they were.
     virtual void end() = 0;
-    // The close box was pressed during a wait that it ends.
+    // The close box was pressed during a wait that it ends. It stays asked
+    // until the window has closed (or is gone), so that no later wait of the
+    // same handler keeps it open.
     virtual bool closeAsked() const = 0;
     virtual void clearCloseAsked() = 0;
     // A busy pointer alone, for work that keeps the thread without waiting
@@ -56,7 +60,8 @@ public:
     // The limit counts again from now: something came that the wait waits
     // on the silence of.
     void restart();
-    // True when the close box ended the wait.
+    // True when the close box ended the wait (or, asked during an earlier
+    // wait of the same handler, ends this one at once).
     bool closeAsked() const;
 
     // Waits for up to `slice` (never past the limit) while the window is
@@ -77,6 +82,15 @@ private:
     Close FClose;
     std::chrono::steady_clock::time_point FStart;
     bool FServing = false;
+};
+
+// What gives up a wait that the close box ended when there is nothing to
+// tell: the dispatch boundary shows no report for it, and the window closes
+// once the handler has ended.
+class ClosedDuringWait : public AppError
+{
+public:
+    ClosedDuringWait();
 };
 
 // A busy pointer for the life of this object, where a window shows one.

@@ -25,6 +25,17 @@
 //   natal_query_bench af|en 7 --desk   the second desk: prints "ready", waits
 //                      for a byte on its input, runs command 7 and prints
 //                      "ms" or the error
+//   natal_query_bench af|en dead-path [SECONDS]   on a database server: the
+//                      window reaches it through a network path of the
+//                      tests' (testing/server_path.h) with Answer Timeout
+//                      SECONDS (30 without), and the path stops passing
+//                      bytes; prints "shown_ms status_ms read_ms change_ms
+//                      close_ms": from start to the window shown while the
+//                      path is dead, and to "not connected" in its status
+//                      line; from a read's click (command 1), and a change's
+//                      (command 4), on a dead path to the error report; from
+//                      the close box, a second into a read's wait, to the
+//                      window closed
 #include "dialect/sql_dialect_adapter.h"
 #include "session/database_connection.h"
 #include "session/result_model.h"
@@ -37,6 +48,7 @@
 #include "window/query_window.h"
 #include "window/result_grid.h"
 
+#include "testing/server_path.h"
 #include "testing/vfs_shim.h"
 
 #include "platform/regional_settings.h"
@@ -46,10 +58,15 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -188,13 +205,95 @@ struct SecondDesk
     }
 };
 
+QString statusOf(const natal::QueryWindow& window)
+{
+    return window.findChild<QStatusBar*>(QStringLiteral("stbQ1"))->currentMessage();
+}
+
+// Until the status line says connected or not: a server is connected to
+// after the window shows, and a command's time is not to include that.
 std::unique_ptr<natal::QueryWindow> createWindow(platform::Edition edition)
 {
     std::unique_ptr<natal::QueryWindow> window = natal::makeQueryWindow(edition);
     platform::dispatch([&window] { window->created(); });
     window->show();
     QApplication::processEvents();
+    while (statusOf(*window).isEmpty())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return window;
+}
+
+double msSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// From a click on a dead path to its error report.
+double deadCommand(natal::QueryWindow& window, natal::testing::ServerPath& path, int command,
+                   const platform::testing::ScriptedDialogs& dialogs)
+{
+    window.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    path.stall();
+    const qsizetype reported = dialogs.errors().size();
+    QElapsedTimer timer;
+    timer.start();
+    window.findChild<QPushButton*>(QStringLiteral("Button%1").arg(command))->click();
+    const double ms = msSince(timer);
+    path.resume();
+    return dialogs.errors().size() == reported + 1 ? ms : -1;
+}
+
+// The window reaches the server of the script's setting through a path of
+// its own, whose setting this driver writes.
+int deadPath(platform::Edition edition, int seconds)
+{
+    const natal::ConnectionString direct(natal::ConnectionSettings::load(edition).connectionString());
+    const QString port = direct.value(QStringLiteral("Port"));
+    natal::testing::ServerPath path(direct.value(QStringLiteral("Host")) + QStringLiteral("/.s.PGSQL.")
+                                        + (port.isEmpty() ? QStringLiteral("5432") : port),
+                                    direct.value(QStringLiteral("User")));
+    QTemporaryDir config;
+    QDir(config.path()).mkpath(QStringLiteral("hospital-suite"));
+    QFile setting(config.filePath(QStringLiteral("hospital-suite/natal_query.conf")));
+    if (!setting.open(QIODevice::WriteOnly)
+        || setting.write(QStringLiteral("ConnectionString=%1;Answer Timeout=%2\n")
+                             .arg(path.connectionString(direct.value(QStringLiteral("Database"))))
+                             .arg(seconds)
+                             .toUtf8())
+            <= 0)
+        return 1;
+    setting.close();
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", config.path().toUtf8());
+    platform::testing::ScriptedDialogsScope dialogs;
+
+    path.stall();
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<natal::QueryWindow> window = natal::makeQueryWindow(edition);
+    platform::dispatch([&window] { window->created(); });
+    window->show();
+    QApplication::processEvents();
+    const double shown = msSince(timer);
+    while (statusOf(*window).isEmpty())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double status = msSince(timer);
+    path.resume();
+
+    const double read = deadCommand(*window, path, 1, dialogs);
+    const double change = deadCommand(*window, path, 4, dialogs);
+
+    window->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    path.stall();
+    QTimer::singleShot(1000, window.get(), [&window, &timer] {
+        QCloseEvent close;
+        timer.start();
+        QCoreApplication::sendEvent(window->windowHandle(), &close);
+    });
+    window->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    const double closed = window->isVisible() ? -1 : msSince(timer);
+    std::printf("%.1f %.1f %.1f %.1f %.1f\n", shown, status, read, change, closed);
+    return 0;
 }
 
 // Waits for the first desk's word, then runs command 7 to its whole result.
@@ -285,6 +384,8 @@ int main(int argc, char** argv)
     }
     if (qstrcmp(argv[2], "all") == 0)
         return allBabies(edition, desk);
+    if (qstrcmp(argv[2], "dead-path") == 0)
+        return deadPath(edition, argc > 3 ? QByteArray(argv[3]).toInt() : 30);
     platform::testing::ScriptedDialogsScope dialogs;
     dialogs.inputAnswers.enqueue(QStringLiteral("2008"));
     const std::unique_ptr<natal::QueryWindow> window = createWindow(edition);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# run_server.sh BUILD [EDITION]: run.sh's table for a database server. The
+# run_server.sh BUILD [EDITION] [--dead-path]: run.sh's table for a database
+# server, then the waits on a dead network path (--dead-path: those alone). The
 # generated 1,000,000 babies are copied into a throwaway PostgreSQL cluster
 # of this run's own; for each command, the window's time to the grid's first
 # screen and to the whole result read, and its peak memory once read, next to
@@ -7,8 +8,16 @@
 # a second desk's command 7 takes while the first reads; then the same for a
 # result of every baby. Offscreen. The cluster is removed at the end, also
 # on failure.
+#
+# A dead path: the window reaches the server through a TCP path of the
+# driver's own that then stops passing bytes, connections left open
+# (natal_query_bench EDITION dead-path SECONDS): from start to the window
+# shown and to "not connected", from a read's and a change's click to the
+# error report, and from the close box to the window closed; at the
+# setting's default Answer Timeout (30 s) once and at the shortest (5 s)
+# three times.
 set -euo pipefail
-build=$(realpath "$1"); edition=${2:-en}
+build=$(realpath "$1"); edition=${2:-en}; only_dead_path=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 dir=$build/bench/natal_query
 driver=$dir/natal_query_bench
@@ -55,8 +64,10 @@ base=$work/base.sql; echo "SELECT 1;" > "$base"
 base_ms=$(for r in 1 2 3 4 5; do psql_ms "$base"; done | median)
 echo "edition $edition, $(pg -At -d pristine -c "SELECT count(*) FROM \"$babies\"") babies on PostgreSQL $(pg -At -d postgres -c 'SHOW server_version'); psql start-up ${base_ms} ms, taken off"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$only_dead_path" = --dead-path ] ||
 printf '%-8s %10s %10s %10s %8s %10s %10s %7s %7s %8s\n' command first_ms whole_ms peak_MiB rows psql_ms psql_MiB first/ps whole/ps desk2_ms
 for command in 1 2 3 4 5 6 7 8 all; do
+  [ "$only_dead_path" = --dead-path ] && break
   runs=$(for r in 1 2 3; do fresh; "$driver" "$edition" "$command" 2>/dev/null; done)
   ms=$(echo "$runs" | awk '{print $1}' | median); whole=$(echo "$runs" | awk '{print $2}' | median)
   kib=$(echo "$runs" | awk '{print $3}' | median); rows=$(echo "$runs" | awk 'NR == 1 {print $4}')
@@ -73,5 +84,13 @@ for command in 1 2 3 4 5 6 7 8 all; do
       -v pkib="$psql_kib" -v desk2="${desk2:--1}" \
     'BEGIN { if (pms < 1) pms = 1;
              printf "%-8s %10.1f %10.1f %10.1f %8d %10d %10.1f %7.2f %7.2f %8.1f\n", c, ms, whole, kib / 1024, rows, pms, pkib / 1024, ms / pms, whole / pms, desk2 }'
+done
+[ "$only_dead_path" = --dead-path ] || echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo "dead path, ms (aim: shown within 1000, the others within the timeout + 1000, close_ms within 1000):"
+printf '%-8s %10s %10s %10s %10s %10s\n' timeout shown_ms status_ms read_ms change_ms close_ms
+for seconds in 30 5 5 5; do
+  fresh
+  "$driver" "$edition" dead-path "$seconds" 2>/dev/null | awk -v s="$seconds" '{ printf "%-8s %10s %10s %10s %10s %10s\n", s " s", $1, $2, $3, $4, $5 }'
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

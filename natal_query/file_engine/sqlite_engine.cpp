@@ -190,13 +190,13 @@ sqlite3* SqliteEngine::handle()
 
 // A missing file leaves the window unconnected, without an error: each
 // command then names the file.
-bool SqliteEngine::connectAtStart()
+StartState SqliteEngine::connectAtStart()
 {
     const ConnectionString settings(FConnectionString);
     if (!platform::fileExists(resolveDataSource(settings.dataSource())))
-        return false;
+        return StartState::NotConnected;
     open();
-    return true;
+    return StartState::Connected;
 }
 
 std::unique_ptr<ResultCursor> SqliteEngine::read(const QString& statement, const QVariantMap& parameters)

@@ -39,7 +39,9 @@ public:
     void open() override;
     void close() override;
     bool isOpen() const override;
-    bool connectAtStart() override;
+    StartState connectAtStart() override;
+    // The window shows what start found.
+    void onConnectionChange(ConnectionListener /*listener*/) override {}
     std::unique_ptr<ResultCursor> read(const QString& statement, const QVariantMap& parameters) override;
     void change(const QString& statement, const QVariantMap& parameters) override;
     std::unique_ptr<RowWriter> rowWriter(const QString& table, const QStringList& columns) override;

@@ -4,12 +4,23 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 namespace natal {
 
 class ResultCursor;
 class RowWriter;
+
+// What connecting as the window starts came to.
+enum class StartState {
+    Connected,
+    NotConnected,
+    Connecting // still going on; the engine's connection listener tells how it ends
+};
+
+// Told whether the engine is connected, whenever it finds out.
+using ConnectionListener = std::function<void(bool connected)>;
 
 // What the program asks of the birth-records database, whichever engine
 // holds it (a file, a database server). Statements are in the hospital's
@@ -23,10 +34,16 @@ public:
     virtual void open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-    // Connects as the window starts. False when there is nothing to connect
-    // to now (the file missing, the server not answering), which the window
-    // shows as not connected and each command reports; anything else raises.
-    virtual bool connectAtStart() = 0;
+    // Connects as the window starts, without keeping it from showing.
+    // NotConnected when there is nothing to connect to now (the file
+    // missing, the server refusing), which the window shows as not connected
+    // and each command reports; a setting that cannot be used raises.
+    virtual StartState connectAtStart() = 0;
+    // Tells `listener` of the connection as the engine finds it after start:
+    // a connection begun at start that ends, one that is lost or given up,
+    // a command that connects again. An engine whose state is what start
+    // found (a file) never calls it. Replaces any listener before it.
+    virtual void onConnectionChange(ConnectionListener listener) = 0;
 
     // A row-returning statement's rows; `parameters` maps ":name" to its value.
     virtual std::unique_ptr<ResultCursor> read(const QString& statement, const QVariantMap& parameters) = 0;

@@ -112,10 +112,12 @@ void PostgresCursor::execute(const PostgresSession::Values& values)
     for (const auto& value : values)
         texts.push_back(value ? value->constData() : nullptr);
     PGconn* connection = FSession.handle();
-    FSession.checkSent(
-        PQsendQueryParams(connection, FSql.constData(), int(texts.size()), nullptr, texts.data(), nullptr, nullptr, 0),
-        Purpose::Read);
-    PQsetSingleRowMode(connection);
+    const bool queued = PQsendQueryParams(connection, FSql.constData(), int(texts.size()), nullptr, texts.data(),
+                                          nullptr, nullptr, 0);
+    // Before anything else is done on the connection, as libpq asks.
+    if (queued)
+        PQsetSingleRowMode(connection);
+    FSession.checkSent(queued, Purpose::Read);
 }
 
 bool PostgresCursor::next()

@@ -10,16 +10,24 @@
 
 namespace natal {
 
-PostgresEngine::PostgresEngine(QString connectionString, const WaitLimits& limits)
+PostgresEngine::PostgresEngine(QString connectionString, WaitLimits& limits)
     : FConnectionString(std::move(connectionString))
+    , FLimits(limits)
     , FSession(limits)
 {
+}
+
+ServerAddress PostgresEngine::address()
+{
+    ServerAddress address = serverAddress(ConnectionString(FConnectionString));
+    FLimits.answerMs = address.answerMs;
+    return address;
 }
 
 void PostgresEngine::open()
 {
     if (!FSession.isOpen())
-        FSession.open(serverAddress(ConnectionString(FConnectionString)));
+        FSession.open(address());
 }
 
 void PostgresEngine::close()
@@ -32,17 +40,25 @@ bool PostgresEngine::isOpen() const
     return FSession.isOpen();
 }
 
-// A server that cannot be reached now leaves the window open and
+// The window shows at once, whatever the server does: the connection goes
+// on as the window runs. A server that cannot be reached leaves the window
 // unconnected: every command tries again, and reports the server's reason
 // while it fails.
-bool PostgresEngine::connectAtStart()
+StartState PostgresEngine::connectAtStart()
 {
     try {
-        open();
+        FSession.openInBackground(address());
     } catch (const DatabaseError&) {
-        return false;
+        return StartState::NotConnected;
     }
-    return true;
+    if (FSession.isOpen())
+        return StartState::Connected;
+    return FSession.isConnecting() ? StartState::Connecting : StartState::NotConnected;
+}
+
+void PostgresEngine::onConnectionChange(ConnectionListener listener)
+{
+    FSession.setStateListener(std::move(listener));
 }
 
 PostgresSession& PostgresEngine::session()

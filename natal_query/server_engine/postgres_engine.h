@@ -11,17 +11,19 @@ namespace natal {
 
 // The birth records on a database server (Provider=PostgreSQL). The address
 // is read from the connection string at every opening, so that a session
-// lost connects again as the string says. Every statement runs by itself,
-// and so is committed as it ends.
+// lost connects again as the string says, and its Answer Timeout is put in
+// the limits. Every statement runs by itself, and so is committed as it
+// ends. At start the engine connects in the background.
 class PostgresEngine final : public DatabaseEngine
 {
 public:
-    PostgresEngine(QString connectionString, const WaitLimits& limits);
+    PostgresEngine(QString connectionString, WaitLimits& limits);
 
     void open() override;
     void close() override;
     bool isOpen() const override;
-    bool connectAtStart() override;
+    StartState connectAtStart() override;
+    void onConnectionChange(ConnectionListener listener) override;
     std::unique_ptr<ResultCursor> read(const QString& statement, const QVariantMap& parameters) override;
     void change(const QString& statement, const QVariantMap& parameters) override;
     std::unique_ptr<RowWriter> rowWriter(const QString& table, const QStringList& columns) override;
@@ -31,7 +33,10 @@ public:
     PostgresSession& session();
 
 private:
+    ServerAddress address();
+
     QString FConnectionString;
+    WaitLimits& FLimits;
     PostgresSession FSession;
 };
 

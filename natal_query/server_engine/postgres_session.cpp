@@ -9,8 +9,13 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <system_error>
+#include <thread>
 
 #include <poll.h>
 
@@ -64,6 +69,40 @@ bool isError(const PGresult* result)
     return status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR || status == PGRES_FATAL_ERROR;
 }
 
+// The server's notices are not for the desk, nor for a log.
+void ignoreNotice(void* /*unused*/, const char* /*message*/)
+{
+}
+
+QString secondsOf(std::chrono::milliseconds limit)
+{
+    return QLocale::c().toString(double(limit.count()) / 1000.0);
+}
+
+// Asks the server to stop the statement the connection runs. libpq's cancel
+// connects, sends and then waits for the server to close, with no limit of
+// its own, which on a dead path is for ever: it runs on a thread of its own,
+// and `done` tells when the server has taken it.
+void sendCancel(PGconn* connection, const std::shared_ptr<std::atomic<bool>>& done)
+{
+    PGcancel* cancel = PQgetCancel(connection);
+    if (!cancel) {
+        *done = true;
+        return;
+    }
+    try {
+        std::thread([cancel, done] {
+            char error[256];
+            PQcancel(cancel, error, int(sizeof error));
+            PQfreeCancel(cancel);
+            *done = true;
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to send it from: the connection is closed all the same.
+        PQfreeCancel(cancel);
+    }
+}
+
 std::optional<QByteArray> textOf(const QVariant& value)
 {
     if (value.isNull())
@@ -83,6 +122,15 @@ std::optional<QByteArray> textOf(const QVariant& value)
 }
 } // namespace
 
+// The event loop's view of a connection begun without waiting: the socket
+// libpq waits on, in the direction it waits, and the limit.
+struct PostgresSession::Watch
+{
+    QSocketNotifier readable{QSocketNotifier::Read};
+    QSocketNotifier writable{QSocketNotifier::Write};
+    QTimer limit;
+};
+
 PostgresSession::PostgresSession(const WaitLimits& limits)
     : FLimits(limits)
 {
@@ -93,10 +141,31 @@ PostgresSession::~PostgresSession()
     close();
 }
 
+std::unique_ptr<platform::Wait> PostgresSession::newWait() const
+{
+    return std::make_unique<platform::Wait>(std::chrono::milliseconds(FLimits.answerMs),
+                                            platform::Wait::Close::EndsWait);
+}
+
 void PostgresSession::open(const ServerAddress& address)
 {
     if (isOpen())
         return;
+    if (!FConnecting)
+        begin(address);
+    finishConnecting();
+}
+
+void PostgresSession::openInBackground(const ServerAddress& address)
+{
+    if (FConnection)
+        return;
+    begin(address);
+    watchInBackground();
+}
+
+void PostgresSession::begin(const ServerAddress& address)
+{
     FAddress = address;
     FLoginAnswered = false;
     auto keywords = FAddress.keywords;
@@ -114,26 +183,111 @@ void PostgresSession::open(const ServerAddress& address)
     FConnection = PQconnectStartParams(keys.data(), values.data(), 0);
     if (!FConnection)
         failConnecting(QStringLiteral("out of memory"));
-    platform::Wait wait{std::chrono::milliseconds(kConnectMs)};
-    PostgresPollingStatusType state = PQstatus(FConnection) == CONNECTION_BAD ? PGRES_POLLING_FAILED
-                                                                              : PGRES_POLLING_WRITING;
-    while (state != PGRES_POLLING_OK) {
-        if (state == PGRES_POLLING_FAILED)
+    PQsetNoticeProcessor(FConnection, &ignoreNotice, nullptr);
+    FConnecting = newWait();
+    FConnectState = PQstatus(FConnection) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+}
+
+void PostgresSession::finishConnecting()
+{
+    stopWatching();
+    while (FConnectState != PGRES_POLLING_OK) {
+        if (FConnectState == PGRES_POLLING_FAILED)
             failConnecting(connectionText());
-        if (!waitFor(state == PGRES_POLLING_READING ? POLLIN : POLLOUT, wait))
-            failConnecting(QStringLiteral("no answer within %1 seconds").arg(kConnectMs / 1000));
+        switch (waitFor(FConnectState == PGRES_POLLING_READING ? POLLIN : POLLOUT, *FConnecting)) {
+        case WaitEnd::Ready:
+            break;
+        case WaitEnd::Silent:
+            failConnecting(QStringLiteral("no answer within %1 seconds").arg(secondsOf(FConnecting->limit())));
+        case WaitEnd::Closed:
+            lose();
+            throw platform::ClosedDuringWait();
+        }
         FLoginAnswered = isLoginAnswer(PQstatus(FConnection));
-        state = PQconnectPoll(FConnection);
+        FConnectState = PQconnectPoll(FConnection);
     }
+    connected();
+}
+
+// From here on nothing that libpq sends or reads blocks the thread.
+void PostgresSession::connected()
+{
+    stopWatching();
+    FConnecting.reset();
+    PQsetnonblocking(FConnection, 1);
+    if (FListener)
+        FListener(true);
+}
+
+void PostgresSession::watchInBackground()
+{
+    if (!FWatch) {
+        FWatch = std::make_unique<Watch>();
+        FWatch->limit.setSingleShot(true);
+        // A coarse timer may fire a twentieth of the limit late.
+        FWatch->limit.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&FWatch->readable, &QSocketNotifier::activated, &FWatch->readable,
+                         [this] { advanceInBackground(true); });
+        QObject::connect(&FWatch->writable, &QSocketNotifier::activated, &FWatch->writable,
+                         [this] { advanceInBackground(false); });
+        QObject::connect(&FWatch->limit, &QTimer::timeout, &FWatch->limit, [this] { checkLimitInBackground(); });
+    }
+    stopWatching();
+    if (FConnectState == PGRES_POLLING_FAILED) {
+        lose();
+        return;
+    }
+    QSocketNotifier& notifier = FConnectState == PGRES_POLLING_READING ? FWatch->readable : FWatch->writable;
+    notifier.setSocket(PQsocket(FConnection));
+    notifier.setEnabled(true);
+    FWatch->limit.start(std::max(FConnecting->remaining(), std::chrono::milliseconds(0)));
+}
+
+void PostgresSession::advanceInBackground(bool bytesCame)
+{
+    if (bytesCame)
+        FConnecting->restart();
+    FConnectState = PQconnectPoll(FConnection);
+    if (FConnectState == PGRES_POLLING_OK)
+        connected();
+    else
+        watchInBackground();
+}
+
+void PostgresSession::checkLimitInBackground()
+{
+    if (FConnecting->expired())
+        lose();
+    else
+        FWatch->limit.start(FConnecting->remaining());
+}
+
+void PostgresSession::stopWatching()
+{
+    if (!FWatch)
+        return;
+    FWatch->readable.setEnabled(false);
+    FWatch->writable.setEnabled(false);
+    FWatch->limit.stop();
 }
 
 void PostgresSession::close()
 {
+    stopWatching();
+    FConnecting.reset();
     if (!FConnection)
         return;
     PQfinish(FConnection);
     FConnection = nullptr;
     FTables.clear();
+}
+
+// Closed as lost, not on purpose: the window shows it.
+void PostgresSession::lose()
+{
+    close();
+    if (FListener)
+        FListener(false);
 }
 
 QString PostgresSession::connectionText() const
@@ -143,19 +297,26 @@ QString PostgresSession::connectionText() const
 
 void PostgresSession::failConnecting(const QString& reason)
 {
-    close();
+    lose();
     throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: %2").arg(FAddress.shown, reason));
 }
 
-// True once the socket is ready for `events` (or failed, which libpq then
-// finds); false when the wait's limit has passed first.
-bool PostgresSession::waitFor(short events, platform::Wait& wait)
+// Ready once the socket is ready for `events` (or failed, which libpq then
+// finds). Whatever the server sends counts the limit again: only its
+// silence ends the wait.
+PostgresSession::WaitEnd PostgresSession::waitFor(short events, platform::Wait& wait)
 {
     for (;;) {
-        if (wait.poll(PQsocket(FConnection), events, kSlice) != 0)
-            return true;
+        if (wait.closeAsked())
+            return WaitEnd::Closed;
+        const int ready = wait.poll(PQsocket(FConnection), events, kSlice);
+        if (ready != 0) {
+            if (ready > 0 && (ready & POLLIN))
+                wait.restart();
+            return WaitEnd::Ready;
+        }
         if (wait.expired())
-            return false;
+            return WaitEnd::Silent;
     }
 }
 
@@ -171,18 +332,40 @@ PostgresSession::Values PostgresSession::valuesFor(const PostgresStatement& stat
     return values;
 }
 
-void PostgresSession::checkSent(bool sent, Purpose purpose)
+// What libpq holds is sent as the socket takes it; the server's answers
+// meanwhile are read, so that a server that answers as it reads never
+// waits for us while we wait for it.
+void PostgresSession::checkSent(bool queued, Purpose purpose)
 {
-    if (!sent)
+    if (!queued)
         fail(purpose, false, nullptr);
+    std::unique_ptr<platform::Wait> wait;
+    for (;;) {
+        const int pending = PQflush(FConnection);
+        if (pending < 0)
+            fail(purpose, false, nullptr);
+        if (pending == 0)
+            return;
+        if (!wait)
+            wait = newWait();
+        const WaitEnd end = waitFor(POLLIN | POLLOUT, *wait);
+        if (end != WaitEnd::Ready)
+            giveUp(purpose, false, end, *wait);
+        if (!PQconsumeInput(FConnection))
+            fail(purpose, false, nullptr);
+    }
 }
 
 // False when the connection failed first.
-bool PostgresSession::awaitResult()
+bool PostgresSession::awaitResult(Purpose purpose)
 {
-    platform::Wait wait{std::chrono::milliseconds::max()};
+    if (!PQisBusy(FConnection))
+        return true;
+    const std::unique_ptr<platform::Wait> wait = newWait();
     while (PQisBusy(FConnection)) {
-        waitFor(POLLIN, wait);
+        const WaitEnd end = waitFor(POLLIN, *wait);
+        if (end != WaitEnd::Ready)
+            giveUp(purpose, true, end, *wait);
         if (!PQconsumeInput(FConnection))
             return false;
     }
@@ -191,7 +374,7 @@ bool PostgresSession::awaitResult()
 
 PgResult PostgresSession::nextResult(Purpose purpose)
 {
-    if (!awaitResult())
+    if (!awaitResult(purpose))
         fail(purpose, true, nullptr);
     PgResult result(PQgetResult(FConnection));
     if (result && isError(result.get()))
@@ -206,19 +389,28 @@ void PostgresSession::drain()
     while (isOpen() && nextResult(Purpose::Read)) {}
 }
 
+// The next statement must not meet this one's cancel, so the cancel is
+// waited for (as the server is) before the rest is read; a cancel the
+// server does not take in time, or a close box pressed meanwhile, closes
+// the connection instead.
 void PostgresSession::abandon()
 {
     if (!isOpen() || PQtransactionStatus(FConnection) != PQTRANS_ACTIVE)
         return;
-    if (PGcancel* cancel = PQgetCancel(FConnection)) {
-        char error[256];
-        PQcancel(cancel, error, int(sizeof error));
-        PQfreeCancel(cancel);
+    const auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    sendCancel(FConnection, cancelled);
+    const std::unique_ptr<platform::Wait> wait = newWait();
+    while (!*cancelled && wait->pause(kSlice)) {}
+    if (!*cancelled) {
+        lose();
+        return;
     }
     try {
         drain();
-    } catch (const DatabaseError&) {
-        // The statement stopped as asked; nothing of it is wanted any more.
+    } catch (const platform::AppError&) {
+        // The statement stopped as asked, or the connection went with it;
+        // nothing of it is wanted any more. A close box pressed meanwhile
+        // is still asked, and closes the window once the handler ends.
     }
 }
 
@@ -249,7 +441,7 @@ std::optional<PostgresSession::Refusal> PostgresSession::tryRun(const QByteArray
         purpose);
     std::optional<Refusal> refusal;
     for (;;) {
-        if (!awaitResult())
+        if (!awaitResult(purpose))
             fail(purpose, true, nullptr);
         const PgResult result(PQgetResult(FConnection));
         if (!result)
@@ -294,8 +486,7 @@ QString PostgresSession::reasonOf(const PGresult* result) const
 }
 
 // A connection lost closes the session, so that the next statement
-// connects again. A change sent and then lost may have been stored or not:
-// only reading again tells.
+// connects again.
 void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
 {
     const QString reason = result ? reasonOf(result) : connectionText();
@@ -303,10 +494,39 @@ void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
     // connection is free for the next, or found closed (a server shutting
     // down answers with its reason and then closes).
     if (result)
-        while (awaitResult() && PgResult(PQgetResult(FConnection))) {}
+        while (awaitResult(purpose) && PgResult(PQgetResult(FConnection))) {}
     if (PQstatus(FConnection) != CONNECTION_BAD)
         throw DatabaseError(reason);
-    close();
+    lose();
+    throwLost(purpose, sent, reason);
+}
+
+// The server sent nothing within the limit, or the close box ended the
+// wait: the statement is cancelled and the connection closed, whatever the
+// path does with either.
+void PostgresSession::giveUp(Purpose purpose, bool sent, WaitEnd end, const platform::Wait& wait)
+{
+    sendCancel(FConnection, std::make_shared<std::atomic<bool>>(false));
+    lose();
+    const QString seconds = secondsOf(wait.limit());
+    if (purpose == Purpose::Change && sent)
+        throwLost(purpose, sent,
+                  end == WaitEnd::Closed ? QStringLiteral("the window was closed before the server answered")
+                                         : QStringLiteral("it did not answer within %1 seconds").arg(seconds));
+    if (end == WaitEnd::Closed)
+        throw platform::ClosedDuringWait();
+    const QString doing = purpose == Purpose::Change ? QStringLiteral("The change was not saved")
+                                                     : QStringLiteral("The result could not be read");
+    throw DatabaseError(
+        doing,
+        DatabaseError(
+            QStringLiteral("the database server %1 did not answer within %2 seconds").arg(FAddress.shown, seconds)));
+}
+
+// A change sent and then lost may have been stored or not: only reading
+// again tells.
+void PostgresSession::throwLost(Purpose purpose, bool sent, const QString& reason)
+{
     const QString lost =
         QStringLiteral("the connection to the database server %1 was lost: %2").arg(FAddress.shown, reason);
     if (purpose == Purpose::Change && sent)

@@ -35,6 +35,7 @@ DatabaseEngine& DatabaseConnection::chosenEngine()
             FEngine = std::make_unique<PostgresEngine>(FConnectionString, FLimits);
         else
             FEngine = std::make_unique<SqliteEngine>(FConnectionString, FLimits);
+        FEngine->onConnectionChange(FListener);
     }
     return *FEngine;
 }
@@ -55,9 +56,16 @@ bool DatabaseConnection::isOpen() const
     return FEngine && FEngine->isOpen();
 }
 
-bool DatabaseConnection::connectAtStart()
+StartState DatabaseConnection::connectAtStart()
 {
     return chosenEngine().connectAtStart();
+}
+
+void DatabaseConnection::onConnectionChange(ConnectionListener listener)
+{
+    FListener = std::move(listener);
+    if (FEngine)
+        FEngine->onConnectionChange(FListener);
 }
 
 DatabaseEngine& DatabaseConnection::engine()

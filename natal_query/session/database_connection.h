@@ -32,7 +32,10 @@ public:
     void close();
     bool isOpen() const;
     // See DatabaseEngine::connectAtStart().
-    bool connectAtStart();
+    StartState connectAtStart();
+    // See DatabaseEngine::onConnectionChange(); it stays for every engine
+    // chosen later.
+    void onConnectionChange(ConnectionListener listener);
     // The engine, opened first when closed. Failures raise DatabaseError.
     DatabaseEngine& engine();
     // How long the statements wait; the engine reads them at every wait.
@@ -44,6 +47,7 @@ private:
     QString FConnectionString;
     QString FSettingsError;
     WaitLimits FLimits;
+    ConnectionListener FListener;
     std::unique_ptr<DatabaseEngine> FEngine; // chosen at the first opening, kept until the string changes
 };
 

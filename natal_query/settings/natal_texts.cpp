@@ -131,9 +131,11 @@ const NatalTexts kTexts = {
             .notPostgres = {"Verskaffer \"%1\" is nie die PostgreSQL-verskaffer nie",
                             "Provider \"%1\" is not the PostgreSQL provider"},
             .unknownKey = {"Die verbindingstring se sleutel \"%1\" is onbekend aan die PostgreSQL-verskaffer; dit ken "
-                           "Host, Port, Database, User, Service, SSL Mode en CA File",
+                           "Host, Port, Database, User, Service, SSL Mode, CA File en Answer Timeout",
                            "The connection string's key \"%1\" is unknown to the PostgreSQL provider; it knows Host, "
-                           "Port, Database, User, Service, SSL Mode and CA File"},
+                           "Port, Database, User, Service, SSL Mode, CA File and Answer Timeout"},
+            .badAnswerTimeout = {"Answer Timeout \"%1\" is nie 'n getal sekondes van %2 tot %3 nie",
+                                 "Answer Timeout \"%1\" is not a number of seconds from %2 to %3"},
             .badPort = {"Poort \"%1\" is nie 'n poortnommer (1 tot 65535) nie",
                         "Port \"%1\" is not a port number (1 to 65535)"},
             .badSslMode = {"SSL Mode \"%1\" is onbekend; dit is een van disable, require, verify-ca en verify-full",

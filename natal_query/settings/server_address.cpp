@@ -8,15 +8,18 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace natal {
 
 using platform::Edition;
 
 namespace {
-const QStringList kKeys = {
-    QStringLiteral("provider"), QStringLiteral("host"),    QStringLiteral("port"),
-    QStringLiteral("database"), QStringLiteral("user"),    QStringLiteral("service"),
-    QStringLiteral("ssl mode"), QStringLiteral("ca file"), QStringLiteral("persist security info")};
+const QStringList kKeys = {QStringLiteral("provider"),       QStringLiteral("host"),
+                           QStringLiteral("port"),           QStringLiteral("database"),
+                           QStringLiteral("user"),           QStringLiteral("service"),
+                           QStringLiteral("ssl mode"),       QStringLiteral("ca file"),
+                           QStringLiteral("answer timeout"), QStringLiteral("persist security info")};
 const QStringList kSslModes = {QStringLiteral("disable"), QStringLiteral("require"), QStringLiteral("verify-ca"),
                                QStringLiteral("verify-full")};
 
@@ -52,6 +55,39 @@ QString checkedSslMode(const QString& given, Edition edition)
     if (!kSslModes.contains(mode))
         refuse(kTexts.server.badSslMode(edition).arg(given));
     return mode;
+}
+
+int checkedAnswerMs(const QString& given, platform::Edition edition)
+{
+    if (given.isEmpty())
+        return WaitLimits::kAnswerMs;
+    bool number = false;
+    const int seconds = given.toInt(&number);
+    const bool digits = std::all_of(given.cbegin(), given.cend(), [](QChar c) { return c.isDigit(); });
+    if (!number || !digits || seconds * 1000 < WaitLimits::kLeastAnswerMs || seconds * 1000 > WaitLimits::kMostAnswerMs)
+        refuse(kTexts.server.badAnswerTimeout(edition)
+                   .arg(given)
+                   .arg(WaitLimits::kLeastAnswerMs / 1000)
+                   .arg(WaitLimits::kMostAnswerMs / 1000));
+    return seconds * 1000;
+}
+
+// A path that drops packets is given up as soon as one that stalls: TCP's
+// own retries end at the answer timeout (tcp_user_timeout), and an idle
+// connection is probed so that three unanswered probes end there too.
+void addKeepalives(ServerAddress& address)
+{
+    const int seconds = address.answerMs / 1000;
+    const int interval = std::max(1, seconds / 6);
+    const int probes = 3;
+    const int idle = std::max(1, seconds - probes * interval);
+    const QList<std::pair<const char*, int>> keywords = {{"keepalives", 1},
+                                                         {"keepalives_idle", idle},
+                                                         {"keepalives_interval", interval},
+                                                         {"keepalives_count", probes},
+                                                         {"tcp_user_timeout", address.answerMs}};
+    for (const auto& [keyword, value] : keywords)
+        address.keywords.append({QByteArray(keyword), QByteArray::number(value)});
 }
 
 // libpq would take a database name holding "=" or a URI for a whole
@@ -151,6 +187,7 @@ ServerAddress serverAddress(const ConnectionString& settings, Edition edition)
     const QString service = settings.value(QStringLiteral("Service"));
     const QString mode = checkedSslMode(settings.value(QStringLiteral("SSL Mode")), edition);
     const QString caFile = settings.value(QStringLiteral("CA File"));
+    const int answerMs = checkedAnswerMs(settings.value(QStringLiteral("Answer Timeout")), edition);
     if (!caFile.isEmpty() && !QDir::isAbsolutePath(caFile))
         refuse(kTexts.server.relativeCa(edition).arg(caFile));
     const bool tcp = !host.isEmpty() && !isSocketFolder(host);
@@ -159,6 +196,7 @@ ServerAddress serverAddress(const ConnectionString& settings, Edition edition)
         refuse(kTexts.server.verifyWithoutCa(edition).arg(host, mode));
 
     ServerAddress address;
+    address.answerMs = answerMs;
     auto add = [&address](const char* keyword, const QString& value) {
         if (!value.isEmpty())
             address.keywords.append({QByteArray(keyword), value.toUtf8()});
@@ -170,7 +208,10 @@ ServerAddress serverAddress(const ConnectionString& settings, Edition edition)
     add("service", service);
     add("sslmode", mode);
     add("sslrootcert", caFile);
+    // For a blocking connect (the copy tool); the window's connecting waits
+    // under the answer timeout instead.
     add("connect_timeout", QStringLiteral("5"));
+    addKeepalives(address);
     address.keywords.append({QByteArrayLiteral("application_name"), applicationName()});
     const ServerTexts& t = kTexts.server;
     const QString unnamed = service.isEmpty() ? QString() : t.serviceOr(edition);

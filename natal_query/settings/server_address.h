@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/wait_limits.h"
 #include "settings/connection_string.h"
 
 #include "platform/edition.h"
@@ -17,24 +18,28 @@ namespace natal {
 // case: Host (a name or address for TCP, a folder starting with "/" for the
 // server's Unix socket), Port, Database, User, Service (a name in the
 // PostgreSQL service file), SSL Mode (disable | require | verify-ca |
-// verify-full, verify-full when not given) and CA File (the hospital's CA
-// certificate, PEM, an absolute path). Persist Security Info may stand and
-// means nothing here.
+// verify-full, verify-full when not given), CA File (the hospital's CA
+// certificate, PEM, an absolute path) and Answer Timeout (whole seconds, 5
+// to 600, that the server may send nothing while the program waits for it;
+// 30 when not given). Persist Security Info may stand and means nothing here.
 //
 // Over TCP the server's certificate is verified against the CA file unless
 // the setting says otherwise: Debian's client library does not look in the
 // system's certificate store, so without the CA file a verified connection
 // could only fail. A password is never taken from the setting; credentials
 // come from ~/.pgpass, the service file, or the server's peer or Kerberos
-// login.
+// login. The connection's TCP keepalives and its TCP user timeout follow
+// the answer timeout, so that a path that drops packets is found as soon as
+// one that stalls.
 struct ServerAddress
 {
     QList<std::pair<QByteArray, QByteArray>> keywords; // for PQconnectStartParams; no password ever
     QString shown;                                     // where it connects, for messages and --show-connection
+    int answerMs = WaitLimits::kAnswerMs;              // Answer Timeout, for WaitLimits::answerMs
 };
 
-// Raises ConnectionError for an unknown key, a password, a bad port or SSL
-// Mode, and a TCP host that is to be verified without a CA file. Connects to
+// Raises ConnectionError for an unknown key, a password, a bad port, SSL
+// Mode or Answer Timeout, and a TCP host that is to be verified without a CA file. Connects to
 // nothing. The keywords are meant for expand_dbname = 0: a database name is
 // a name, never a connection string of its own. The refusals and `shown` are
 // in `edition`'s language.

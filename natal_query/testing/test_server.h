@@ -37,6 +37,8 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     QString socketFolder() const { return FFolder; }
+    // The Unix socket itself, in socketFolder().
+    QString socketFile() const { return FFolder + QStringLiteral("/.s.PGSQL.") + QString::number(FPort); }
     int tcpPort() const { return FTls ? FPort : 0; } // 0 without TCP
     QString caFile() const;                          // empty without TLS
     QString user() const { return QStringLiteral("postgres"); }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's session with a database server and the results it reads
 // there, below the window: connecting, values as the file's, bound
-// parameters, rows read while another session writes, a read left early.
+// parameters, rows read while another session writes, a read left early,
+// a server silent past the answer timeout and one busy within it.
 #include "dialect/sql_dialect_adapter.h"
 #include "records/database_error.h"
 #include "records/decimal.h"
@@ -66,8 +67,11 @@ private Q_SLOTS:
     void twoDesksChangeTheSameRow();
     void rowsAlikeNotChanged();
     void changeWhileResultIsRead();
+    void silentPastTheLimit();
+    void busyWithinTheLimit();
 
 private:
+    natal::PostgresSession& session();
     void connectTo(const QString& database);
 
     std::unique_ptr<DatabaseConnection> FConnection;
@@ -354,6 +358,44 @@ void TestPostgresSession::changeWhileResultIsRead()
     QCOMPARE(desk.value("SELECT \"Tariff\" FROM \"Doctors\" WHERE \"PracNum\" = 'ABR112'"), "777.0000");
     QCOMPARE(FModel->rowCount(), 3005);
     QCOMPARE(FModel->index(0, 2).data().toString(), "R777,00");
+}
+
+natal::PostgresSession& TestPostgresSession::session()
+{
+    return dynamic_cast<natal::PostgresEngine&>(FConnection->engine()).session();
+}
+
+// A statement during which the server sends nothing for longer than the
+// setting's 5 seconds is given up: cancelled on the server, the connection
+// closed, the reason reported.
+void TestPostgresSession::silentPastTheLimit()
+{
+    const QString connection = TestServer::shared().connectionString(FDatabase) + ";Answer Timeout=5";
+    FConnection->setConnectionString(connection);
+    const QString error = errorMessage(
+        [this] { session().run("SELECT pg_sleep(60) AS silent", {}, natal::Purpose::Read); });
+    QCOMPARE(error,
+             QStringLiteral("The result could not be read: the database server %1 did not answer within 5 seconds")
+                 .arg(natal::serverAddress(natal::ConnectionString(connection)).shown));
+    QVERIFY(!FConnection->isOpen());
+    ServerDesk desk(FDatabase);
+    QTRY_COMPARE(desk.value("SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%AS silent'"
+                            " AND pid <> pg_backend_pid()"),
+                 "0");
+}
+
+// A statement that keeps the server busy longer than the limit, sending
+// something now and then (a notice every 2 seconds), is not cut short.
+void TestPostgresSession::busyWithinTheLimit()
+{
+    FConnection->setConnectionString(TestServer::shared().connectionString(FDatabase) + ";Answer Timeout=5");
+    QCOMPARE(errorMessage([this] {
+                 session().run("DO $$ BEGIN FOR i IN 1..3 LOOP PERFORM pg_sleep(2); RAISE NOTICE 'round %', i; "
+                               "END LOOP; END $$",
+                               {}, natal::Purpose::Change);
+             }),
+             QString());
+    QVERIFY(FConnection->isOpen());
 }
 
 QTEST_MAIN(TestPostgresSession)

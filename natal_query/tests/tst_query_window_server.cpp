@@ -2,7 +2,9 @@
 // The query window of both editions on a database server: each command
 // against the same command on the file, what a refused login and a server
 // gone in the middle of a session show, command 7 twice, the grid's changes
-// and what another session's lock or a connection lost does to them.
+// and what another session's lock or a connection lost does to them, and a
+// network path that stops passing bytes: the waits it ends, the close box
+// during them, the status line and the window at start.
 #include "session/database_connection.h"
 #include "session/result_model.h"
 #include "session/result_query.h"
@@ -14,6 +16,7 @@
 #include "window/tvraag1.h"
 
 #include "testing/server_desk.h"
+#include "testing/server_path.h"
 #include "testing/test_server.h"
 
 #include "platform/program_folder.h"
@@ -22,6 +25,7 @@
 #include "platform/window/application.h"
 #include "platform/window/dispatch.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -34,6 +38,7 @@
 #include <QTimer>
 
 using natal::testing::ServerDesk;
+using natal::testing::ServerPath;
 using natal::testing::TestServer;
 using platform::Edition;
 using platform::testing::ScriptedDialogsScope;
@@ -55,6 +60,44 @@ using Shown = QStringList;
 QString pick(Edition edition, const char* af, const char* en)
 {
     return QString::fromUtf8(edition == Edition::Afrikaans ? af : en);
+}
+
+// The shortest wait the setting allows, so that a dead path is given up soon.
+const QString kShortAnswer = QStringLiteral(";Answer Timeout=5");
+
+// Runs `action` once, the first time the event loop turns while the window
+// waits with its busy pointer.
+class WhenBusy
+{
+public:
+    explicit WhenBusy(std::function<void()> action)
+        : FAction(std::move(action))
+    {
+        FTimer.setInterval(0);
+        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            if (!cursor || cursor->shape() != Qt::WaitCursor)
+                return;
+            FTimer.stop();
+            FRan = true;
+            FAction();
+        });
+        FTimer.start();
+    }
+    bool ran() const { return FRan; }
+
+private:
+    std::function<void()> FAction;
+    QTimer FTimer;
+    bool FRan = false;
+};
+
+// The title bar's close box, as the window system delivers it: to the
+// window system's window, which asks the widget.
+void pressCloseBox(QWidget& window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
 }
 
 // VAN DER MERWE P's tariff, as the server holds it.
@@ -89,6 +132,12 @@ private Q_SLOTS:
     void editMeetsLockedRow();
     void deletingARow_data();
     void deletingARow();
+    void pathDies_data();
+    void pathDies();
+    void commandWhileConnecting_data();
+    void commandWhileConnecting();
+    void closeBoxDuringWait_data();
+    void closeBoxDuringWait();
 
 private:
     static natal::ResultGrid* grid(const natal::QueryWindow& window);
@@ -322,7 +371,7 @@ void TestQueryWindowServer::cannotConnect()
         ? server.connectionString(server.createDatabase(edition, true), "nobody")
         : QStringLiteral("Provider=PostgreSQL;Host=%1;Database=births").arg(noServer.path());
     const auto window = createWindow(edition, connection);
-    QCOMPARE(status(*window), natal::kTexts.notConnected(edition));
+    QTRY_COMPARE(status(*window), natal::kTexts.notConnected(edition));
     QCOMPARE(dialogs.errors(), QStringList());
     click(*window, 1);
     click(*window, 8);
@@ -335,15 +384,15 @@ void TestQueryWindowServer::cannotConnect()
     }
 }
 
-// The command after the server went away says so; the one after the server
-// is back connects again and shows its rows.
+// The command after the server went away says so, and so does the status
+// line; the one after the server is back connects again and shows its rows.
 void TestQueryWindowServer::serverGoneMidSession()
 {
     ScriptedDialogsScope dialogs;
     const auto server = TestServer::startOwn();
     const QString connection = server->connectionString(server->createDatabase(Edition::English, true));
     const auto window = createWindow(Edition::English, connection);
-    QCOMPARE(status(*window), "Database is connected.");
+    QTRY_COMPARE(status(*window), "Database is connected.");
     click(*window, 1);
     QCOMPARE(shown(*window).size(), 5);
     server->stop();
@@ -354,10 +403,12 @@ void TestQueryWindowServer::serverGoneMidSession()
                                               .arg(natal::serverAddress(natal::ConnectionString(connection)).shown)),
         qPrintable(dialogs.errors().first()));
     QCOMPARE(shown(*window), Shown());
+    QCOMPARE(status(*window), "Database NOT connected.");
     server->start();
     click(*window, 1);
     QCOMPARE(dialogs.errors().size(), 1);
     QCOMPARE(shown(*window).size(), 5);
+    QCOMPARE(status(*window), "Database is connected.");
 }
 
 natal::ResultGrid* TestQueryWindowServer::grid(const natal::QueryWindow& window)
@@ -539,6 +590,150 @@ void TestQueryWindowServer::deletingARow()
                              "SELECT count(*) FROM \"Doctors\" WHERE \"PracNum\" = 'HOL763'")),
              "0");
     QCOMPARE(shown(*window).size(), 5);
+}
+
+void TestQueryWindowServer::pathDies_data()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("error"); // what the command reports, %1 the server; a start reports nothing
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString ed = edition == Edition::Afrikaans ? QStringLiteral("af ") : QStringLiteral("en ");
+        QTest::newRow(qPrintable(ed + "read"))
+            << edition << "read"
+            << "The result could not be read: the database server %1 did not answer within 5 seconds.";
+        QTest::newRow(qPrintable(ed + "change"))
+            << edition << "change"
+            << "The change may or may not have been stored, since the connection to the database server %1 was "
+               "lost: it did not answer within 5 seconds\nThe next command shows what is stored.";
+        QTest::newRow(qPrintable(ed + "connect"))
+            << edition << "connect"
+            << "Cannot connect to the database server %1: no answer within 5 seconds.";
+        QTest::newRow(qPrintable(ed + "start")) << edition << "start" << QString();
+        QTest::newRow(qPrintable(ed + "reset"))
+            << edition << "reset"
+            << "The result could not be read: the connection to the database server %1 was lost: ";
+    }
+}
+
+// The path stops passing bytes with the connection left open (or resets
+// it): during a read (command 1), a change (command 4), a command's connect
+// and the connect at start. The wait ends after the setting's 5 seconds with
+// the reason, the grid empty and "not connected" in the status line; the
+// window shows at once all the same. With the path back, the next command
+// connects again and the status line says so.
+void TestQueryWindowServer::pathDies()
+{
+    QFETCH(Edition, edition);
+    QFETCH(QString, when);
+    QFETCH(QString, error);
+    ScriptedDialogsScope dialogs;
+    TestServer& server = TestServer::shared();
+    ServerPath path(server);
+    const QString connection = path.connectionString(server.createDatabase(edition, true)) + kShortAnswer;
+    const int command = when == u"change" ? 4 : 1;
+    if (when == u"start")
+        path.stall();
+    const auto window = createWindow(edition, connection);
+    if (when == u"start") {
+        QVERIFY(window->isVisible());
+        QCOMPARE(status(*window), QString()); // still connecting
+        QTRY_COMPARE_WITH_TIMEOUT(status(*window), natal::kTexts.notConnected(edition), 20000);
+    } else {
+        QTRY_COMPARE(status(*window), natal::kTexts.connected(edition));
+        click(*window, 1);
+        QCOMPARE(shown(*window).size(), 5);
+        if (when == u"connect")
+            window->connection().close();
+        if (when == u"reset")
+            path.reset();
+        else
+            path.stall();
+        click(*window, command);
+        QCOMPARE(dialogs.errors().size(), 1);
+        const QString shownServer = natal::serverAddress(natal::ConnectionString(connection)).shown;
+        QVERIFY2(dialogs.errors().first().startsWith(error.arg(shownServer)), qPrintable(dialogs.errors().first()));
+        QCOMPARE(shown(*window), Shown());
+        QCOMPARE(status(*window), natal::kTexts.notConnected(edition));
+    }
+    path.resume();
+    click(*window, command);
+    QCOMPARE(dialogs.errors().size(), error.isEmpty() ? 0 : 1);
+    QVERIFY(!shown(*window).isEmpty());
+    QCOMPARE(status(*window), natal::kTexts.connected(edition));
+}
+
+void TestQueryWindowServer::commandWhileConnecting_data()
+{
+    addBothEditions();
+}
+
+// A command pressed while the window still connects waits for the
+// connection, and runs once it is made.
+void TestQueryWindowServer::commandWhileConnecting()
+{
+    QFETCH(Edition, edition);
+    ScriptedDialogsScope dialogs;
+    TestServer& server = TestServer::shared();
+    ServerPath path(server);
+    path.stall();
+    const auto window = createWindow(edition,
+                                     path.connectionString(server.createDatabase(edition, true)) + kShortAnswer);
+    QCOMPARE(status(*window), QString());
+    const WhenBusy pathBack([&path] { path.resume(); });
+    click(*window, 1);
+    QVERIFY(pathBack.ran());
+    QCOMPARE(dialogs.errors(), QStringList());
+    QCOMPARE(shown(*window).size(), 5);
+    QCOMPARE(status(*window), natal::kTexts.connected(edition));
+}
+
+void TestQueryWindowServer::closeBoxDuringWait_data()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("error"); // %1 the server
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString ed = edition == Edition::Afrikaans ? QStringLiteral("af ") : QStringLiteral("en ");
+        QTest::newRow(qPrintable(ed + "read")) << edition << 1 << QString();
+        QTest::newRow(qPrintable(ed + "change in flight"))
+            << edition << 4
+            << "The change may or may not have been stored, since the connection to the database server %1 was "
+               "lost: the window was closed before the server answered\nThe next command shows what is stored.";
+    }
+}
+
+// While a command waits for a server that has stopped answering, a button,
+// the Close button and a grid key do nothing, but the close box ends the
+// wait at once and closes the window as its close does; a change in flight
+// is reported first, a read is not.
+void TestQueryWindowServer::closeBoxDuringWait()
+{
+    QFETCH(Edition, edition);
+    QFETCH(int, command);
+    QFETCH(QString, error);
+    ScriptedDialogsScope dialogs;
+    TestServer& server = TestServer::shared();
+    ServerPath path(server);
+    const QString connection = path.connectionString(server.createDatabase(edition, true)) + kShortAnswer;
+    const auto window = createWindow(edition, connection);
+    click(*window, 1);
+    QTRY_COMPARE(status(*window), natal::kTexts.connected(edition));
+    path.stall();
+    const WhenBusy closed([&window] {
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QTest::keyClick(grid(*window), Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(window->isVisible());
+        pressCloseBox(*window);
+    });
+    click(*window, command);
+    QVERIFY(closed.ran());
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->connection().isOpen());
+    QCOMPARE(dialogs.texts(platform::testing::ScriptedDialogs::Kind::Confirm), QStringList());
+    const QString shownServer = natal::serverAddress(natal::ConnectionString(connection)).shown;
+    QCOMPARE(dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error.arg(shownServer)});
 }
 
 QTEST_MAIN(TestQueryWindowServer)

@@ -15,6 +15,14 @@ QStringList keywordsOf(const natal::ServerAddress& address)
         pairs << QString::fromUtf8(keyword + '=' + value);
     return pairs;
 }
+
+// A dead path is given up after the answer timeout, by TCP too.
+QStringList keepalives(int idle, int interval, int userTimeoutMs)
+{
+    return {QStringLiteral("keepalives=1"), QStringLiteral("keepalives_idle=%1").arg(idle),
+            QStringLiteral("keepalives_interval=%1").arg(interval), QStringLiteral("keepalives_count=3"),
+            QStringLiteral("tcp_user_timeout=%1").arg(userTimeoutMs)};
+}
 } // namespace
 
 class TestServerAddress : public QObject
@@ -36,13 +44,16 @@ void TestServerAddress::keywords_data()
     QTest::addColumn<QStringList>("keywords"); // application_name follows them
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("shownAf");
+    QTest::addColumn<int>("answerMs");
+    const QStringList byDefault = keepalives(15, 5, 30000);
     QTest::newRow("socket with peer login")
         << "provider=postgresql;Host=/run/postgresql;Database=births;Persist Security Info=False"
-        << QStringList{"host=/run/postgresql", "dbname=births", "sslmode=verify-full", "connect_timeout=5"}
+        << QStringList{"host=/run/postgresql", "dbname=births", "sslmode=verify-full", "connect_timeout=5"} + byDefault
         << "PostgreSQL server on the socket in /run/postgresql, database births, user (from the login), no TLS on a "
            "local socket"
         << "PostgreSQL-bediener op die sok in /run/postgresql, databasis births, gebruiker (uit die aanmelding), geen "
-           "TLS op 'n plaaslike sok nie";
+           "TLS op 'n plaaslike sok nie"
+        << 30000;
     QTest::newRow("TCP verified against the CA")
         << "Provider=PostgreSQL; host = db.hospital.example ;PORT=5433;Database=births;User=nurse;"
            "CA File=/etc/hospital/ca.pem"
@@ -53,36 +64,56 @@ void TestServerAddress::keywords_data()
                        "sslmode=verify-full",
                        "sslrootcert=/etc/hospital/ca.pem",
                        "connect_timeout=5"}
+            + byDefault
         << "PostgreSQL server db.hospital.example:5433, database births, user nurse, TLS verify-full with CA "
            "/etc/hospital/ca.pem"
         << "PostgreSQL-bediener db.hospital.example:5433, databasis births, gebruiker nurse, TLS verify-full met CA "
-           "/etc/hospital/ca.pem";
+           "/etc/hospital/ca.pem"
+        << 30000;
     QTest::newRow("TCP, TLS turned off explicitly")
         << "Provider=PostgreSQL;Host=10.0.0.5;Database=births;SSL Mode=Disable"
-        << QStringList{"host=10.0.0.5", "dbname=births", "sslmode=disable", "connect_timeout=5"}
+        << QStringList{"host=10.0.0.5", "dbname=births", "sslmode=disable", "connect_timeout=5"} + byDefault
         << "PostgreSQL server 10.0.0.5, database births, user (from the login), TLS off (SSL Mode=disable)"
-        << "PostgreSQL-bediener 10.0.0.5, databasis births, gebruiker (uit die aanmelding), TLS af (SSL Mode=disable)";
+        << "PostgreSQL-bediener 10.0.0.5, databasis births, gebruiker (uit die aanmelding), TLS af (SSL Mode=disable)"
+        << 30000;
     QTest::newRow("TCP, encrypted but not verified")
         << "Provider=PostgreSQL;Host=db;SSL Mode=require"
-        << QStringList{"host=db", "sslmode=require", "connect_timeout=5"}
+        << QStringList{"host=db", "sslmode=require", "connect_timeout=5"} + byDefault
         << "PostgreSQL server db, database (the user's name), user (from the login), TLS require, the server's "
            "certificate not verified"
         << "PostgreSQL-bediener db, databasis (die gebruiker se naam), gebruiker (uit die aanmelding), TLS require, "
-           "die "
-           "bediener se sertifikaat word nie geverifieer nie";
+           "die bediener se sertifikaat word nie geverifieer nie"
+        << 30000;
     QTest::newRow("service names everything")
         << "Provider=PostgreSQL;Service=births"
-        << QStringList{"service=births", "sslmode=verify-full", "connect_timeout=5"}
+        << QStringList{"service=births", "sslmode=verify-full", "connect_timeout=5"} + byDefault
         << "PostgreSQL server of service births, database (the service's or the user's name), user (the service's "
            "or from the login), TLS verify-full with the service's CA over TCP"
         << "PostgreSQL-bediener van diens births, databasis (die diens s'n of die gebruiker se naam), gebruiker (die "
-           "diens s'n of uit die aanmelding), TLS verify-full met die diens se CA oor TCP";
+           "diens s'n of uit die aanmelding), TLS verify-full met die diens se CA oor TCP"
+        << 30000;
     QTest::newRow("socket by port alone")
-        << "Provider=PostgreSQL;Port=5433" << QStringList{"port=5433", "sslmode=verify-full", "connect_timeout=5"}
+        << "Provider=PostgreSQL;Port=5433"
+        << QStringList{"port=5433", "sslmode=verify-full", "connect_timeout=5"} + byDefault
         << "PostgreSQL server on this machine's default socket, port 5433, database (the user's name), user (from "
            "the login), no TLS on a local socket"
         << "PostgreSQL-bediener op hierdie masjien se verstek-sok, poort 5433, databasis (die gebruiker se naam), "
-           "gebruiker (uit die aanmelding), geen TLS op 'n plaaslike sok nie";
+           "gebruiker (uit die aanmelding), geen TLS op 'n plaaslike sok nie"
+        << 30000;
+    QTest::newRow("the shortest answer timeout")
+        << "Provider=PostgreSQL;Host=10.0.0.5;SSL Mode=disable;Answer Timeout=5"
+        << QStringList{"host=10.0.0.5", "sslmode=disable", "connect_timeout=5"} + keepalives(2, 1, 5000)
+        << "PostgreSQL server 10.0.0.5, database (the user's name), user (from the login), TLS off (SSL Mode=disable)"
+        << "PostgreSQL-bediener 10.0.0.5, databasis (die gebruiker se naam), gebruiker (uit die aanmelding), TLS af "
+           "(SSL Mode=disable)"
+        << 5000;
+    QTest::newRow("the longest answer timeout")
+        << "Provider=PostgreSQL;Host=10.0.0.5;SSL Mode=disable;answer timeout= 600 "
+        << QStringList{"host=10.0.0.5", "sslmode=disable", "connect_timeout=5"} + keepalives(300, 100, 600000)
+        << "PostgreSQL server 10.0.0.5, database (the user's name), user (from the login), TLS off (SSL Mode=disable)"
+        << "PostgreSQL-bediener 10.0.0.5, databasis (die gebruiker se naam), gebruiker (uit die aanmelding), TLS af "
+           "(SSL Mode=disable)"
+        << 600000;
 }
 
 // Verification is never left to libpq's default ("prefer" takes any server).
@@ -97,6 +128,7 @@ void TestServerAddress::keywords()
                                                          Edition::Afrikaans);
     QCOMPARE(af.keywords, address.keywords);
     QTEST(af.shown, "shownAf");
+    QTEST(address.answerMs, "answerMs");
 }
 
 void TestServerAddress::refused_data()
@@ -129,10 +161,11 @@ void TestServerAddress::refused_data()
         << "Provider=PostgreSQL;Host=/run/postgresql;pwd='s3cret'" << password.arg("pwd") << passwordAf.arg("pwd");
     QTest::newRow("unknown key") << "Provider=PostgreSQL;Host=/run/postgresql;Server=db"
                                  << "The connection string's key \"Server\" is unknown to the PostgreSQL provider; "
-                                    "it knows Host, Port, Database, User, Service, SSL Mode and CA File"
+                                    "it knows Host, Port, Database, User, Service, SSL Mode, CA File and Answer "
+                                    "Timeout"
                                  << "Die verbindingstring se sleutel \"Server\" is onbekend aan die "
-                                    "PostgreSQL-verskaffer; dit ken Host, Port, Database, User, Service, SSL Mode en "
-                                    "CA File";
+                                    "PostgreSQL-verskaffer; dit ken Host, Port, Database, User, Service, SSL Mode, "
+                                    "CA File en Answer Timeout";
     QTest::newRow("port") << "Provider=PostgreSQL;Host=/run/postgresql;Port=70000"
                           << "Port \"70000\" is not a port number (1 to 65535)"
                           << "Poort \"70000\" is nie 'n poortnommer (1 tot 65535) nie";
@@ -141,6 +174,12 @@ void TestServerAddress::refused_data()
                                  "verify-full"
                               << "SSL Mode \"prefer\" is onbekend; dit is een van disable, require, verify-ca en "
                                  "verify-full";
+    for (const char* timeout : {"4", "601", "30s", "+30", "0x1e"}) {
+        QTest::newRow(qPrintable(QStringLiteral("Answer Timeout=%1").arg(timeout)))
+            << QStringLiteral("Provider=PostgreSQL;Host=/run/postgresql;Answer Timeout=%1").arg(timeout)
+            << QStringLiteral("Answer Timeout \"%1\" is not a number of seconds from 5 to 600").arg(timeout)
+            << QStringLiteral("Answer Timeout \"%1\" is nie 'n getal sekondes van 5 tot 600 nie").arg(timeout);
+    }
     QTest::newRow("relative CA") << "Provider=PostgreSQL;Host=db;CA File=ca.pem"
                                  << "CA File \"ca.pem\" is not an absolute path"
                                  << "CA File \"ca.pem\" is nie 'n absolute pad nie";

@@ -114,20 +114,32 @@ void QueryWindow::FormCreate()
     const ConnectionSettings settings = ConnectionSettings::load(FEdition);
     adoCONN.setSettingsError(settings.error());
     if (!settings.error().isEmpty()) {
-        stbQ1->showMessage(kTexts.notConnected(FEdition));
+        ShowConnected(false);
         return;
     }
     // The built-in string stays set only once its file is found, as it
     // always was; a setting's string stays set, so that a command names its
     // missing file or its server.
     adoCONN.setConnectionString(settings.connectionString());
-    if (!adoCONN.connectAtStart()) {
+    adoCONN.onConnectionChange([this](bool connected) { ShowConnected(connected); });
+    switch (adoCONN.connectAtStart()) {
+    case StartState::Connected:
+        ShowConnected(true);
+        break;
+    case StartState::Connecting:
+        stbQ1->clearMessage(); // until the connection tells how it ended
+        break;
+    case StartState::NotConnected:
         if (settings.isBuiltIn())
             adoCONN.setConnectionString(QString());
-        stbQ1->showMessage(kTexts.notConnected(FEdition));
-        return;
+        ShowConnected(false);
+        break;
     }
-    stbQ1->showMessage(kTexts.connected(FEdition));
+}
+
+void QueryWindow::ShowConnected(bool connected)
+{
+    stbQ1->showMessage(connected ? kTexts.connected(FEdition) : kTexts.notConnected(FEdition));
 }
 
 // A value still being typed into a cell is written first, as leaving the

@@ -43,6 +43,7 @@ private:
 
     void FormCreate();
     void FormClose();
+    void ShowConnected(bool connected);
     void Button1Click();
     void Button2Click();
     void Button3Click();

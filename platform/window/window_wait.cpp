@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace platform {
@@ -72,8 +73,20 @@ public:
         QGuiApplication::restoreOverrideCursor();
     }
 
-    bool closeAsked() const override { return FCloseAsked; }
-    void clearCloseAsked() override { FCloseAsked = false; }
+    bool closeAsked() const override { return FCloseAsked && FCloseTarget; }
+    void clearCloseAsked() override
+    {
+        FCloseAsked = false;
+        FCloseTarget = nullptr;
+    }
+
+    void closeWhereAsked()
+    {
+        const QPointer<QWidget> target = FCloseTarget;
+        clearCloseAsked();
+        if (target)
+            target->close();
+    }
 
     void showBusy() override
     {
@@ -89,13 +102,18 @@ public:
 
 protected:
     // A close refused here leaves the window open; other input is simply lost.
+    // The close box reaches the window system's window first, which asks its
+    // widget in turn: only the widget's close is refused, so that the widget
+    // is the one kept as asked.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!isInput(event->type()))
+        if (!isInput(event->type()) || (event->type() == QEvent::Close && watched->isWindowType()))
             return false;
         if (event->type() == QEvent::Close && FCloseEnds && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isWindow())
+            && static_cast<QWidget*>(watched)->isWindow()) {
             FCloseAsked = true;
+            FCloseTarget = static_cast<QWidget*>(watched);
+        }
         event->ignore();
         return true;
     }
@@ -104,6 +122,7 @@ private:
     bool FShown = false;
     bool FCloseEnds = false;
     bool FCloseAsked = false;
+    QPointer<QWidget> FCloseTarget; // the window whose close box ended a wait
 };
 } // namespace
 
@@ -115,6 +134,12 @@ void installWindowWait()
     gInstalled = new WindowWaitHost;
     gInstalled->setParent(QCoreApplication::instance());
     installWaitHost(gInstalled);
+}
+
+void closeWhereAskedDuringWait()
+{
+    if (gInstalled != nullptr)
+        gInstalled->closeWhereAsked();
 }
 
 } // namespace platform

@@ -11,4 +11,10 @@ namespace platform {
 // nothing.
 void installWindowWait();
 
+// Closes the window whose close box ended a wait (Wait::Close::EndsWait), as
+// its own close would, once the handler that waited has ended and its error
+// has been reported; the dispatch boundary calls this. Nothing when no close
+// was asked.
+void closeWhereAskedDuringWait();
+
 } // namespace platform

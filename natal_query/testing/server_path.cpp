@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "testing/server_path.h"
+
+#include "testing/test_server.h"
+
+#include <QtGlobal>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace natal::testing {
+
+namespace {
+[[noreturn]] void fault(const char* what)
+{
+    qFatal("The tests' network path: %s: %s", what, std::strerror(errno));
+}
+
+int connectToSocket(const QString& file)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = file.toLocal8Bit();
+    if (fd < 0 || path.size() >= qsizetype(sizeof address.sun_path))
+        fault("no socket for the cluster");
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::send(fd, data, std::size_t(size), MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+} // namespace
+
+ServerPath::ServerPath(const TestServer& server)
+    : ServerPath(server.socketFile(), server.user())
+{
+}
+
+ServerPath::ServerPath(QString socketFile, QString user)
+    : FSocketFile(std::move(socketFile))
+    , FUser(std::move(user))
+{
+    FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t size = sizeof address;
+    if (FListener < 0 || ::bind(FListener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(FListener, 16) != 0 || ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &size) != 0
+        || ::pipe2(FWake, O_CLOEXEC) != 0)
+        fault("cannot listen");
+    FPort = ntohs(address.sin_port);
+    FThread = std::thread([this] { run(); });
+}
+
+ServerPath::~ServerPath()
+{
+    {
+        const std::lock_guard lock(FMutex);
+        FStopAsked = true;
+    }
+    wake();
+    FThread.join();
+    for (const Link& link : FLinks)
+        closeLink(link, false);
+    ::close(FListener);
+    ::close(FWake[0]);
+    ::close(FWake[1]);
+}
+
+QString ServerPath::connectionString(const QString& database) const
+{
+    return QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=%1;Database=%2;User=%3;SSL Mode=disable")
+        .arg(QString::number(FPort), database, FUser);
+}
+
+void ServerPath::stall()
+{
+    ask([this] { FStalled = true; });
+}
+
+void ServerPath::resume()
+{
+    ask([this] { FStalled = false; });
+}
+
+void ServerPath::reset()
+{
+    ask([this] { FResetAsked = true; });
+}
+
+// Returns once the path's thread has taken the request: no byte passes
+// after stall() has returned.
+void ServerPath::ask(const std::function<void()>& request)
+{
+    std::unique_lock lock(FMutex);
+    request();
+    const int asked = ++FAsked;
+    wake();
+    FTaken.wait(lock, [this, asked] { return FSeen >= asked; });
+}
+
+void ServerPath::wake()
+{
+    const char byte = 0;
+    while (::write(FWake[1], &byte, 1) < 0 && errno == EINTR) {}
+}
+
+// New connections are taken even while stalled, as a path's far end takes
+// them before anything goes wrong; their bytes wait like the others'.
+void ServerPath::run()
+{
+    for (;;) {
+        bool stalled = false;
+        {
+            const std::lock_guard lock(FMutex);
+            if (FStopAsked)
+                return;
+            if (FResetAsked)
+                resetLinks();
+            FResetAsked = false;
+            stalled = FStalled;
+            FSeen = FAsked;
+        }
+        FTaken.notify_all();
+        std::vector<pollfd> watched{{FWake[0], POLLIN, 0}, {FListener, POLLIN, 0}};
+        if (!stalled) {
+            for (const Link& link : FLinks) {
+                watched.push_back({link.program, POLLIN, 0});
+                watched.push_back({link.server, POLLIN, 0});
+            }
+        }
+        if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            fault("poll");
+        }
+        if (watched[0].revents != 0) {
+            char bytes[64];
+            while (::read(FWake[0], bytes, sizeof bytes) < 0 && errno == EINTR) {}
+            continue; // the requests first
+        }
+        if (!stalled) {
+            std::vector<Link> open;
+            for (std::size_t i = 0; i < FLinks.size(); ++i) {
+                const Link& link = FLinks[i];
+                const bool passed = (watched[2 + 2 * i].revents == 0 || pass(link.program, link.server))
+                    && (watched[3 + 2 * i].revents == 0 || pass(link.server, link.program));
+                if (passed)
+                    open.push_back(link);
+                else
+                    closeLink(link, false);
+            }
+            FLinks = std::move(open);
+        }
+        if (watched[1].revents != 0)
+            take();
+    }
+}
+
+void ServerPath::take()
+{
+    const int program = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (program < 0)
+        return;
+    const int server = connectToSocket(FSocketFile);
+    if (server < 0) {
+        ::close(program);
+        return;
+    }
+    FLinks.push_back({program, server});
+}
+
+// False once either side has closed or failed.
+bool ServerPath::pass(int from, int to)
+{
+    char bytes[65536];
+    ssize_t size = 0;
+    do {
+        size = ::recv(from, bytes, sizeof bytes, 0);
+    } while (size < 0 && errno == EINTR);
+    return size > 0 && writeAll(to, bytes, size);
+}
+
+void ServerPath::resetLinks()
+{
+    for (const Link& link : FLinks)
+        closeLink(link, true);
+    FLinks.clear();
+}
+
+// A reset: closed with no lingering, the program's side gets RST rather than
+// an orderly end.
+void ServerPath::closeLink(const Link& link, bool reset)
+{
+    if (reset) {
+        const linger abrupt{1, 0};
+        ::setsockopt(link.program, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    }
+    ::close(link.program);
+    ::close(link.server);
+}
+
+} // namespace natal::testing
