@@ -69,8 +69,8 @@ struct ServerTexts
     EditionText nulInValue;       // %1 the key
     EditionText notPostgres;      // %1 the provider
     EditionText unknownKey;       // %1 the key
-    EditionText badPort;          // %1 the port
     EditionText badAnswerTimeout; // %1 the value, %2 and %3 the least and most seconds
+    EditionText badPort;          // %1 the port
     EditionText badSslMode;       // %1 the mode
     EditionText badDatabase;      // %1 the database
     EditionText relativeCa;       // %1 the file
