@@ -605,7 +605,7 @@ void TestQueryWindowServer::pathDies_data()
         QTest::newRow(qPrintable(ed + "change"))
             << edition << "change"
             << "The change may or may not have been stored, since the connection to the database server %1 was "
-               "lost: it did not answer within 5 seconds\nThe next command shows what is stored.";
+               "lost: it did not answer within 5 seconds.\nThe next command shows what is stored.";
         QTest::newRow(qPrintable(ed + "connect"))
             << edition << "connect"
             << "Cannot connect to the database server %1: no answer within 5 seconds.";
@@ -699,7 +699,7 @@ void TestQueryWindowServer::closeBoxDuringWait_data()
         QTest::newRow(qPrintable(ed + "change in flight"))
             << edition << 4
             << "The change may or may not have been stored, since the connection to the database server %1 was "
-               "lost: the window was closed before the server answered\nThe next command shows what is stored.";
+               "lost: the window was closed before the server answered.\nThe next command shows what is stored.";
     }
 }
 
