@@ -414,7 +414,8 @@ void PostgresSession::abandon()
     }
 }
 
-PgResult PostgresSession::run(const QByteArray& sql, const Values& values, Purpose purpose)
+// Connects first when closed; the statement is on its way when this returns.
+void PostgresSession::send(const QByteArray& sql, const Values& values, Purpose purpose)
 {
     open();
     std::vector<const char*> texts;
@@ -423,6 +424,11 @@ PgResult PostgresSession::run(const QByteArray& sql, const Values& values, Purpo
     checkSent(
         PQsendQueryParams(FConnection, sql.constData(), int(texts.size()), nullptr, texts.data(), nullptr, nullptr, 0),
         purpose);
+}
+
+PgResult PostgresSession::run(const QByteArray& sql, const Values& values, Purpose purpose)
+{
+    send(sql, values, purpose);
     PgResult last;
     while (PgResult result = nextResult(purpose))
         last = std::move(result);
@@ -432,13 +438,7 @@ PgResult PostgresSession::run(const QByteArray& sql, const Values& values, Purpo
 std::optional<PostgresSession::Refusal> PostgresSession::tryRun(const QByteArray& sql, const Values& values,
                                                                 Purpose purpose)
 {
-    open();
-    std::vector<const char*> texts;
-    for (const auto& value : values)
-        texts.push_back(value ? value->constData() : nullptr);
-    checkSent(
-        PQsendQueryParams(FConnection, sql.constData(), int(texts.size()), nullptr, texts.data(), nullptr, nullptr, 0),
-        purpose);
+    send(sql, values, purpose);
     std::optional<Refusal> refusal;
     for (;;) {
         if (!awaitResult(purpose))

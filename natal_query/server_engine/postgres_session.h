@@ -120,6 +120,7 @@ public:
     bool loginAnswered() const { return FLoginAnswered; }
 
 private:
+    void send(const QByteArray& sql, const Values& values, Purpose purpose);
     // How a wait for the server's socket ended.
     enum class WaitEnd { Ready, Silent, Closed };
     struct Watch;
