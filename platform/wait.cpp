@@ -34,11 +34,6 @@ void installWaitHost(WaitHost* host)
     gHost = host;
 }
 
-WaitHost* waitHost()
-{
-    return gHost;
-}
-
 Wait::Wait(std::chrono::milliseconds limit, Close close)
     : FLimit(limit)
     , FClose(close)

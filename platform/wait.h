@@ -26,7 +26,6 @@ public:
     // until the window has closed (or is gone), so that no later wait of the
     // same handler keeps it open.
     virtual bool closeAsked() const = 0;
-    virtual void clearCloseAsked() = 0;
     // A busy pointer alone, for work that keeps the thread without waiting
     // (reading a large file).
     virtual void showBusy() = 0;
@@ -36,7 +35,6 @@ public:
 // Installs `host` for every later wait; null takes it away. The host is not
 // owned.
 void installWaitHost(WaitHost* host);
-WaitHost* waitHost();
 
 // One wait with a limit, counted from its construction (or its last
 // restart()). Every wait of the programs goes through this, so that they all

@@ -73,17 +73,12 @@ public:
         QGuiApplication::restoreOverrideCursor();
     }
 
-    bool closeAsked() const override { return FCloseAsked && FCloseTarget; }
-    void clearCloseAsked() override
-    {
-        FCloseAsked = false;
-        FCloseTarget = nullptr;
-    }
+    bool closeAsked() const override { return !FCloseTarget.isNull(); }
 
     void closeWhereAsked()
     {
         const QPointer<QWidget> target = FCloseTarget;
-        clearCloseAsked();
+        FCloseTarget = nullptr;
         if (target)
             target->close();
     }
@@ -110,10 +105,8 @@ protected:
         if (!isInput(event->type()) || (event->type() == QEvent::Close && watched->isWindowType()))
             return false;
         if (event->type() == QEvent::Close && FCloseEnds && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isWindow()) {
-            FCloseAsked = true;
+            && static_cast<QWidget*>(watched)->isWindow())
             FCloseTarget = static_cast<QWidget*>(watched);
-        }
         event->ignore();
         return true;
     }
@@ -121,7 +114,6 @@ protected:
 private:
     bool FShown = false;
     bool FCloseEnds = false;
-    bool FCloseAsked = false;
     QPointer<QWidget> FCloseTarget; // the window whose close box ended a wait
 };
 } // namespace
