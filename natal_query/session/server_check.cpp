@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/server_check.h"
 
-#include "records/database_error.h"
+#include "records/purpose.h"
 #include "records/records_schema.h"
-#include "records/result_cursor.h"
-#include "records/row_store.h"
-#include "session/database_connection.h"
+#include "records/wait_limits.h"
+#include "server_engine/postgres_session.h"
 #include "settings/connection_string.h"
 #include "settings/natal_texts.h"
 #include "settings/server_address.h"
 
 #include <QStringList>
-#include <QVariantMap>
+
+#include <libpq-fe.h>
 
 namespace natal {
 
@@ -20,15 +20,13 @@ using platform::Edition;
 
 namespace {
 
-// The first row's first value of a statement that returns one, as text.
-QString firstValue(DatabaseConnection& connection, const QString& statement, const QVariantMap& parameters)
+// The first row's first value of a statement run on the session, as text.
+QString firstValue(PostgresSession& session, const char* statement, const PostgresSession::Values& values = {})
 {
-    const std::unique_ptr<ResultCursor> cursor = connection.engine().read(statement, parameters);
-    RowStore rows(int(cursor->columns().size()));
-    if (!cursor->next())
+    const PgResult result = session.run(QByteArray(statement), values, Purpose::Read);
+    if (!result || PQntuples(result.get()) < 1 || PQnfields(result.get()) < 1)
         return {};
-    cursor->appendTo(rows);
-    return rows.row(0).value(0).toString();
+    return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
 }
 
 QByteArray keyword(const ServerAddress& address, const char* name)
@@ -39,17 +37,15 @@ QByteArray keyword(const ServerAddress& address, const char* name)
     return {};
 }
 
-void checkTls(DeskCheck& check, DatabaseConnection& connection, const ServerAddress& address, Edition edition)
+void checkTls(DeskCheck& check, PostgresSession& session, const ServerAddress& address, Edition edition)
 {
     const QByteArray host = keyword(address, "host");
     if (host.isEmpty() || host.startsWith('/'))
         return; // the server's own socket: no network to protect
     const QString point = kTexts.check.tls(edition).arg(QString::fromUtf8(host));
     const QByteArray mode = keyword(address, "sslmode");
-    const QString inUse = firstValue(connection,
-                                     QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), {});
     const QString mend = kTexts.check.tlsMend(edition);
-    if (inUse != u"t")
+    if (!PQsslInUse(session.handle()))
         check.fail(point, kTexts.check.noTls(edition), mend);
     else if (mode != "verify-full" && mode != "verify-ca")
         check.fail(point, kTexts.check.notVerified(edition).arg(QString::fromUtf8(mode)), mend);
@@ -57,26 +53,25 @@ void checkTls(DeskCheck& check, DatabaseConnection& connection, const ServerAddr
         check.pass(point);
 }
 
-void checkRights(DeskCheck& check, DatabaseConnection& connection, Edition edition)
+void checkRights(DeskCheck& check, PostgresSession& session, Edition edition)
 {
     static const char* const kRights[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
-    const QString user = firstValue(connection, QStringLiteral("SELECT current_user"), {});
+    const QString user = firstValue(session, "SELECT session_user");
     QStringList tables;
     QStringList missing;
     for (const SchemaTable& table : recordTables()) {
         const QString name = table.name(edition);
         tables << name;
-        try {
-            for (const char* right : kRights) {
-                const QVariantMap parameters{{QStringLiteral(":t"), QStringLiteral("\"%1\"").arg(name)},
-                                             {QStringLiteral(":r"), QString::fromLatin1(right)}};
-                if (firstValue(connection, QStringLiteral("SELECT has_table_privilege(:t, :r)"), parameters) != u"t")
-                    missing << QStringLiteral("%1 ON \"%2\"").arg(QLatin1String(right), name);
-            }
-        } catch (const platform::AppError& error) {
-            // A table the schema has not made yet.
-            missing << QStringLiteral("\"%1\" (%2)").arg(name, error.message());
+        // Named by a value, quoted as the program's statements spell it; a
+        // table that is not there names no right either.
+        const QByteArray quoted = QStringLiteral("\"%1\"").arg(name).toUtf8();
+        if (firstValue(session, "SELECT to_regclass($1) IS NOT NULL", {quoted}) != u"t") {
+            missing << QStringLiteral("\"%1\"").arg(name);
+            continue;
         }
+        for (const char* right : kRights)
+            if (firstValue(session, "SELECT has_table_privilege($1, $2)", {quoted, QByteArray(right)}) != u"t")
+                missing << QStringLiteral("%1 ON \"%2\"").arg(QLatin1String(right), name);
     }
     const QString point = kTexts.check.rights(edition).arg(user, tables.join(QStringLiteral(", ")));
     if (missing.isEmpty())
@@ -93,18 +88,19 @@ void checkServer(DeskCheck& check, const QString& connectionString, Edition edit
 {
     const ServerAddress address = serverAddress(ConnectionString(connectionString), edition);
     const QString point = kTexts.check.server(edition).arg(address.shown);
-    DatabaseConnection connection;
-    connection.setConnectionString(connectionString);
+    WaitLimits limits;
+    limits.answerMs = address.answerMs;
+    PostgresSession session(limits);
     try {
-        connection.open();
-        check.pass(point);
+        session.open(address);
     } catch (const platform::AppError& error) {
         check.fail(point, error.message());
         return;
     }
+    check.pass(point);
     try {
-        checkTls(check, connection, address, edition);
-        checkRights(check, connection, edition);
+        checkTls(check, session, address, edition);
+        checkRights(check, session, edition);
     } catch (const platform::AppError& error) {
         check.fail(point, error.message());
     }
