@@ -85,7 +85,7 @@ int checkDesk(int argc, char** argv, Edition edition)
     };
     program.after = [&](DeskCheck& check) {
         if (settings.error().isEmpty() && isServerProvider(ConnectionString(settings.connectionString())))
-            checkServer(check, settings.connectionString(), edition);
+            checkServer(check, settings.connectionString(), edition, edition);
     };
     return platform::runDeskCheck(argc, argv, edition, program);
 }

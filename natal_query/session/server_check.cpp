@@ -53,14 +53,21 @@ void checkTls(DeskCheck& check, PostgresSession& session, const ServerAddress& a
         check.pass(point);
 }
 
-void checkRights(DeskCheck& check, PostgresSession& session, Edition edition)
+// The edition whose tables the server holds: the English ones when they are there.
+Edition editionOnServer(PostgresSession& session)
+{
+    return firstValue(session, "SELECT to_regclass('\"Doctors\"') IS NOT NULL") == u"t" ? Edition::English
+                                                                                        : Edition::Afrikaans;
+}
+
+void checkRights(DeskCheck& check, PostgresSession& session, Edition edition, Edition tablesEdition)
 {
     static const char* const kRights[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
     const QString user = firstValue(session, "SELECT session_user");
     QStringList tables;
     QStringList missing;
     for (const SchemaTable& table : recordTables()) {
-        const QString name = table.name(edition);
+        const QString name = table.name(tablesEdition);
         tables << name;
         // Named by a value, quoted as the program's statements spell it; a
         // table that is not there names no right either.
@@ -84,7 +91,8 @@ void checkRights(DeskCheck& check, PostgresSession& session, Edition edition)
 
 } // namespace
 
-void checkServer(DeskCheck& check, const QString& connectionString, Edition edition)
+void checkServer(DeskCheck& check, const QString& connectionString, Edition edition,
+                 std::optional<Edition> tablesEdition)
 {
     const ServerAddress address = serverAddress(ConnectionString(connectionString), edition);
     const QString point = kTexts.check.server(edition).arg(address.shown);
@@ -100,7 +108,7 @@ void checkServer(DeskCheck& check, const QString& connectionString, Edition edit
     check.pass(point);
     try {
         checkTls(check, session, address, edition);
-        checkRights(check, session, edition);
+        checkRights(check, session, edition, tablesEdition ? *tablesEdition : editionOnServer(session));
     } catch (const platform::AppError& error) {
         check.fail(point, error.message());
     }

@@ -55,7 +55,7 @@ QString rightsPoint(Edition edition, const QString& role)
 QStringList checked(const QString& connectionString, Edition edition)
 {
     DeskCheck check(edition);
-    natal::checkServer(check, connectionString, edition);
+    natal::checkServer(check, connectionString, edition, edition);
     return check.lines();
 }
 
