@@ -131,6 +131,73 @@ QString openMend(const QString& folder, const QString& otherUser)
     return QStringLiteral("sudo usermod -aG %1 %2").arg(groupName(status.info.st_gid), otherUser);
 }
 
+// A mount point as /proc/self/mountinfo writes it: blanks and the like as \ooo.
+QString unescaped(const QByteArray& field)
+{
+    QByteArray name;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                name += char(code);
+                i += 3;
+                continue;
+            }
+        }
+        name += field[i];
+    }
+    return QFile::decodeName(name);
+}
+
+// The options of the mount that holds `folder` (its own and its file
+// system's), and the file system's type.
+struct Mount
+{
+    QString type;
+    QStringList options;
+};
+
+Mount mountOf(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    Mount found;
+    qsizetype longest = -1;
+    if (real.isEmpty() || !table.open(QIODevice::ReadOnly))
+        return found;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype dash = fields.indexOf("-");
+        if (fields.size() < 6 || dash < 6 || dash + 3 >= fields.size())
+            continue;
+        const QString point = unescaped(fields[4]);
+        const bool holds = point == u"/" || real == point || real.startsWith(point + u'/');
+        if (!holds || point.size() < longest)
+            continue;
+        longest = point.size();
+        found.type = QString::fromLatin1(fields[dash + 1]);
+        found.options = QString::fromLatin1(fields[5] + ',' + fields[dash + 3]).split(u',');
+    }
+    return found;
+}
+
+// The option of a network mount that keeps locks on this machine, where the
+// desks on other machines never see them; empty when there is none.
+QString localLockOption(const QString& folder)
+{
+    const Mount mount = mountOf(folder);
+    for (const QString& option : mount.options) {
+        if (mount.type.startsWith(QLatin1String("nfs"))
+            && (option == u"nolock"
+                || (option.startsWith(QLatin1String("local_lock=")) && option != u"local_lock=none")))
+            return option;
+        if ((mount.type == u"cifs" || mount.type == u"smb3") && option == u"nobrl")
+            return option;
+    }
+    return {};
+}
+
 } // namespace
 
 QString shellQuoted(const QString& text)
@@ -424,6 +491,8 @@ void DeskCheck::locks(const QString& folder, const QString& otherUser)
         fail(point, texts().secondCannotOpen(FEdition).arg(reason(found.openError)), openMend(folder, otherUser));
     else if (!found.seen)
         fail(point, texts().lockNotSeen(FEdition));
+    else if (const QString option = localLockOption(folder); !option.isEmpty())
+        fail(point, texts().locksKeptLocal(FEdition).arg(option), texts().remount(FEdition).arg(option));
     else
         pass(point);
 }

@@ -36,6 +36,8 @@ struct CheckTexts
     EditionText sticky;
     EditionText filesNotShared; // %1 the files
     EditionText lockNotSeen;
+    EditionText locksKeptLocal;   // %1 the mount's option
+    EditionText remount;          // %1 the option to leave out
     EditionText secondCannotOpen; // %1 the reason
     EditionText noSuchUser;       // %1 the user
     EditionText needsRoot;
