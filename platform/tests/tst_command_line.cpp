@@ -283,11 +283,17 @@ void TestCommandLine::missingHospitalFolderIsRefused_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<bool>("homeThere"); // the hospital's folder there, the program's folder in it not
+    QTest::addColumn<QStringList>("arguments");
     for (const QString& program : programs()) {
         if (nameOf(program) == u"natal_query_copy")
             continue;
-        QTest::addRow("%s, no hospital folder", qPrintable(nameOf(program))) << program << false;
-        QTest::addRow("%s, no folder of its own in it", qPrintable(nameOf(program))) << program << true;
+        QTest::addRow("%s, no hospital folder", qPrintable(nameOf(program))) << program << false << QStringList();
+        QTest::addRow("%s, no folder of its own in it", qPrintable(nameOf(program)))
+            << program << true << QStringList();
+        // Where the program will connect is nowhere: the start refuses it.
+        if (nameOf(program).startsWith(QLatin1String("natal_query")))
+            QTest::addRow("%s --show-connection, no hospital folder", qPrintable(nameOf(program)))
+                << program << false << QStringList{QStringLiteral("--show-connection")};
     }
 }
 
@@ -297,11 +303,12 @@ void TestCommandLine::missingHospitalFolderIsRefused()
 {
     QFETCH(QString, program);
     QFETCH(bool, homeThere);
+    QFETCH(QStringList, arguments);
     const QString home = FRoot.filePath(QStringLiteral("srv"));
     if (homeThere)
         QVERIFY(QDir().mkdir(home));
     const QString missing = homeThere ? home + u'/' + nameOf(program).section(u'_', 0, 1) : home;
-    const Ran ran = run(program, {}, home);
+    const Ran ran = run(program, arguments, home);
     QCOMPARE(ran.exitCode, 1);
     QCOMPARE(ran.out, QString());
     QCOMPARE(ran.err, nameOf(program) + QStringLiteral(": ") + wordsOf(nameOf(program)).missing.arg(missing) + u'\n');
