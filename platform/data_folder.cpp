@@ -189,6 +189,39 @@ QString DataFolder::missingText(const QString& folder, const QString& variable, 
     return kPlatformTexts.folderMissing(edition).arg(shown(folder), variable);
 }
 
+QString DataFolder::strandsText(const QString& folder, Edition edition)
+{
+    return kPlatformTexts.sharedFolderStrands(edition).arg(shown(folder), shareCommand(folder));
+}
+
+QString DataFolder::shareCommand(const QString& folder)
+{
+    QString quoted = shown(folder);
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return QStringLiteral("sudo chmod g+rwxs '%1'").arg(quoted);
+}
+
+void DataFolder::requireShareable(const QString& folder, Edition edition)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return; // requireGiven() names a folder that is not there
+    if (!(status.st_mode & S_ISGID) || (status.st_mode & (S_IRWXG)) != S_IRWXG)
+        raise(strandsText(path, edition));
+}
+
+void DataFolder::prepareHospital(const QString& folder, bool programHasSamples, Edition edition)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!QFileInfo(path).isDir())
+        raise(cannotCreateText(path, systemReason(ENOENT), edition));
+    if (programHasSamples && isEmptyFolder(path))
+        raise(sharedEmptyText(path, edition));
+    checkWritable(path, edition);
+}
+
 void DataFolder::requireGiven(const QStringList& folders, const QString& variable, Edition edition)
 {
     for (const QString& folder : folders) {

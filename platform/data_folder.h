@@ -39,12 +39,26 @@ public:
     // mounted or a mistyped name, never a folder to make and fill with
     // samples: raises FolderError naming it and the variable.
     static void requireGiven(const QStringList& folders, const QString& variable, Edition edition);
+    // A hospital's folder (one that HOSPITAL_DATA_HOME names) is used by a
+    // group of users: unless it is setgid and group-writable, the first
+    // user's files end up in that user's own group, and the next user of the
+    // ward cannot change them. Raises FolderError naming the folder and the
+    // chmod that mends it.
+    static void requireShareable(const QString& folder, Edition edition);
+    // Makes a hospital's folder ready for use, whatever its mode: it is never
+    // given samples, since invented patients do not belong among the
+    // hospital's files. An empty one, when the program has samples (it works
+    // on files the hospital has yet to put in), raises FolderError naming it.
+    static void prepareHospital(const QString& folder, bool programHasSamples, Edition edition = Edition::English);
 
     static QString cannotCreateText(const QString& folder, const QString& reason, Edition edition = Edition::English);
     static QString cannotWriteText(const QString& folder, const QString& reason, Edition edition = Edition::English);
     static QString sharedEmptyText(const QString& folder, Edition edition = Edition::English);
     static QString cannotCopyText(const QString& file, const QString& folder, const QString& reason,
                                   Edition edition = Edition::English);
+    static QString strandsText(const QString& folder, Edition edition = Edition::English);
+    // The command that makes `folder` setgid and group-writable.
+    static QString shareCommand(const QString& folder);
     static QString missingText(const QString& folder, const QString& variable, Edition edition = Edition::English);
 };
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // natal_query_copy: loads one desk's birth-records file into the server.
 #include "copy/records_copy.h"
+#include "session/server_check.h"
 #include "settings/connection_settings.h"
 #include "settings/connection_string.h"
 #include "settings/server_address.h"
 
 #include "platform/command_line.h"
+#include "platform/desk_check.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,6 +29,7 @@ Exit status:
   8  the server's tables do not take some of the file's rows, or would change
      their values (listed)
   9  with --compare: the file and the server's tables differ (listed)
+With --check: 0 when every point holds, 1 when one does not, 2 as above.
 Nothing is copied unless everything is.
 )";
 
@@ -102,6 +105,27 @@ int compare(const QString& file, const natal::ServerAddress& server)
     return result.equal() ? 0 : natal::kRecordsDiffer;
 }
 
+// The setting and the server as the copy would use them; one line a point.
+int check(const QCommandLineParser& parser)
+{
+    platform::DeskCheck desk(platform::Edition::English);
+    QString text;
+    const QString point = parser.isSet(QStringLiteral("connection"))
+        ? QStringLiteral("connection string (--connection)")
+        : QStringLiteral("connection setting");
+    try {
+        text = connectionText(parser);
+        serverOf(text);
+        desk.pass(point);
+    } catch (const natal::CopyError& error) {
+        desk.fail(point, error.message());
+        desk.print();
+        return int(natal::CopyFailure::Usage);
+    }
+    natal::checkServer(desk, text, platform::Edition::English, std::nullopt);
+    return desk.print();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,6 +146,12 @@ int main(int argc, char** argv)
         QStringLiteral("compare"),
         QStringLiteral("Copy nothing: list the rows that the file and the server's tables do not share."));
     parser.addOption(compareOption);
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        QStringLiteral("Copy nothing: check the connection setting, that the server is reached with TLS and its "
+                       "certificate verified, and that the login may read and write the edition's tables; one line "
+                       "per point, exit status 0 when all hold."));
+    parser.addOption(checkOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The birth-records file to copy."));
     QTextStream err(stderr);
     if (!parser.parse(application.arguments())) {
@@ -137,6 +167,8 @@ int main(int argc, char** argv)
                                                                   platform::Edition::English);
         return 0;
     }
+    if (parser.isSet(checkOption))
+        return check(parser);
     if (parser.positionalArguments().size() != 1) {
         err << "Give one birth-records file; --help tells how\n";
         return int(natal::CopyFailure::Usage);

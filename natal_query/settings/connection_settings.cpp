@@ -6,6 +6,7 @@
 #include "settings/natal_texts.h"
 #include "settings/server_address.h"
 
+#include "platform/data_folder.h"
 #include "platform/program_folder.h"
 
 #include <QCoreApplication>
@@ -272,6 +273,19 @@ std::optional<int> showConnection(int& argc, char** argv, platform::Edition edit
     if (!asked || platform::CommandLine::request(argc, argv) != platform::CommandLine::Request::None)
         return std::nullopt;
     const QCoreApplication application(argc, argv);
+    // A hospital's folder that is not there is refused at start; the
+    // program would connect nowhere.
+    const QString dataFolder = qEnvironmentVariable(platform::kDataFolderVariable);
+    const QString dataHome = qEnvironmentVariable(platform::kDataHomeVariable);
+    if (!dataFolder.isEmpty() && !dataHome.isEmpty()) {
+        try {
+            platform::DataFolder::requireGiven({dataHome, dataFolder}, QString::fromLatin1(platform::kDataHomeVariable),
+                                               edition);
+        } catch (const platform::FolderError& error) {
+            print(stderr, QStringLiteral("%1: %2").arg(QCoreApplication::applicationName(), error.message()));
+            return 1;
+        }
+    }
     const ConnectionSettings settings = ConnectionSettings::load(edition);
     if (!settings.error().isEmpty()) {
         print(stderr, QStringLiteral("%1: %2.").arg(QCoreApplication::applicationName(), settings.error()));

@@ -170,6 +170,33 @@ const NatalTexts kTexts = {
             .userName = {"(%1die gebruiker se naam)", "(%1the user's name)"},
             .fromLogin = {"(%1uit die aanmelding)", "(%1from the login)"},
         },
+    .check =
+        {
+            .builtIn = {"verbindingstring (ingebou, geen natal_query.conf nie)",
+                        "connection string (built in, no natal_query.conf)"},
+            .settingsFile = {"instellingslêer %1", "settings file %1"},
+            .database = {"databasis %1", "database %1"},
+            .missing = {"bestaan nie; die program wys \"Databasis NIE gekoppel NIE!\"",
+                        "does not exist; the program shows \"Database NOT connected.\""},
+            .otherEditionsFile = {"bestaan nie, net %1 van die Engelse uitgawe; die program wys \"Databasis NIE "
+                                  "gekoppel NIE!\"",
+                                  "does not exist, only %1 of the Afrikaans edition; the program shows \"Database NOT "
+                                  "connected.\""},
+            .hospitalsFile = {"die hospitaal se databasis", "the hospital's database"},
+            .notDatabase = {"is nie 'n databasis van geboorterekords nie", "is not a birth-records database"},
+            .server = {"databasisbediener %1", "database server %1"},
+            .tls = {"TLS na %1", "TLS to %1"},
+            .noTls = {"die verbinding gebruik nie TLS nie", "the connection does not use TLS"},
+            .notVerified = {"die bediener se sertifikaat word nie nagegaan nie (SSL Mode=%1)",
+                            "the server's certificate is not verified (SSL Mode=%1)"},
+            .tlsMend = {"SSL Mode=verify-full;CA File=/etc/hospital-suite/hospital-ca.pem in natal_query.conf, en "
+                        "hostssl in die bediener se pg_hba.conf",
+                        "SSL Mode=verify-full;CA File=/etc/hospital-suite/hospital-ca.pem in natal_query.conf, and "
+                        "hostssl in the server's pg_hba.conf"},
+            .rights = {"regte van %1 op %2", "rights of %1 on %2"},
+            .rightsMissing = {"ontbreek: %1", "missing: %1"},
+            .asOwner = {"as die databasis se eienaar", "as the database's owner"},
+        },
 };
 
 } // namespace natal

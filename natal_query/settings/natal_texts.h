@@ -95,6 +95,27 @@ struct ServerTexts
     EditionText fromLogin; // %1 serviceOr or nothing
 };
 
+// What --check says of the query program's own points (query_check.h,
+// server_check.h).
+struct QueryCheckTexts
+{
+    EditionText builtIn;
+    EditionText settingsFile; // %1 the file
+    EditionText database;     // %1 the file
+    EditionText missing;
+    EditionText otherEditionsFile; // %1 the other edition's file, there in its place
+    EditionText hospitalsFile;     // in the mend: the file to copy in
+    EditionText notDatabase;
+    EditionText server; // %1 where
+    EditionText tls;    // %1 the host
+    EditionText noTls;
+    EditionText notVerified; // %1 the SSL mode
+    EditionText tlsMend;
+    EditionText rights;        // %1 the role, %2 the tables
+    EditionText rightsMissing; // %1 the rights
+    EditionText asOwner;
+};
+
 // Everything in which the two editions differ, side by side, Afrikaans first.
 struct NatalTexts
 {
@@ -116,6 +137,7 @@ struct NatalTexts
     EditionText summary; // what --help says the program does
     SettingsTexts settings;
     ServerTexts server;
+    QueryCheckTexts check;
 };
 
 extern const NatalTexts kTexts;

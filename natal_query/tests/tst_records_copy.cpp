@@ -506,6 +506,15 @@ private Q_SLOTS:
         QTest::newRow("no natal_query.conf, no --connection")
             << QStringList{en} << false << 2 << "give --connection" << QString();
         QTest::newRow("no file") << to << false << 2 << "" << QString();
+        // --check copies nothing: the setting, the server and the rights.
+        QTest::newRow("--check, server from natal_query.conf")
+            << QStringList{"--check"} << false << 0 << "connection setting: ok\ndatabase server "
+            << "ConnectionString=" + onServer;
+        QTest::newRow("--check, rights") << QStringList{"--check", "--connection", onServer} << false << 0
+                                         << "rights of postgres on Doctors, Parents, Babies: ok" << QString();
+        QTest::newRow("--check, no setting")
+            << QStringList{"--check"} << false << 2
+            << "connection setting: No natal_query.conf names a database server; give --connection" << QString();
     }
 
     void tool()

@@ -7,9 +7,10 @@
 # the window. Checks that each program finds its files in the user's data
 # folder, that a file the user changed is kept, that a data folder that
 # cannot be made, or an empty one shared through its group, is named in a
-# message while the program still starts, and that a HOSPITAL_DATA_HOME that
-# names no folder is refused with nothing made. The copy tool runs from the
-# path and has its manual page.
+# message while the program still starts, that a HOSPITAL_DATA_HOME that
+# names no folder, or one not setgid, is refused with nothing made, and that
+# --check finds the desk the first starts made in order. The copy tool runs
+# from the path and has its manual page.
 set -euo pipefail
 build=$1
 plugins=$2
@@ -74,7 +75,7 @@ bare=$work/bare-home
 mkdir -p "$bare"
 for path in "$dest"/usr/bin/*; do
   program=${path##*/}
-  for option in --help --version; do
+  for option in --help -h --version; do
     status=0
     out=$(cd "$work/elsewhere" &&
       env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u HOSPITAL_DATA_HOME \
@@ -93,7 +94,7 @@ for path in "$dest"/usr/bin/*; do
       continue
     fi
     case $option in
-    --help) expect_text "$program --help" "$out" "--version" ;;
+    --help | -h) expect_text "$program $option" "$out" "--version" ;;
     --version) expect "$program --version" "$(head -1 <<<"$out")" "$program $version" ;;
     esac
     # The query program's help names its own option as well.
@@ -110,6 +111,26 @@ out=$(start natal_query_en "")
 expect "natal_query_en" "$out" "stbQ1: Database is connected." "icon: present" "folder: $data/natal_query"
 expect_file "query samples" "$data/natal_query/BABAINFO.mdb"
 expect_file "query samples" "$data/natal_query/BABIESINFO.mdb"
+
+# --check on the desk the first starts made, without a display: every point
+# holds (the report program's default printer is the machine's).
+for entry in natal_query_af natal_query_en ward_register_af ward_register_en vitals_report_af vitals_report_en; do
+  status=0
+  out=$(cd "$work/elsewhere" &&
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u HOSPITAL_DATA_HOME \
+      HOME="$home" XDG_CONFIG_DIRS="$work/no-settings" "$dest/usr/bin/$entry" --check 2>&1) || status=$?
+  folder=${entry%_*}
+  case $entry in
+  *_af) expect "$entry --check" "$out" "datavouer $data/$folder: ok" ;;
+  *) expect "$entry --check" "$out" "data folder $data/$folder: ok" ;;
+  esac
+  unmet=$(grep -v ': ok$' <<<"$out" | grep -v 'default printer\|verstekdrukker' || true)
+  if [[ -n $unmet ]] || { ((status != 0)) && ! grep -q 'There is no default printer' <<<"$out"; }; then
+    echo "FAIL $entry --check: exit status $status, output:"
+    sed 's/^/  | /' <<<"$out"
+    failed=1
+  fi
+done
 
 # The copy tool: on the path with its manual page, and it runs.
 out=$("$dest/usr/bin/natal_query_copy" --help 2>&1) || { echo "FAIL natal_query_copy --help: $out"; failed=1; }
@@ -185,5 +206,16 @@ expect "empty shared data folder" "$out" \
   "stbQ1: Database NOT connected."
 [[ -z $(ls -A "$work/hospital/natal_query") ]] ||
   { echo "FAIL empty shared data folder: samples copied into it"; failed=1; }
+
+# A hospital's folder that is not setgid would leave the first user's files
+# to that user alone: refused before anything is copied, with the chmod.
+mkdir -m 0770 -p "$work/stranding/vitals_report"
+status=0
+out=$(start vitals_report_en "" HOSPITAL_DATA_HOME="$work/stranding") || status=$?
+expect_text "hospital folder not setgid" "$out" "sudo chmod g+rwxs '$work/stranding/vitals_report'"
+if ((status == 0)) || [[ -n $(ls -A "$work/stranding/vitals_report") ]]; then
+  echo "FAIL hospital folder not setgid: exit status $status, made: $(ls -A "$work/stranding/vitals_report")"
+  failed=1
+fi
 
 exit $failed

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # package_lints_clean.sh BUILD_DIR CPACK FLAGS: builds the Debian package into
-# a temporary folder and fails on any error lintian finds in it, and on a
-# program that keeps the sections Debian's stripping removes. FLAGS is
+# a temporary folder and fails on any error or warning lintian finds in it, on
+# an override that matches nothing, and on a program that keeps the sections
+# Debian's stripping removes. FLAGS is
 # "hardened" for a build with Debian's hardening flags (the package preset):
 # then each of lintian's hardening tags fails too. The test build ("plain")
 # is made without them, so there they are only reported.
@@ -17,13 +18,15 @@ trap 'rm -rf "$work"' EXIT
 deb=("$work"/*.deb)
 echo "package: ${deb[0]##*/}"
 dpkg-deb --field "${deb[0]}" Depends Suggests
-# Lintian runs offline; a warning (say, a program without a manual page) is
-# reported but does not fail the check. The hardening and stripping tags are
-# of the "info" kind, which lintian shows only when asked (-I).
+# Lintian runs offline; an error or a warning fails the check (a warning is
+# a package a ward's IT person would be told is faulty), and so does an
+# override that no longer matches what lintian finds: it would hide the tag
+# on the day it comes back. The hardening and stripping tags are of the
+# "info" kind, which lintian shows only when asked (-I).
 status=0
-report=$(lintian -I --fail-on error "${deb[0]}" 2>&1) || status=$?
+report=$(lintian -I --fail-on error,warning "${deb[0]}" 2>&1) || status=$?
 printf '%s\n' "$report"
-refused=(binary-has-unneeded-section)
+refused=(binary-has-unneeded-section mismatched-override unused-override)
 [[ $flags == hardened ]] && refused+=(hardening-no-bindnow hardening-no-fortify-functions hardening-no-relro hardening-no-pie)
 for tag in "${refused[@]}"; do
   if grep -Eq -- ": $tag( |\$)" <<<"$report"; then

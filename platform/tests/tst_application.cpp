@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace platform;
 using platform::testing::ScriptedDialogs;
 
@@ -286,8 +288,9 @@ private Q_SLOTS:
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
     }
 
-    // Only --help and --version are the platform's; any other argument
-    // starts the program as it always did.
+    // Qt's own options with their values, and arguments that are not options,
+    // start the program as they always did (an unknown option does not:
+    // tst_command_line).
     void otherArgumentsStartTheProgram()
     {
         ScriptedDialogsScope dialogs;
@@ -295,10 +298,10 @@ private Q_SLOTS:
         QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
         int argc = 4;
         char name[] = "probe";
-        char other[] = "--other";
-        char shortHelp[] = "-h";
-        char shortVersion[] = "-v";
-        char* argv[] = {name, other, shortHelp, shortVersion, nullptr};
+        char style[] = "-style";
+        char fusion[] = "fusion";
+        char file[] = "INFO.TXT";
+        char* argv[] = {name, style, fusion, file, nullptr};
         const int code = Application::run(argc, argv, [&] {
             built = true;
             return std::make_unique<ProbeWindow>(false);
@@ -329,11 +332,18 @@ private Q_SLOTS:
         QTest::newRow("the hospital's folders are there") << Edition::English << "srv"
                                                           << "srv/vitals_report"
                                                           << "";
+        // There, but its files would be the first user's alone.
+        for (const Edition edition : {Edition::Afrikaans, Edition::English})
+            QTest::addRow("%s: its folder not setgid", edition == Edition::Afrikaans ? "af" : "en")
+                << edition << "srv"
+                << "srv/vitals_report"
+                << "srv/vitals_report";
     }
 
     // A folder the hospital gives that is not there is a share not mounted
-    // yet or a typed name: the start-up box names it and the variable, and
-    // nothing is made, least of all a folder of invented patients.
+    // yet or a typed name: the error box names it and the variable, and
+    // nothing is made, least of all a folder of invented patients. One that
+    // is there but not set up for its group is named with its chmod.
     void hospitalFolderMustBeThere()
     {
         QFETCH(Edition, edition);
@@ -350,6 +360,9 @@ private Q_SLOTS:
         const QByteArray hospitals = "AB12,The hospital's own\r\n";
         if (!existing.isEmpty())
             QVERIFY(QDir().mkpath(root.filePath(existing)));
+        const bool stranding = !missing.isEmpty() && missing == existing;
+        if (existing.endsWith(QLatin1String("vitals_report")))
+            QVERIFY(::chmod(QFile::encodeName(root.filePath(existing)).constData(), stranding ? 0770 : 02770) == 0);
         if (QFileInfo(folder).isDir())
             QVERIFY(writeBytes(folder + QStringLiteral("/INFO.TXT"), hospitals));
         const QString start = QDir::currentPath();
@@ -386,19 +399,28 @@ private Q_SLOTS:
         QCOMPARE(code, 1);
         QVERIFY(!built);
         QCOMPARE(dialogs.shown.size(), 1);
-        QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Application Error"));
-        const QString text = edition == Edition::Afrikaans
+        // The program's own error box, as for every other error it reports.
+        QCOMPARE(dialogs.shown[0].caption, Application::title());
+        const QString text = stranding ? edition == Edition::Afrikaans
+                ? QString::fromUtf8("Gedeelde vouer \"%1\" is nie setgid en vir sy groep skryfbaar nie, dus sou die "
+                                    "lêers wat een gebruiker daar maak, die volgende uitsluit. Herstel dit met: sudo "
+                                    "chmod g+rwxs '%1'")
+                : QStringLiteral("Shared folder \"%1\" is not setgid and writable by its group, so the files one "
+                                 "user made there would shut out the next. Mend it with: sudo chmod g+rwxs '%1'")
+            : edition == Edition::Afrikaans
             ? QString::fromUtf8("Vouer \"%1\" bestaan nie; HOSPITAL_DATA_HOME sê die data is daar. Maak die vouer of "
                                 "koppel sy gedeelde skyf, of verbeter HOSPITAL_DATA_HOME.")
             : QStringLiteral("Folder \"%1\" does not exist; HOSPITAL_DATA_HOME says the data is there. Make the "
                              "folder or mount its share, or correct HOSPITAL_DATA_HOME.");
-        QVERIFY2(dialogs.shown[0].text.endsWith(u'\n' + text.arg(root.filePath(missing)) + QStringLiteral("\r\n")),
-                 qPrintable(dialogs.shown[0].text));
+        QCOMPARE(dialogs.shown[0].text, text.arg(root.filePath(missing)));
         QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  existing.isEmpty() ? QStringList{QStringLiteral("samples")}
                                     : QStringList({QStringLiteral("samples"), QStringLiteral("srv")}));
         QCOMPARE(QDir(root.filePath(QStringLiteral("srv"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList());
+                 stranding ? QStringList{QStringLiteral("vitals_report")} : QStringList());
+        if (stranding)
+            QCOMPARE(QDir(root.filePath(missing)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("INFO.TXT")});
         QCOMPARE(QDir::currentPath(), start);
     }
 

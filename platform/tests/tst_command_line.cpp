@@ -6,11 +6,14 @@
 // is refused the same way, with nothing made.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,23 +32,33 @@ struct EditionWords
     QStringList helpLines;
     QString licence;
     QString missing; // %1 the folder
+    QString unknown; // %1 the program, %2 the option
+    QString strands; // %1 the folder
 };
 
 const EditionWords kAfrikaans{
     "Gebruik: %1 [OPSIE]...",
-    {"Opsies:", "  --help", "wys hierdie hulp en sluit af", "  --version", "wys die weergawe en sluit af",
+    {"Opsies:", "  -h, --help", "wys hierdie hulp en sluit af", "  --check", "  --as-user GEBRUIKER", "  --version",
+     "wys die weergawe en sluit af",
      "Qt se eie opsies (-platform, -style, -display en dies meer) werk soos in elke Qt-program."},
     "Lisensie GPL-3.0-or-later: vrye sagteware, sonder enige waarborg.",
     QString::fromUtf8("Vouer \"%1\" bestaan nie; HOSPITAL_DATA_HOME sê die data is daar. Maak die vouer of koppel "
                       "sy gedeelde skyf, of verbeter HOSPITAL_DATA_HOME."),
+    "%1: onbekende opsie '%2'; kyk %1 --help",
+    QString::fromUtf8("Gedeelde vouer \"%1\" is nie setgid en vir sy groep skryfbaar nie, dus sou die lêers wat een "
+                      "gebruiker daar maak, die volgende uitsluit. Herstel dit met: sudo chmod g+rwxs '%1'"),
 };
 const EditionWords kEnglish{
     "Usage: %1 [OPTION]...",
-    {"Options:", "  --help", "display this help and exit", "  --version", "output version information and exit",
+    {"Options:", "  -h, --help", "display this help and exit", "  --check", "  --as-user USER", "  --version",
+     "output version information and exit",
      "Qt's own options (-platform, -style, -display and the like) work as in every Qt program."},
     "License GPL-3.0-or-later: free software, without any warranty.",
     "Folder \"%1\" does not exist; HOSPITAL_DATA_HOME says the data is there. Make the folder or mount its share, "
     "or correct HOSPITAL_DATA_HOME.",
+    "%1: unknown option '%2'; see %1 --help",
+    "Shared folder \"%1\" is not setgid and writable by its group, so the files one user made there would shut out "
+    "the next. Mend it with: sudo chmod g+rwxs '%1'",
 };
 
 // What each program says it does, the line after the usage.
@@ -63,7 +76,7 @@ const QMap<QString, QString> kSummaries = {
 const QMap<QString, QString> kShowConnection = {
     {"natal_query_af",
      QString::fromUtf8(
-         "  --show-connection  wys watter instellingslêer geld en waarheen die program koppel, en sluit af")},
+         "  --show-connection    wys watter instellingslêer geld en waarheen die program koppel, en sluit af")},
     {"natal_query_en",
      "  --show-connection  print which settings file is in force and where the program connects, and exit"},
 };
@@ -112,8 +125,12 @@ private Q_SLOTS:
     void helpAndVersionWithoutDisplay_data();
     void helpAndVersionWithoutDisplay();
     void helpComesBeforeTheProgramsOwnOptions();
+    void unknownOptionIsNamed_data();
+    void unknownOptionIsNamed();
     void missingHospitalFolderIsRefused_data();
     void missingHospitalFolderIsRefused();
+    void hospitalFolderThatWouldStrandIsRefused_data();
+    void hospitalFolderThatWouldStrandIsRefused();
 };
 
 Ran TestCommandLine::run(const QString& program, const QStringList& arguments, const QString& dataHome)
@@ -187,6 +204,8 @@ void TestCommandLine::helpAndVersionWithoutDisplay_data()
             lines << kShowConnection.value(name);
         QTest::addRow("%s --help", qPrintable(name))
             << program << QStringList{QStringLiteral("--help")} << words.usage.arg(name) << lines;
+        QTest::addRow("%s -h", qPrintable(name))
+            << program << QStringList{QStringLiteral("-h")} << words.usage.arg(name) << lines;
         // Qt's own options, and others the programs ignore, change nothing;
         // the first of the two questions is answered.
         QTest::addRow("%s -platform offscreen --other --version --help", qPrintable(name))
@@ -223,15 +242,58 @@ void TestCommandLine::helpComesBeforeTheProgramsOwnOptions()
     }
 }
 
+void TestCommandLine::unknownOptionIsNamed_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("unknown");
+    for (const QString& program : programs()) {
+        if (nameOf(program) == u"natal_query_copy")
+            continue;
+        QTest::addRow("%s --halp", qPrintable(nameOf(program)))
+            << program << QStringList{QStringLiteral("--halp")} << QStringLiteral("--halp");
+        // Qt's options with their values, and the check's, are known; the
+        // value of one is never taken for an option.
+        QTest::addRow("%s -style fusion --as-user -x -q", qPrintable(nameOf(program)))
+            << program
+            << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--as-user"),
+                           QStringLiteral("-x"), QStringLiteral("-q")}
+            << QStringLiteral("-q");
+        if (nameOf(program).startsWith(QLatin1String("natal_query")))
+            QTest::addRow("%s --show-connection --chek", qPrintable(nameOf(program)))
+                << program << QStringList{QStringLiteral("--show-connection"), QStringLiteral("--chek")}
+                << QStringLiteral("--chek");
+    }
+}
+
+// One line on standard error, no window, no display, nothing made.
+void TestCommandLine::unknownOptionIsNamed()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, unknown);
+    const Ran ran = run(program, arguments);
+    QCOMPARE(ran.exitCode, 2);
+    QCOMPARE(ran.out, QString());
+    QCOMPARE(ran.err, wordsOf(nameOf(program)).unknown.arg(nameOf(program), unknown) + u'\n');
+    QCOMPARE(made(), QStringList());
+}
+
 void TestCommandLine::missingHospitalFolderIsRefused_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<bool>("homeThere"); // the hospital's folder there, the program's folder in it not
+    QTest::addColumn<QStringList>("arguments");
     for (const QString& program : programs()) {
         if (nameOf(program) == u"natal_query_copy")
             continue;
-        QTest::addRow("%s, no hospital folder", qPrintable(nameOf(program))) << program << false;
-        QTest::addRow("%s, no folder of its own in it", qPrintable(nameOf(program))) << program << true;
+        QTest::addRow("%s, no hospital folder", qPrintable(nameOf(program))) << program << false << QStringList();
+        QTest::addRow("%s, no folder of its own in it", qPrintable(nameOf(program)))
+            << program << true << QStringList();
+        // Where the program will connect is nowhere: the start refuses it.
+        if (nameOf(program).startsWith(QLatin1String("natal_query")))
+            QTest::addRow("%s --show-connection, no hospital folder", qPrintable(nameOf(program)))
+                << program << false << QStringList{QStringLiteral("--show-connection")};
     }
 }
 
@@ -241,15 +303,46 @@ void TestCommandLine::missingHospitalFolderIsRefused()
 {
     QFETCH(QString, program);
     QFETCH(bool, homeThere);
+    QFETCH(QStringList, arguments);
     const QString home = FRoot.filePath(QStringLiteral("srv"));
     if (homeThere)
         QVERIFY(QDir().mkdir(home));
     const QString missing = homeThere ? home + u'/' + nameOf(program).section(u'_', 0, 1) : home;
-    const Ran ran = run(program, {}, home);
+    const Ran ran = run(program, arguments, home);
     QCOMPARE(ran.exitCode, 1);
     QCOMPARE(ran.out, QString());
     QCOMPARE(ran.err, nameOf(program) + QStringLiteral(": ") + wordsOf(nameOf(program)).missing.arg(missing) + u'\n');
     QCOMPARE(made(), homeThere ? QStringList{QStringLiteral("srv")} : QStringList());
+}
+
+void TestCommandLine::hospitalFolderThatWouldStrandIsRefused_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("mode");
+    for (const QString& program : programs()) {
+        if (nameOf(program) == u"natal_query_copy")
+            continue;
+        QTest::addRow("%s, 0770", qPrintable(nameOf(program))) << program << 0770;
+        QTest::addRow("%s, 02750", qPrintable(nameOf(program))) << program << 02750;
+    }
+}
+
+// A folder HOSPITAL_DATA_HOME names that is not setgid and group-writable
+// would leave the first user's files in that user's own group: refused
+// before anything is made or copied, naming the folder and the chmod.
+void TestCommandLine::hospitalFolderThatWouldStrandIsRefused()
+{
+    QFETCH(QString, program);
+    QFETCH(int, mode);
+    const QString home = FRoot.filePath(QStringLiteral("srv"));
+    const QString folder = home + u'/' + nameOf(program).section(u'_', 0, 1);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)) == 0);
+    const Ran ran = run(program, {}, home);
+    QCOMPARE(ran.exitCode, 1);
+    QCOMPARE(ran.out, QString());
+    QCOMPARE(ran.err, nameOf(program) + QStringLiteral(": ") + wordsOf(nameOf(program)).strands.arg(folder) + u'\n');
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -389,6 +389,33 @@ private Q_SLOTS:
         QCOMPARE(QDir::currentPath(), path);
     }
 
+    void hospitalsFolderGetsNoSamplesWhateverItsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("setgid, group-writable") << 02770;
+        QTest::newRow("group-writable, not setgid") << 0770;
+        QTest::newRow("private to its owner") << 0700;
+    }
+
+    // A folder that HOSPITAL_DATA_HOME names is the hospital's, shared by the
+    // ward's users, whether or not its mode says so: its first start copies
+    // nothing into it, where a user's own empty folder would get the samples.
+    void hospitalsFolderGetsNoSamplesWhateverItsMode()
+    {
+        QFETCH(int, mode);
+        ScriptedDialogsScope dialogs;
+        const QString home = FRoot.filePath(QStringLiteral("hospital %1").arg(mode, 0, 8));
+        const QString path = home + QStringLiteral("/vitals_report");
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(makeFolder(path, mode_t(mode)));
+        qputenv("HOSPITAL_DATA_HOME", QFile::encodeName(home));
+        Application::useDataFolder(path, FSamples);
+        qunsetenv("HOSPITAL_DATA_HOME");
+        QCOMPARE(dialogs.errors(), QStringList{DataFolder::sharedEmptyText(path)});
+        QCOMPARE(entries(path), QStringList());
+        QCOMPARE(QDir::currentPath(), path);
+    }
+
     // Each message as the user of each edition reads it, written out.
     void messagesInTheEditionsLanguage_data()
     {

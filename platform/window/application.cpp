@@ -68,8 +68,10 @@ bool windowSystemGiven(int argc, char** argv)
     return false;
 }
 
-// The data folder under the hospital's folder, when the launcher took it from there.
-std::optional<FolderError> missingGivenFolder(Edition edition)
+// The data folder under the hospital's folder, when the launcher took it
+// from there: it must be there, and set up so that every user of the ward
+// can change the files the others make.
+std::optional<FolderError> refusedGivenFolder(Edition edition)
 {
     const QString folder = qEnvironmentVariable(kDataFolderVariable);
     const QString home = qEnvironmentVariable(kDataHomeVariable);
@@ -77,10 +79,17 @@ std::optional<FolderError> missingGivenFolder(Edition edition)
         return std::nullopt;
     try {
         DataFolder::requireGiven({home, folder}, QString::fromLatin1(kDataHomeVariable), edition);
+        DataFolder::requireShareable(folder, edition);
     } catch (const FolderError& error) {
         return error;
     }
     return std::nullopt;
+}
+
+// A folder that HOSPITAL_DATA_HOME names is the hospital's, whatever its mode.
+bool isHospitalFolder()
+{
+    return !qEnvironmentVariableIsEmpty(kDataHomeVariable);
 }
 
 int startupError(const AppError& error)
@@ -138,7 +147,10 @@ void Application::useDataFolder(const QString& folder, const QString& samples, c
     setProgramFolder(path);
     bool reported = false;
     try {
-        DataFolder::prepare(path, samples, transform, edition);
+        if (isHospitalFolder())
+            DataFolder::prepareHospital(path, !samples.isEmpty(), edition);
+        else
+            DataFolder::prepare(path, samples, transform, edition);
     } catch (const AppError& error) {
         reportError(error.message());
         reported = true;
@@ -179,13 +191,13 @@ void Application::loadDesignedFonts()
 
 int Application::run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options)
 {
-    if (const CommandLine::Request asked = CommandLine::request(argc, argv); asked != CommandLine::Request::None)
-        return CommandLine::answer(asked, argc, argv, options.help, options.edition);
+    if (const std::optional<int> answered = CommandLine::answerEarly(argc, argv, options.help, options.edition))
+        return *answered;
     // Under a file-size limit every write in every program must fail with an
     // error the user sees, never end the process with the report unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
     RegionalSettings::reload();
-    const std::optional<FolderError> missing = missingGivenFolder(options.edition);
+    const std::optional<FolderError> missing = refusedGivenFolder(options.edition);
     if (missing && !QCoreApplication::instance() && !windowSystemGiven(argc, argv)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(CommandLine::programName(argc, argv)),
                      qPrintable(errorReportText(missing->message())));
@@ -198,8 +210,12 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     loadDesignedFonts();
     if (!options.windowIcon.isEmpty())
         QApplication::setWindowIcon(QIcon(options.windowIcon));
-    if (missing)
-        return startupError(*missing);
+    if (missing) {
+        // The hospital's folder is refused before any window: told as every
+        // other error the program reports, with nothing made.
+        reportError(missing->message());
+        return 1;
+    }
     if (!qEnvironmentVariableIsEmpty(kDataFolderVariable))
         useDataFolder(qEnvironmentVariable(kDataFolderVariable), qEnvironmentVariable(kSampleFolderVariable),
                       options.sampleTransform, options.edition);

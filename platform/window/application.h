@@ -48,7 +48,8 @@ public:
     using WindowFactory = std::function<std::unique_ptr<Window>()>;
 
     // Starts, runs and stops a program, in order: --help or --version
-    // answered, and the end, before any display or folder (CommandLine);
+    // answered, or an unknown option named, and the end, before any display
+    // or folder (CommandLine::answerEarly);
     // regional settings, leak report, application object, data folder
     // (below), window built and its creation handler run, shown, message
     // loop. Returns 0, or 1 after the start-up error box. A QApplication that
@@ -61,8 +62,10 @@ public:
     // Without them the program works beside its executable and in the
     // folder it was started in. When the launcher took the folder from
     // kDataHomeVariable, that folder and the program's in it must be there
-    // (DataFolder::requireGiven); either missing is a start-up error, shown
-    // on standard error where there is no display, and nothing is made.
+    // (DataFolder::requireGiven), and the program's must be set up for its
+    // group (DataFolder::requireShareable); otherwise the error box (on
+    // standard error where there is no display) names the folder, nothing is
+    // made, and the program ends with 1.
     static int run(int& argc, char** argv, const WindowFactory& createWindow, StartOptions options = {});
 
     // The application title: the executable's file name cut at its first full
@@ -77,7 +80,8 @@ public:
 
     // Makes `folder` the program's folder and its working folder, laying in
     // the samples when it is new (DataFolder::prepare), each as `transform`
-    // gives it. When it cannot be made or written, the error report names it
+    // gives it; a folder under kDataHomeVariable is the hospital's and gets
+    // none (DataFolder::prepareHospital). When it cannot be made or written, the error report names it
     // and the program goes on (from the folder it was started in, when it
     // cannot be entered).
     static void useDataFolder(const QString& folder, const QString& samples, const SampleTransform& transform = {},

@@ -53,6 +53,9 @@ const VitalsTexts kTexts = {
                        .selectionEnabled = false}},
     .replaceQuestion = {"%1 bestaan reeds.\nWil jy dit vervang?", "%1 already exists.\nDo you want to replace it?"},
     .replaceButtons = {{"&Ja", "&Nee"}, {"&Yes", "&No"}},
+    .defaultPrinter = {"verstekdrukker %1", "default printer %1"},
+    .noDefaultPrinter = {"verstekdrukker", "default printer"},
+    .printerValue = {"drukker", "printer"},
 };
 
 } // namespace vitals

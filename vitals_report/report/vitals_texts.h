@@ -50,6 +50,11 @@ struct VitalsTexts
     // %1: the file's full path.
     platform::EditionText replaceQuestion;
     platform::PerEdition<platform::QuestionButtons> replaceButtons;
+
+    // --check's printer point: %1 the printer.
+    platform::EditionText defaultPrinter;
+    platform::EditionText noDefaultPrinter;
+    platform::EditionText printerValue; // in the mend: the printer to name
 };
 
 extern const VitalsTexts kTexts;

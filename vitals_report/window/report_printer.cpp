@@ -3,6 +3,11 @@
 
 #include "report/report_errors.h"
 #include "report/report_file.h"
+#include "report/vitals_check.h"
+#include "report/vitals_texts.h"
+#include "window/vitals_report_window.h"
+
+#include "platform/desk_check.h"
 
 #include "platform/window/dialogs.h"
 
@@ -49,6 +54,24 @@ void ReportPrinter::printToFile(const QTextDocument* document, QPrinter& printer
     if (scratch.error() != QFileDevice::NoError || !pdf.trimmed().endsWith("%%EOF"))
         throw PrinterError(QString::fromLatin1(kPrintingFailed));
     ReportFile::saveBytes(target, pdf, edition);
+}
+
+void ReportPrinter::checkDefaultPrinter(platform::DeskCheck& check, platform::Edition edition)
+{
+    const QString name = QPrinterInfo::defaultPrinterName();
+    if (!name.isEmpty()) {
+        check.pass(kTexts.defaultPrinter(edition).arg(name));
+        return;
+    }
+    check.fail(kTexts.noDefaultPrinter(edition), QString::fromLatin1(VitalsReportWindow::kNoPrinter),
+               QStringLiteral("sudo lpadmin -d <%1>").arg(kTexts.printerValue(edition)));
+}
+
+int checkDesk(int argc, char** argv, platform::Edition edition)
+{
+    platform::DeskProgram program = deskProgram(edition);
+    program.after = [edition](platform::DeskCheck& check) { ReportPrinter::checkDefaultPrinter(check, edition); };
+    return platform::runDeskCheck(argc, argv, edition, program);
 }
 
 bool ReportPrinter::canPrintOn(const QPrinter& printer)

@@ -9,8 +9,9 @@ class QPrinter;
 class QTextDocument;
 
 namespace platform {
+class DeskCheck;
 struct PrintRequest;
-}
+} // namespace platform
 
 namespace vitals {
 
@@ -31,10 +32,19 @@ public:
     static Outcome print(const QTextDocument* document, const QString& title, const platform::PrintRequest& request,
                          platform::Edition edition);
 
+    // --check's point: the machine has a default printer, as printing
+    // without the print dialog's choice needs.
+    static void checkDefaultPrinter(platform::DeskCheck& check, platform::Edition edition);
+
 private:
     static bool canPrintOn(const QPrinter& printer);
     static void printToFile(const QTextDocument* document, QPrinter& printer, platform::Edition edition);
     static void printAllPages(const QTextDocument* document, QPrinter& printer);
 };
+
+// --check of the report program: its data folder and files (vitals_check.h),
+// the locks, and the default printer. Prints one line per point; the exit
+// code is 0 when all hold.
+int checkDesk(int argc, char** argv, platform::Edition edition);
 
 } // namespace vitals
