@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -97,6 +98,61 @@ FocusPictures focusPictures(QWidget* control)
     QApplication::processEvents();
     pictures.with = control->grab(area).toImage();
     return pictures;
+}
+
+namespace {
+QString label(const QWidget* control)
+{
+    return control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                           : control->objectName();
+}
+} // namespace
+
+QStringList unnamedStops(QWidget* window)
+{
+    QStringList failed;
+    for (QWidget* control : tabStops(window)) {
+        const Spoken spoken = spokenOnFocus(control);
+        if (spoken.role == QAccessible::NoRole || spoken.role == QAccessible::Client || spoken.name.trimmed().isEmpty())
+            failed << label(control);
+    }
+    return failed;
+}
+
+QStringList faintFocus(QWidget* window)
+{
+    QStringList failed;
+    for (QWidget* control : tabStops(window)) {
+        const FocusPictures pictures = focusPictures(control);
+        const int changed = contrastingPixels(pictures.without, pictures.with);
+        const int line = 2 * (pictures.with.width() + pictures.with.height());
+        if (changed < line)
+            failed << QStringLiteral("%1: %2 of %3 pixels").arg(label(control)).arg(changed).arg(line);
+    }
+    return failed;
+}
+
+QStringList outOfSight(QWidget* window)
+{
+    QStringList failed;
+    for (QWidget* control : tabStops(window)) {
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        // Wholly in sight, or as much as the window holds of a large view.
+        const QRect shown = control->visibleRegion().boundingRect();
+        if (shown.height() < std::min(control->height(), 40) || shown.width() < std::min(control->width(), 40))
+            failed << label(control);
+    }
+    return failed;
+}
+
+bool fitsItsScreen(QWidget* window)
+{
+    const QRect room = window->screen()->availableGeometry();
+    const QSize smallest = window->minimumSize();
+    const QSize frame = window->frameGeometry().size();
+    return smallest.width() <= room.width() && smallest.height() <= room.height() && frame.width() <= room.width()
+        && frame.height() <= room.height();
 }
 
 AccessibleEvents::AccessibleEvents()

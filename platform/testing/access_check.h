@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QImage>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -39,6 +40,16 @@ struct FocusPictures
     QImage with;
 };
 FocusPictures focusPictures(QWidget* control);
+
+// Of the controls Tab reaches in `window` as it stands, each one named (by
+// its object name or class) that fails: told without a role or a name; a
+// focus ring under 3:1 on less than a line of one pixel around it; or not
+// brought into sight when it has the focus. Empty when all pass.
+QStringList unnamedStops(QWidget* window);
+QStringList faintFocus(QWidget* window);
+QStringList outOfSight(QWidget* window);
+// Whether the window and its smallest size fit its screen's free area.
+bool fitsItsScreen(QWidget* window);
 
 // Records what the widgets tell a screen reader, while it lives. Widgets tell
 // only while the platform's accessibility is active: on a display whose
