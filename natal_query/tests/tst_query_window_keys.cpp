@@ -147,9 +147,9 @@ private Q_SLOTS:
     {
         QFETCH_GLOBAL(Edition, edition);
         open(edition);
-        const QStringList order = {QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Button3"),
-                                   QStringLiteral("Button4"), QStringLiteral("Button5"), QStringLiteral("Button6"),
-                                   QStringLiteral("Button7"), QStringLiteral("Button8"), QStringLiteral("BitBtn1"),
+        const QStringList order = {QStringLiteral("Button1"),  QStringLiteral("Button2"), QStringLiteral("Button3"),
+                                   QStringLiteral("Button4"),  QStringLiteral("Button5"), QStringLiteral("Button6"),
+                                   QStringLiteral("Button7"),  QStringLiteral("Button8"), QStringLiteral("BitBtn1"),
                                    QStringLiteral("dbgResult")};
         button("Button1")->setFocus(Qt::TabFocusReason);
         for (qsizetype i = 1; i < order.size(); ++i) {

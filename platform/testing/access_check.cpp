@@ -38,8 +38,8 @@ void record(QAccessibleEvent* event)
 {
     if (!recorder)
         return;
-    recorder->events.push_back(
-        {event->type(), event->object(), nameOf(QAccessible::queryAccessibleInterface(event->object()), event->child())});
+    recorder->events.push_back({event->type(), event->object(),
+                                nameOf(QAccessible::queryAccessibleInterface(event->object()), event->child())});
 }
 
 } // namespace

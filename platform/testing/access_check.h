@@ -4,8 +4,8 @@
 #include <QAccessible>
 #include <QImage>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 

@@ -144,12 +144,13 @@ private Q_SLOTS:
             const QSize size = pictures.with.size();
             // As much as a line of one pixel around the whole control.
             const int ring = 2 * (size.width() + size.height());
-            QVERIFY2(changed >= ring, qPrintable(QStringLiteral("%1: %2 of %3 pixels")
-                                                      .arg(control->objectName().isEmpty()
-                                                               ? QString::fromLatin1(control->metaObject()->className())
-                                                               : control->objectName())
-                                                      .arg(changed)
-                                                      .arg(ring)));
+            QVERIFY2(changed >= ring,
+                     qPrintable(QStringLiteral("%1: %2 of %3 pixels")
+                                    .arg(control->objectName().isEmpty()
+                                             ? QString::fromLatin1(control->metaObject()->className())
+                                             : control->objectName())
+                                    .arg(changed)
+                                    .arg(ring)));
         });
     }
 
@@ -315,13 +316,13 @@ private Q_SLOTS:
             {QStringLiteral("Anna"), text(f.nameField)},
             {QStringLiteral("\t "), text(f.physio)},
             {QStringLiteral("\t\t "), text(f.specialist)},
-            {QStringLiteral("\n"), text(f.specialist)},      // registered; the focus stays
+            {QStringLiteral("\n"), text(f.specialist)},         // registered; the focus stays
             {QStringLiteral("\b\b\bBen\n"), text(f.nameField)}, // a second patient
-            {QStringLiteral("^"), QString()},                 // the discharge page
-            {QStringLiteral(" "), text(f.listButton)},        // the list
+            {QStringLiteral("^"), QString()},                   // the discharge page
+            {QStringLiteral(" "), text(f.listButton)},          // the list
             {QStringLiteral("\t\t"), QStringLiteral("edtNr")},
             {QStringLiteral("1\t"), text(f.removeButton)},
-            {QStringLiteral(" "), text(f.removeButton)},      // transferred, told, listed again
+            {QStringLiteral(" "), text(f.removeButton)}, // transferred, told, listed again
         };
         for (const Step& step : steps) {
             for (QChar c : step.keys) {
