@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -112,8 +113,16 @@ void Window::setDesignedGeometry(int clientWidth, int clientHeight)
     const QSize room = roomOnScreen();
     if (designed.width() > room.width() || designed.height() > room.height()) {
         scrollClientArea(QSize(clientWidth, clientHeight));
-        setMinimumSize(designed.boundedTo(room));
-        resize(designed.boundedTo(room));
+        // Room for the scroll bar across a side that is cut, so that the
+        // other side is not cut by the bar as well.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        QSize fitted = designed;
+        if (designed.width() > room.width())
+            fitted.rheight() += bar;
+        if (designed.height() > room.height())
+            fitted.rwidth() += bar;
+        setMinimumSize(fitted.boundedTo(room));
+        resize(fitted.boundedTo(room));
     } else {
         // Shrunk below its design, anchored controls would slide over each other.
         setMinimumSize(designed);
