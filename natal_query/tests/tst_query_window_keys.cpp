@@ -134,6 +134,7 @@ private Q_SLOTS:
         button("BitBtn1")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button("BitBtn1"), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), grid());
+        QApplication::processEvents();
         if (told.active()) {
             QVERIFY(!told.focusEvents().empty());
             QCOMPARE(told.focusEvents().back().object, grid());

@@ -161,11 +161,18 @@ void ResultGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     verticalHeader()->viewport()->update();
 }
 
-// Coming into the grid, the reader hears the cell the keys act on.
+// Coming into the grid, the reader hears the cell the keys act on, after the
+// grid itself, which is told once this event is handled.
 void ResultGrid::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
-    if (!QAccessible::isActive() || !currentIndex().isValid())
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &ResultGrid::tellCurrentCell, Qt::QueuedConnection);
+}
+
+void ResultGrid::tellCurrentCell()
+{
+    if (!hasFocus() || !currentIndex().isValid())
         return;
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
     QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;

@@ -36,6 +36,7 @@ protected:
 
 private:
     void standOnFirstRow();
+    void tellCurrentCell();
     void deleteCurrentRow();
     void leaveGrid(bool forward);
     QString cellText(const QModelIndex& index) const;
