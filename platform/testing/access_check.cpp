@@ -160,6 +160,10 @@ AccessibleEvents::AccessibleEvents()
     recorder = this;
     QAccessible::installUpdateHandler(record);
     QAccessible::setActive(true);
+    // Run on the accessibility bus, a test that heard nothing would pass
+    // without having listened.
+    if (qEnvironmentVariableIsSet("HOSPITAL_ACCESSIBILITY_BUS") && !QAccessible::isActive())
+        qFatal("the accessibility bus is not on");
 }
 
 AccessibleEvents::~AccessibleEvents()

@@ -40,6 +40,11 @@ public:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+            // A key comes to the window's system window first, then to the
+            // focused control and up through its parents: the controls'
+            // deliveries are the ones that count.
+            if (!watched->isWidgetType())
+                return false;
             return keyEvent(watched, static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::WindowDeactivate:

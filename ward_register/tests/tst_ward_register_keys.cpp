@@ -27,18 +27,28 @@ QString text(const char* latin1)
     return QString::fromLatin1(latin1);
 }
 
-// A key as the system delivers it, or as a screen reader hands it on after
-// reading it: sent straight to the control, without the shortcut pass before it.
-void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, bool viaReader)
+// How a key reaches the window: straight to the control, through the
+// window's system window as the display delivers it, or handed on by a screen
+// reader after reading it (sent again, without the shortcut pass before it).
+enum class Delivery { ToControl, ThroughWindow, HandedOnByReader };
+
+void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, Delivery delivery)
 {
-    if (!viaReader) {
+    QWindow* system = target->window()->windowHandle();
+    switch (delivery) {
+    case Delivery::ToControl:
         QTest::keyClick(target, key, modifiers);
         return;
+    case Delivery::ThroughWindow:
+        QTest::keyClick(system, key, modifiers);
+        return;
+    case Delivery::HandedOnByReader:
+        break;
     }
-    QKeyEvent down(QEvent::KeyPress, key, modifiers | (key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier));
-    QCoreApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
-    QCoreApplication::sendEvent(target, &up);
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(system, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers | (key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier));
+    QCoreApplication::sendEvent(system, &up);
 }
 
 } // namespace
@@ -184,11 +194,12 @@ private Q_SLOTS:
     void menuBarByKeyboard_data()
     {
         QTest::addColumn<Qt::Key>("key");
-        QTest::addColumn<bool>("viaReader");
-        QTest::newRow("F10") << Qt::Key_F10 << false;
-        QTest::newRow("lone Alt") << Qt::Key_Alt << false;
-        QTest::newRow("F10, screen reader") << Qt::Key_F10 << true;
-        QTest::newRow("lone Alt, screen reader") << Qt::Key_Alt << true;
+        QTest::addColumn<Delivery>("delivery");
+        for (const auto& [name, key] : {std::pair{"F10", Qt::Key_F10}, std::pair{"lone Alt", Qt::Key_Alt}}) {
+            QTest::addRow("%s", name) << key << Delivery::ToControl;
+            QTest::addRow("%s, from the display", name) << key << Delivery::ThroughWindow;
+            QTest::addRow("%s, screen reader", name) << key << Delivery::HandedOnByReader;
+        }
     }
 
     // F10 or a lone Alt puts the keyboard on the quit item, which shows it
@@ -198,7 +209,7 @@ private Q_SLOTS:
     {
         QFETCH_GLOBAL(Edition, edition);
         QFETCH(Qt::Key, key);
-        QFETCH(bool, viaReader);
+        QFETCH(Delivery, delivery);
         Ward ward(factsOf(edition));
         const EditionFacts& f = ward.f;
         showActive(ward.window());
@@ -209,7 +220,7 @@ private Q_SLOTS:
         const QImage closed = bar->grab().toImage();
 
         AccessibleEvents told;
-        press(before, key, Qt::NoModifier, viaReader);
+        press(before, key, Qt::NoModifier, delivery);
         QCOMPARE(QApplication::focusWidget(), bar);
         QCOMPARE(bar->activeAction(), quit);
         const QImage open = bar->grab().toImage();
@@ -219,20 +230,20 @@ private Q_SLOTS:
             QCOMPARE(told.focusEvents().back().name, text(f.quitText));
         }
 
-        press(bar, Qt::Key_Escape, Qt::NoModifier, viaReader);
+        press(bar, Qt::Key_Escape, Qt::NoModifier, delivery);
         QCOMPARE(QApplication::focusWidget(), before);
         QCOMPARE(bar->activeAction(), nullptr);
         QCOMPARE(FDialogs->shown.size(), 0);
         QVERIFY(ward.window()->isVisible());
 
         // The same key again closes the bar as it opened it.
-        press(before, key, Qt::NoModifier, viaReader);
+        press(before, key, Qt::NoModifier, delivery);
         QCOMPARE(QApplication::focusWidget(), bar);
-        press(bar, key, Qt::NoModifier, viaReader);
+        press(bar, key, Qt::NoModifier, delivery);
         QCOMPARE(QApplication::focusWidget(), before);
 
-        press(before, key, Qt::NoModifier, viaReader);
-        press(bar, Qt::Key_Return, Qt::NoModifier, viaReader);
+        press(before, key, Qt::NoModifier, delivery);
+        press(bar, Qt::Key_Return, Qt::NoModifier, delivery);
         QCOMPARE(FDialogs->shown.size(), 1);
         QCOMPARE(int(FDialogs->shown.first().kind), int(Kind::Information));
         QVERIFY(FDialogs->shown.first().text.startsWith(text(f.dateLabel)));
