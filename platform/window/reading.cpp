@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading.h"
 
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -28,7 +29,30 @@ public:
     }
 };
 
+constexpr char kPageProperty[] = "platformPage";
+
+// A plain widget would be told as a filler, which readers pass over in
+// silence; a page has the role of one.
+QAccessibleInterface* pageInterface(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QWidget") || !object || !object->isWidgetType()
+        || !object->property(kPageProperty).toBool())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::PageTab);
+}
+
 } // namespace
+
+void nameAsPage(QWidget* page, const QString& name)
+{
+    static bool installed = false;
+    if (!installed) {
+        QAccessible::installFactory(pageInterface);
+        installed = true;
+    }
+    page->setProperty(kPageProperty, true);
+    page->setAccessibleName(name);
+}
 
 void readFromTheTopWhenTabbedInto(QAbstractScrollArea* view)
 {

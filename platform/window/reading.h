@@ -2,6 +2,8 @@
 #pragma once
 
 class QAbstractScrollArea;
+class QString;
+class QWidget;
 
 namespace platform {
 
@@ -10,5 +12,10 @@ namespace platform {
 // goes on from there; a click keeps the caret where it falls. For a QTextEdit
 // or a QPlainTextEdit.
 void readFromTheTopWhenTabbedInto(QAbstractScrollArea* view);
+
+// Tells a screen reader that `page` is a page named `name` (its tab's
+// caption), so that the reader says the name as the focus comes into the
+// page from another, as it does for the pages of other desktop programs.
+void nameAsPage(QWidget* page, const QString& name);
 
 } // namespace platform

@@ -133,8 +133,11 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(ward.child<QLabel>("Label3"))->text(QAccessible::Name),
                  text(f.numberAccessible));
         auto* pages = ward.child<QTabWidget>("pcVr2");
-        QCOMPARE(pages->widget(0)->accessibleName(), text(f.registrationPage));
-        QCOMPARE(pages->widget(1)->accessibleName(), text(f.dischargePage));
+        for (int page = 0; page < 2; ++page) {
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(pages->widget(page));
+            QCOMPARE(told->role(), QAccessible::PageTab);
+            QCOMPARE(told->text(QAccessible::Name), text(page == 0 ? f.registrationPage : f.dischargePage));
+        }
         pages->setCurrentIndex(1);
         pages->tabBar()->setFocus();
         QCOMPARE(spokenOnFocus(pages->tabBar()).name, text(f.dischargePage));

@@ -204,7 +204,7 @@ void WardRegisterWindow::setupAccessibleNames()
     redReport->setAccessibleName(kTexts.reportAccessible(FEdition));
     platform::readFromTheTopWhenTabbedInto(redReport);
     for (int page = 0; page < pcVr2->count(); ++page)
-        pcVr2->widget(page)->setAccessibleName(pcVr2->tabText(page));
+        platform::nameAsPage(pcVr2->widget(page), pcVr2->tabText(page));
 }
 
 void WardRegisterWindow::connectHandlers()
