@@ -178,6 +178,10 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < FColumns.size())
         return FColumns[section].title;
+    // The rows' headers show only the current row's mark; a screen reader
+    // names a row by its number.
+    if (orientation == Qt::Vertical && role == Qt::AccessibleTextRole && section >= 0 && section < rowCount())
+        return QString::number(section + 1);
     return {};
 }
 

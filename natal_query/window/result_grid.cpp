@@ -9,6 +9,7 @@
 #include "platform/window/dialogs.h"
 #include "platform/window/dispatch.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -148,10 +149,39 @@ QString ResultGrid::selectionText() const
     return lines.join(u'\n');
 }
 
+// A screen reader is told of a new current cell only while the grid has the
+// focus: a result opened by a command button leaves the focus on the button,
+// and the reader must not speak the grid as if the user were in it.
 void ResultGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QTableView::currentChanged(current, previous);
+    if (hasFocus())
+        QTableView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
     verticalHeader()->viewport()->update();
+}
+
+// Coming into the grid, the reader hears the cell the keys act on, after the
+// grid itself, which is told once this event is handled.
+void ResultGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &ResultGrid::tellCurrentCell, Qt::QueuedConnection);
+}
+
+void ResultGrid::tellCurrentCell()
+{
+    if (!hasFocus() || !currentIndex().isValid())
+        return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface* cell = cells ? cells->cellAt(currentIndex().row(), currentIndex().column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(table->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
 }
 
 // An opened result stands on its first row, so the indicator marks it and the

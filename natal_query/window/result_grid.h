@@ -32,9 +32,11 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void standOnFirstRow();
+    void tellCurrentCell();
     void deleteCurrentRow();
     void leaveGrid(bool forward);
     QString cellText(const QModelIndex& index) const;

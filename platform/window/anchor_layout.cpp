@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anchor_layout.h"
 
+#include "focus_style.h"
+
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -12,14 +14,14 @@ namespace platform {
 
 namespace {
 
-// Places a page control's pages: the control keeps the application's look and
-// only the rectangle of its pages changes. The tab row stays where Qt puts it;
+// Places a page control's pages: the control keeps the windows' look
+// (focus_style.h) and only the rectangle of its pages changes. The tab row stays where Qt puts it;
 // the spare width is shared by both sides and the spare height left below.
 class DesignedPagesStyle : public QProxyStyle
 {
 public:
     DesignedPagesStyle(QSize chrome, QObject* owner)
-        : QProxyStyle(QApplication::style()->name())
+        : QProxyStyle(makeWindowStyle())
         , FChrome(chrome)
     {
         setParent(owner);

@@ -4,6 +4,8 @@
 #include "buttons.h"
 #include "dialogs.h"
 #include "dispatch.h"
+#include "focus_style.h"
+#include "menu_keys.h"
 #include "platform/app_error.h"
 #include "platform/data_folder.h"
 #include "platform/leak_report.h"
@@ -19,6 +21,9 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -104,17 +109,68 @@ int startupError(const AppError& error)
 Window::Window(QWidget* parent)
     : QMainWindow(parent)
 {
+    useWindowStyle();
     focusedButtonsTakeEnter();
+    menuBarTakesKeys();
     installWindowWait();
 }
 
 void Window::setDesignedGeometry(int clientWidth, int clientHeight)
 {
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    // Shrunk below its design, anchored controls would slide over each other.
-    setMinimumSize(clientWidth, clientHeight + menuHeight);
-    resize(clientWidth, clientHeight + menuHeight);
+    const QSize designed(clientWidth, clientHeight + menuHeight);
+    const QSize room = roomOnScreen();
+    if (designed.width() > room.width() || designed.height() > room.height()) {
+        scrollClientArea(QSize(clientWidth, clientHeight));
+        // Room for the scroll bar across a side that is cut, so that the
+        // other side is not cut by the bar as well.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        QSize fitted = designed;
+        if (designed.width() > room.width())
+            fitted.rheight() += bar;
+        if (designed.height() > room.height())
+            fitted.rwidth() += bar;
+        setMinimumSize(fitted.boundedTo(room));
+        resize(fitted.boundedTo(room));
+    } else {
+        // Shrunk below its design, anchored controls would slide over each other.
+        setMinimumSize(designed);
+        resize(designed);
+    }
     move(0, 0);
+}
+
+QSize Window::roomOnScreen() const
+{
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The frame is not known before the window is shown; this leaves room
+    // for a title bar and borders.
+    return shownOn->availableGeometry().size() - kFrameAllowance;
+}
+
+// The client area keeps its designed size and scrolls inside a window that
+// fits the screen (a large scale factor or font size on a small screen). A
+// control the keyboard moves to is scrolled into sight.
+void Window::scrollClientArea(QSize client)
+{
+    QWidget* focus = focusWidget();
+    QWidget* content = takeCentralWidget();
+    content->setMinimumSize(client);
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("clientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(content);
+    setCentralWidget(scroller);
+    if (focus)
+        focus->setFocus();
+    connect(qApp, &QApplication::focusChanged, scroller, [scroller](QWidget*, QWidget* now) {
+        if (now && scroller->widget() && scroller->widget()->isAncestorOf(now))
+            scroller->ensureWidgetVisible(now, 0, 0);
+    });
 }
 
 QString Application::titleFromPath(const QString& executablePath)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -25,8 +26,17 @@ public:
     // The creation handler; errors leave it through the default error report.
     virtual void created() {}
     // Lays the window's client area at the designed size and screen position 0, 0;
-    // the designed size is also the smallest the window can be made.
+    // the designed size is also the smallest the window can be made. Where
+    // the screen's free area is smaller, the window fits it and the client
+    // area, still at its designed size, scrolls.
     void setDesignedGeometry(int clientWidth, int clientHeight);
+
+    // What the window's frame is given on the screen beyond its client area.
+    static constexpr QSize kFrameAllowance = QSize(8, 40);
+
+private:
+    QSize roomOnScreen() const;
+    void scrollClientArea(QSize client);
 };
 
 struct StartOptions

@@ -16,6 +16,7 @@
 #include "platform/window/anchor_layout.h"
 #include "platform/window/buttons.h"
 #include "platform/window/dispatch.h"
+#include "platform/window/reading.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,6 +133,7 @@ void VitalsReportWindow::setupReportView()
     redReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     redReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     redReport->setTabChangesFocus(true);
+    platform::readFromTheTopWhenTabbedInto(redReport);
     newReportDocument();
 }
 
@@ -152,6 +154,9 @@ void VitalsReportWindow::connectHandlers()
     platform::onEvent(bmbReport, &QPushButton::clicked, this, &VitalsReportWindow::bmbReportClick);
     platform::onEvent(bmbSaveAs, &QPushButton::clicked, this, &VitalsReportWindow::bmbSaveAsClick);
     platform::onEvent(bmbPrint, &QPushButton::clicked, this, &VitalsReportWindow::bmbPrintClick);
+    // The field and its button are a group of their own: Enter in the field
+    // asks for the report, as in any one-field form.
+    connect(edtNumber, &QLineEdit::returnPressed, bmbReport, &QPushButton::click);
 }
 
 void VitalsReportWindow::FormCreate()
@@ -172,6 +177,8 @@ void VitalsReportWindow::bmbReportClick()
             platform::showMessage(kTexts.infoLineStillWritten(FEdition));
         return;
     }
+    // Read from its first line, as a new report is.
+    redReport->moveCursor(QTextCursor::Start);
     if (report.latestLeftOut)
         platform::showMessage(kTexts.latestReadingStillWritten(FEdition));
 }

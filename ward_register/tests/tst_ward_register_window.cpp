@@ -133,7 +133,7 @@ private Q_SLOTS:
         QMenuBar* menu = ward.child<QMenuBar>("MainMenu1");
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions().first(), ward.child<QAction>(f.quitName));
-        QCOMPARE(menu->actions().first()->text(), QString::fromLatin1(f.quitText));
+        QCOMPARE(menu->actions().first()->text(), u'&' + QString::fromLatin1(f.quitText));
 
         auto* pages = ward.child<QTabWidget>("pcVr2");
         QCOMPARE(pages->count(), 2);

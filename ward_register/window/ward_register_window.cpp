@@ -14,6 +14,7 @@
 #include "platform/window/buttons.h"
 #include "platform/window/dialogs.h"
 #include "platform/window/dispatch.h"
+#include "platform/window/reading.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -38,7 +39,8 @@ constexpr int kTransferId = 0;
 constexpr int kDischargeId = 1;
 
 // The character a key press types, or a null character for keys that move or
-// edit without typing one (arrows, Delete, Tab), which the key filter never sees.
+// edit without typing one (arrows, Delete, Tab, the field's own chords), which
+// the key filter never sees.
 QChar typedCharacter(const QKeyEvent& event)
 {
     switch (event.key()) {
@@ -51,12 +53,14 @@ QChar typedCharacter(const QKeyEvent& event)
     default:
         break;
     }
+    // Pasting by keyboard must not type past the filter; the field's other
+    // chords (select all, copy, cut, undo) type nothing and pass.
+    if (event.matches(QKeySequence::Paste))
+        return QChar(22);
+    if (event.modifiers() & Qt::ControlModifier)
+        return {};
     if (!event.text().isEmpty())
         return event.text().front();
-    // Control chords type control characters; Ctrl+V among them must not
-    // paste past the filter.
-    if ((event.modifiers() & Qt::ControlModifier) && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
-        return QChar(event.key() - Qt::Key_A + 1);
     return {};
 }
 
@@ -93,8 +97,11 @@ WardRegisterWindow::~WardRegisterWindow() = default;
 void WardRegisterWindow::setupMenu()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    mnuQuit = menuBar()->addAction(kTexts.quitItemCaption(FEdition));
+    // Its first letter underlined, and the desktop's quit keys, so that the
+    // keyboard reaches the day's summary without opening the bar.
+    mnuQuit = menuBar()->addAction(u'&' + kTexts.quitItemCaption(FEdition));
     mnuQuit->setObjectName(kTexts.quitItemName(FEdition));
+    mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 QWidget* WardRegisterWindow::setupRegistrationPage()
@@ -184,14 +191,20 @@ void WardRegisterWindow::setupTabOrder()
 }
 
 // The fields' labels are their buddies, which is how a screen reader ties a
-// caption to a field; the names say the same where the caption is only "#".
+// caption to a field; the names say the same where the caption is only "#",
+// and the label too, as a reader speaks a field by its label. A page is
+// named by its tab, which a reader tells when the focus enters the page.
 void WardRegisterWindow::setupAccessibleNames()
 {
     FNameLabel->setBuddy(edtName);
     edtName->setAccessibleName(kTexts.nameLabel(FEdition));
     FNumberLabel->setBuddy(edtNr);
+    FNumberLabel->setAccessibleName(kTexts.numberAccessible(FEdition));
     edtNr->setAccessibleName(kTexts.numberAccessible(FEdition));
     redReport->setAccessibleName(kTexts.reportAccessible(FEdition));
+    platform::readFromTheTopWhenTabbedInto(redReport);
+    for (int page = 0; page < pcVr2->count(); ++page)
+        platform::nameAsPage(pcVr2->widget(page), pcVr2->tabText(page));
 }
 
 void WardRegisterWindow::connectHandlers()
