@@ -5,6 +5,7 @@
 #include "report/account_lookup.h"
 #include "report/readings_file.h"
 #include "report/report_builder.h"
+#include "report/served_work.h"
 
 #include "platform/app_error.h"
 #include "platform/regional_settings.h"
@@ -66,8 +67,12 @@ ReadingsReport::Result ReadingsReport::make(const QString& folder, const QString
     report.addHeader(number, *account);
     // The header stays when the readings fail: the user sees whose report it was.
     try {
-        const ReadingsFile::Result readings = ReadingsFile::read(fileIn(folder, kReadingsFile), number, rs);
-        report.addReadings(readings.readings);
+        // A stay of a month or more takes seconds to read and lay out: the
+        // window keeps answering meanwhile.
+        ServedWork served;
+        const ReadingsFile::Result readings = ReadingsFile::read(fileIn(folder, kReadingsFile), number, rs,
+                                                                 [&served] { served.step(); });
+        report.addReadings(readings.readings, &served);
         result.latestLeftOut = readings.latestLeftOut;
     } catch (...) {
         result.error = inEdition(std::current_exception(), FEdition);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_builder.h"
 
+#include "report/served_work.h"
 #include "report/vitals_texts.h"
 
 #include "platform/formats.h"
@@ -11,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <vector>
 
 namespace vitals {
 
@@ -45,9 +47,8 @@ void ReportBuilder::addHeader(const QString& number, const AccountFields& fields
            QTextCharFormat());
 }
 
-void ReportBuilder::addReadings(QList<Reading> readings)
+void ReportBuilder::addReadings(const QList<Reading>& readings, ServedWork* served)
 {
-    sortByTime(readings);
     QTextBlockFormat tabStops;
     tabStops.setTabPositions(readingTabs());
     FCursor.setBlockFormat(tabStops);
@@ -60,16 +61,54 @@ void ReportBuilder::addReadings(QList<Reading> readings)
     document->setDefaultTextOption(option);
     insert(QStringLiteral("\n"), QTextCharFormat()); // the empty line before the headings stays plain
 
-    QString text = kTexts.title(FEdition) + u'\n' + kTexts.columnHeaders(FEdition) + u'\n' + kTexts.units(FEdition)
-        + u'\n';
-    text.reserve(text.size() + readings.size() * 16);
-    for (const Reading& reading : std::as_const(readings)) {
-        text += readingLine(reading, FSettings);
-        text += u'\n';
-    }
+    // The window's thread may read the regional settings again meanwhile.
+    const auto text = [&readings, edition = FEdition, rs = FSettings] { return readingsText(readings, edition, rs); };
+    QStringList pieces = served ? served->offThread(text) : text();
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
-    insert(text, bold);
+    for (QString& piece : pieces) {
+        insert(piece, bold);
+        piece = QString();
+        if (served)
+            served->step();
+    }
+}
+
+QStringList ReportBuilder::readingsText(const QList<Reading>& readings, platform::Edition edition,
+                                        const platform::RegionalSettings& rs)
+{
+    // The time and the place in the file of each reading, sorted: a stable
+    // sort keeps equal times in file order, as the exchange sort the report
+    // was designed with did, and moves 16 bytes a reading, not the reading.
+    struct Key
+    {
+        double time;
+        qsizetype index;
+    };
+    std::vector<Key> order(std::size_t(readings.size()));
+    for (qsizetype i = 0; i < readings.size(); ++i)
+        order[std::size_t(i)] = Key{readings[i].time, i};
+    std::stable_sort(order.begin(), order.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+
+    constexpr qsizetype kLinesPerPiece = qsizetype(kLinesPerParagraph) * 256;
+    constexpr qsizetype kCharactersPerLine = 12;
+    QStringList pieces;
+    QString text = kTexts.title(edition) + u'\n' + kTexts.columnHeaders(edition) + u'\n' + kTexts.units(edition)
+        + u'\n';
+    text.reserve(text.size() + std::min(qsizetype(order.size()), kLinesPerPiece) * kCharactersPerLine);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        appendReadingLine(text, readings[order[i].index], rs);
+        const bool paragraphEnds = (i + 1) % kLinesPerParagraph == 0 || i + 1 == order.size();
+        text += paragraphEnds ? QChar(u'\n') : QChar(QChar::LineSeparator);
+        if ((i + 1) % kLinesPerPiece == 0) {
+            pieces.append(std::move(text));
+            text = QString();
+            text.reserve(std::min(qsizetype(order.size() - i), kLinesPerPiece) * kCharactersPerLine);
+        }
+    }
+    if (!text.isEmpty())
+        pieces.append(std::move(text));
+    return pieces;
 }
 
 void ReportBuilder::sortByTime(QList<Reading>& readings)
@@ -82,16 +121,29 @@ void ReportBuilder::sortByTime(QList<Reading>& readings)
 
 QString ReportBuilder::readingLine(const Reading& reading, const platform::RegionalSettings& rs)
 {
-    const QString time = platform::formatTimeHhMm(reading.time, rs);
+    QString line;
+    appendReadingLine(line, reading, rs);
+    return line;
+}
+
+void ReportBuilder::appendReadingLine(QString& out, const Reading& reading, const platform::RegionalSettings& rs)
+{
+    platform::appendTimeHhMm(out, reading.time, rs);
     switch (reading.type) {
     case u'T':
-        return time + u'\t' + platform::formatFixed(reading.value, kPrecision, 2, rs);
+        out += u'\t';
+        platform::appendFixed(out, reading.value, kPrecision, 2, rs);
+        break;
     case u'H':
-        return time + QStringLiteral("\t\t") + platform::formatFixed(reading.value, kPrecision, 0, rs);
+        out += QLatin1String("\t\t");
+        platform::appendFixed(out, reading.value, kPrecision, 0, rs);
+        break;
     case u'O':
-        return time + QStringLiteral("\t\t\t") + platform::formatFixed(reading.value, kPrecision, 0, rs);
+        out += QLatin1String("\t\t\t");
+        platform::appendFixed(out, reading.value, kPrecision, 0, rs);
+        break;
     default:
-        return time;
+        break;
     }
 }
 

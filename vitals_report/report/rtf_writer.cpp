@@ -13,6 +13,8 @@
 namespace vitals {
 
 namespace {
+const char* const kParagraphEnd = "\\par\r\n";
+
 // Tab positions are pixels at 96 per inch; RTF counts twips, 1440 per inch.
 constexpr qreal kTwipsPerPixel = 1440.0 / 96.0;
 
@@ -49,24 +51,46 @@ bool RtfWriter::write(QIODevice* device, const QTextDocument* document) const
 
 QByteArray RtfWriter::toRtf(const QTextDocument* document)
 {
+    // One walk over the document into one buffer: a report of a million
+    // lines is some twenty megabytes of RTF.
     QByteArray rtf = header(document->defaultFont());
+    rtf.reserve(rtf.size() + qsizetype(document->characterCount()) * 2 + 64);
     bool bold = false;
+    int fragmentFormat = -1;
+    int paragraphFormat = -1;
+    QByteArray stops;
+    bool first = true;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const bool last = !block.next().isValid();
         if (last && block.length() <= 1)
             break; // the paragraph after the last line break holds nothing
-        rtf += paragraphStart(block);
+        // Paragraph properties are stated where they change; every paragraph
+        // after \par keeps those of the one before.
+        if (block.blockFormatIndex() != paragraphFormat) {
+            paragraphFormat = block.blockFormatIndex();
+            QByteArray tabs = tabStops(block);
+            if (first || tabs != stops) {
+                rtf += "\\pard";
+                rtf += tabs;
+                rtf += ' ';
+                stops = std::move(tabs);
+            }
+        }
+        first = false;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const bool fragmentBold = fragment.charFormat().fontWeight() >= QFont::Bold;
-            if (fragmentBold != bold) {
-                rtf += fragmentBold ? "\\b " : "\\b0 ";
-                bold = fragmentBold;
+            if (fragment.charFormatIndex() != fragmentFormat) {
+                fragmentFormat = fragment.charFormatIndex();
+                const bool fragmentBold = fragment.charFormat().fontWeight() >= QFont::Bold;
+                if (fragmentBold != bold) {
+                    rtf += fragmentBold ? "\\b " : "\\b0 ";
+                    bold = fragmentBold;
+                }
             }
-            rtf += escaped(fragment.text());
+            appendEscaped(rtf, fragment.text());
         }
         if (!last)
-            rtf += "\\par\r\n";
+            rtf += kParagraphEnd;
     }
     rtf += "}\r\n";
     return rtf;
@@ -80,12 +104,11 @@ QByteArray RtfWriter::header(const QFont& font)
     return rtf;
 }
 
-QByteArray RtfWriter::paragraphStart(const QTextBlock& block)
+QByteArray RtfWriter::tabStops(const QTextBlock& block)
 {
-    QByteArray rtf = "\\pard";
+    QByteArray rtf;
     for (const QTextOption::Tab& tab : block.blockFormat().tabPositions())
         rtf += "\\tx" + QByteArray::number(std::lround(tab.position * kTwipsPerPixel));
-    rtf += ' ';
     return rtf;
 }
 
@@ -93,15 +116,38 @@ QByteArray RtfWriter::escaped(QStringView text)
 {
     QByteArray rtf;
     rtf.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    appendEscaped(rtf, text);
+    return rtf;
+}
+
+void RtfWriter::appendEscaped(QByteArray& rtf, QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        // Plain characters go over in runs.
+        const char16_t* run = p;
+        while (p < end && *p >= 0x20 && *p < 0x7F && *p != u'\\' && *p != u'{' && *p != u'}')
+            ++p;
+        if (p > run) {
+            const qsizetype at = rtf.size();
+            rtf.resize(at + (p - run));
+            char* out = rtf.data() + at;
+            for (; run < p; ++run)
+                *out++ = char(*run);
+        }
+        if (p == end)
+            break;
+        const char16_t u = *p++;
         if (u == u'\\' || u == u'{' || u == u'}') {
             rtf += '\\';
             rtf += char(u);
         } else if (u == u'\t') {
             rtf += "\\tab ";
         } else if (u == QChar::LineSeparator) {
-            rtf += "\\line ";
+            // The report's lines share paragraphs in the document; to a
+            // reader each is a paragraph of its own, as it always was.
+            rtf += kParagraphEnd;
         } else if (isControl(u)) {
             // Readers drop a control character, or a byte the code page leaves
             // undefined, without a trace; the replacement character shows that
@@ -110,11 +156,11 @@ QByteArray RtfWriter::escaped(QStringView text)
         } else if (u < 0x80) {
             rtf += char(u);
         } else {
+            const QChar c(u);
             const QByteArray single = platform::cp1252::encode(QStringView(&c, 1));
             rtf += single != "?" ? hexEscape(uchar(single.at(0))) : unicodeEscape(u);
         }
     }
-    return rtf;
 }
 
 } // namespace vitals

@@ -443,7 +443,11 @@ void TestVitalsWindow::boldRunsAndTabStops()
     auto window = openWindow(edition);
     showReport(*window, edition, QStringLiteral("AB12"));
     const QTextDocument* document = view(*window, edition)->document();
-    QCOMPARE(document->blockCount(), 10); // 3 header lines, empty line, 3 headings, 2 readings, last empty paragraph
+    // 3 header lines, empty line, 3 headings, the readings' paragraph (a
+    // line break between its lines), last empty paragraph
+    QCOMPARE(document->blockCount(), 9);
+    QCOMPARE(document->findBlockByNumber(7).text(),
+             QStringLiteral("08:00\t36.50") + QChar(QChar::LineSeparator) + "09:00\t\t120");
     QCOMPARE(document->defaultFont().family(), textsOf(edition).viewFont);
     QCOMPARE(document->defaultFont().pointSize(), 12);
 
