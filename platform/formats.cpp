@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+
+#include <QVarLengthArray>
 #include <string>
 
 namespace platform {
@@ -278,15 +280,16 @@ void roundShort(ShortDecimal& d, int count)
         d.exponent = 0;
 }
 
-void appendTwoDigits(QString& out, int value)
+char16_t* writeTwoDigits(char16_t* out, int value)
 {
-    out += QChar(u'0' + value / 10);
-    out += QChar(u'0' + value % 10);
+    *out++ = char16_t(u'0' + value / 10);
+    *out++ = char16_t(u'0' + value % 10);
+    return out;
 }
 
 } // namespace
 
-void appendFixed(QString& out, double value, int precision, int decimals, const RegionalSettings& rs)
+char16_t* writeFixed(char16_t* out, double value, int precision, int decimals, const RegionalSettings& rs)
 {
     precision = std::max(precision, 2);
     ShortDecimal d;
@@ -297,28 +300,44 @@ void appendFixed(QString& out, double value, int precision, int decimals, const 
     }
     // What the general number format shows is left to formatFixed.
     if (!std::isfinite(value) || d.exponent > precision) {
-        out += formatFixed(value, precision, decimals, rs);
-        return;
+        const QString general = formatFixed(value, precision, decimals, rs);
+        const qsizetype length = std::min<qsizetype>(general.size(), kFixedRoom);
+        std::copy(general.utf16(), general.utf16() + length, out);
+        return out + length;
     }
     if (d.negative && d.count > 0)
-        out += u'-';
+        *out++ = u'-';
     const int integerDigits = std::max(d.exponent, 1);
     for (int i = 0; i < integerDigits; ++i)
-        out += QChar::fromLatin1(d.exponent <= 0 ? '0' : d.at(i));
+        *out++ = char16_t(d.exponent <= 0 ? '0' : d.at(i));
     if (decimals > 0) {
-        out += rs.decimalSeparator;
+        *out++ = rs.decimalSeparator.unicode();
         for (int i = 0; i < decimals; ++i)
-            out += QChar::fromLatin1(d.at(d.exponent + i));
+            *out++ = char16_t(d.at(d.exponent + i));
     }
+    return out;
+}
+
+void appendFixed(QString& out, double value, int precision, int decimals, const RegionalSettings& rs)
+{
+    QVarLengthArray<char16_t, kFixedRoom + 8> text(kFixedRoom + std::max(decimals, 0));
+    const char16_t* end = writeFixed(text.data(), value, precision, decimals, rs);
+    out.append(QStringView(text.data(), end - text.data()));
+}
+
+char16_t* writeTimeHhMm(char16_t* out, double dayFraction, const RegionalSettings& rs)
+{
+    const qint64 ms = qint64(std::llround(std::fabs(dayFraction - std::trunc(dayFraction)) * 86400000.0));
+    const int minutes = int(ms / 60000);
+    out = writeTwoDigits(out, (minutes / 60) % 24);
+    *out++ = rs.timeSeparator.unicode();
+    return writeTwoDigits(out, minutes % 60);
 }
 
 void appendTimeHhMm(QString& out, double dayFraction, const RegionalSettings& rs)
 {
-    const qint64 ms = qint64(std::llround(std::fabs(dayFraction - std::trunc(dayFraction)) * 86400000.0));
-    const int minutes = int(ms / 60000);
-    appendTwoDigits(out, (minutes / 60) % 24);
-    out += rs.timeSeparator;
-    appendTwoDigits(out, minutes % 60);
+    char16_t text[5];
+    out.append(QStringView(text, writeTimeHhMm(text, dayFraction, rs) - text));
 }
 
 QString formatFloat8_2(double value, const RegionalSettings& rs)

@@ -23,6 +23,10 @@ QString formatFixed(double value, int precision, int decimals, const RegionalSet
 // formatFixed's text appended to `out`, without building a string of its
 // own on the way: for reports of a million lines.
 void appendFixed(QString& out, double value, int precision, int decimals, const RegionalSettings& rs);
+// The same written at `out`, which has room for kFixedRoom + `decimals`
+// characters; returns the end of what was written.
+inline constexpr int kFixedRoom = 32;
+char16_t* writeFixed(char16_t* out, double value, int precision, int decimals, const RegionalSettings& rs);
 
 // As formatFixed, with thousands separators, the currency symbol and the
 // regional positive and negative forms.
@@ -40,6 +44,8 @@ QString formatDateDdMmmYyyy(const QDate& date, const RegionalSettings& rs);
 QString formatTimeHhMm(double dayFraction, const RegionalSettings& rs);
 // formatTimeHhMm's text appended to `out`.
 void appendTimeHhMm(QString& out, double dayFraction, const RegionalSettings& rs);
+// The same written at `out` (five characters); returns their end.
+char16_t* writeTimeHhMm(char16_t* out, double dayFraction, const RegionalSettings& rs);
 
 // `text` as it may stand in a message or a report line: a text longer than
 // `maxLength` characters is cut to its first `maxLength - 1` and an ellipsis,

@@ -7,6 +7,8 @@
 #include "platform/formats.h"
 #include "platform/regional_settings.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QSignalBlocker>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -66,11 +68,20 @@ void ReportBuilder::addReadings(const QList<Reading>& readings, ServedWork* serv
     QStringList pieces = served ? served->offThread(text) : text();
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
+    // A view answers each change of the document's size by laying out its
+    // last paragraphs again: told once, after the last piece, it does so once.
+    auto* layout = document->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly);
+    QSignalBlocker quiet(layout);
     for (QString& piece : pieces) {
         insert(piece, bold);
         piece = QString();
         if (served)
             served->step();
+    }
+    if (layout) {
+        quiet.unblock();
+        Q_EMIT layout->documentSizeChanged(layout->documentSize());
+        Q_EMIT layout->update();
     }
 }
 
@@ -128,23 +139,31 @@ QString ReportBuilder::readingLine(const Reading& reading, const platform::Regio
 
 void ReportBuilder::appendReadingLine(QString& out, const Reading& reading, const platform::RegionalSettings& rs)
 {
-    platform::appendTimeHhMm(out, reading.time, rs);
+    // Written in place and added in one go: a million lines are no time to
+    // build a string a number.
+    char16_t line[8 + platform::kFixedRoom + 2];
+    char16_t* end = platform::writeTimeHhMm(line, reading.time, rs);
+    const auto tabs = [&end](int count) {
+        for (int i = 0; i < count; ++i)
+            *end++ = u'\t';
+    };
     switch (reading.type) {
     case u'T':
-        out += u'\t';
-        platform::appendFixed(out, reading.value, kPrecision, 2, rs);
+        tabs(1);
+        end = platform::writeFixed(end, reading.value, kPrecision, 2, rs);
         break;
     case u'H':
-        out += QLatin1String("\t\t");
-        platform::appendFixed(out, reading.value, kPrecision, 0, rs);
+        tabs(2);
+        end = platform::writeFixed(end, reading.value, kPrecision, 0, rs);
         break;
     case u'O':
-        out += QLatin1String("\t\t\t");
-        platform::appendFixed(out, reading.value, kPrecision, 0, rs);
+        tabs(3);
+        end = platform::writeFixed(end, reading.value, kPrecision, 0, rs);
         break;
     default:
         break;
     }
+    out.append(QStringView(line, end - line));
 }
 
 void ReportBuilder::insert(const QString& text, const QTextCharFormat& format)
