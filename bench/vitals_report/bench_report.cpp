@@ -36,18 +36,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <sys/resource.h>
 
 using platform::testing::writeBytes;
 using vitals::VitalsReportWindow;
 
 namespace {
 
+// VmHWM, the process's own peak: getrusage's maximum keeps what the parent
+// held when it started this one.
 long peakKilobytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
 }
 
 double median(QList<double> values)
@@ -222,7 +227,8 @@ double timeProcess(const QString& program, const QStringList& arguments, QByteAr
     return timer.nsecsElapsed() / 1e6;
 }
 
-// One click in a fresh process: "click_ms longest_unanswered_ms peak_kb lines",
+// One click in a fresh process: "click_ms longest_unanswered_ms peak_kb lines
+// peak_kb_before_the_click",
 // then, with --save, "save_ms rtf_bytes dd_ms" for the report saved and the
 // same bytes copied by dd with conv=fsync.
 int oneClick(const QString& number, platform::Edition edition, bool save)
@@ -233,6 +239,7 @@ int oneClick(const QString& number, platform::Edition edition, bool save)
     platform::installWindowWait();
     auto window = openWindow(edition);
     numberField(*window)->setText(number);
+    const long before = peakKilobytes();
     AnswerWatch watch;
     watch.start();
     const double ms = timeReport(*window);
@@ -242,7 +249,7 @@ int oneClick(const QString& number, platform::Edition edition, bool save)
         return 1;
     }
     const int lines = reportView(*window)->document()->toPlainText().count(u'\n');
-    std::printf("%.1f %.1f %ld %d\n", ms, unanswered, peakKilobytes(), lines);
+    std::printf("%.1f %.1f %ld %d %ld\n", ms, unanswered, peakKilobytes(), lines, before);
     if (save) {
         const QString saved = QStringLiteral("bench-report.rtf");
         const QString copy = QStringLiteral("bench-dd.rtf");
@@ -266,7 +273,7 @@ int oneClick(const QString& number, platform::Edition edition, bool save)
 int pairs(const QString& self, const QString& folder, const QString& number, int count, bool save)
 {
     const QString floorProgram = QFileInfo(self).absolutePath() + QStringLiteral("/vitals_report_floor");
-    QList<double> ratios, floors, clicks, unanswered, floorKb, clickKb, saves, dds;
+    QList<double> ratios, floors, clicks, unanswered, floorKb, clickKb, windowKb, saves, dds;
     qint64 rtfBytes = 0;
     std::printf("pair  floor_ms  click_ms  ratio  unanswered_ms  floor_MB  report_MB\n");
     for (int i = 0; i < count; ++i) {
@@ -287,7 +294,7 @@ int pairs(const QString& self, const QString& folder, const QString& number, int
         }
         const QList<QByteArray> f = floorOut.simplified().split(' ');
         const QList<QByteArray> c = clickOut.simplified().split(' ');
-        if (f.size() < 2 || c.size() < 4) {
+        if (f.size() < 2 || c.size() < 5) {
             std::fprintf(stderr, "a run failed: floor '%s', click '%s'\n", floorOut.constData(), clickOut.constData());
             return 1;
         }
@@ -297,10 +304,11 @@ int pairs(const QString& self, const QString& folder, const QString& number, int
         unanswered.append(c[1].toDouble());
         clickKb.append(c[2].toDouble());
         ratios.append(clicks.last() / floors.last());
-        if (save && c.size() >= 7) {
-            saves.append(c[4].toDouble());
-            rtfBytes = c[5].toLongLong();
-            dds.append(c[6].toDouble());
+        windowKb.append(c[4].toDouble());
+        if (save && c.size() >= 8) {
+            saves.append(c[5].toDouble());
+            rtfBytes = c[6].toLongLong();
+            dds.append(c[7].toDouble());
         }
         std::printf("%4d  %8.1f  %8.1f  %5.2f  %13.1f  %8.1f  %9.1f\n", i + 1, floors.last(), clicks.last(),
                     ratios.last(), unanswered.last(), floorKb.last() / 1024, clickKb.last() / 1024);
@@ -310,6 +318,8 @@ int pairs(const QString& self, const QString& folder, const QString& number, int
                 median(floors), median(clicks), median(ratios), best(ratios),
                 *std::max_element(ratios.begin(), ratios.end()), median(unanswered), median(clickKb) / 1024,
                 median(floorKb) / 1024, median(clickKb) / median(floorKb));
+    std::printf("the window before the click: %.1f MB; the report's own: %.1f MB\n", median(windowKb) / 1024,
+                (median(clickKb) - median(windowKb)) / 1024);
     if (!saves.isEmpty()) {
         QList<double> saveRatios;
         for (qsizetype i = 0; i < saves.size(); ++i)

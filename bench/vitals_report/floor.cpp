@@ -18,8 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
 
 struct Reading
@@ -97,8 +95,13 @@ int main(int argc, char** argv)
         report += '\n';
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %ld %zu %zu\n", ms, usage.ru_maxrss, readings.size(), report.size());
+    // VmHWM, the process's own peak: getrusage's maximum keeps what the
+    // parent held when it started this program.
+    long peak = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string field; status >> field;)
+        if (field == "VmHWM:")
+            status >> peak;
+    std::printf("%.1f %ld %zu %zu\n", ms, peak, readings.size(), report.size());
     return 0;
 }
