@@ -14,7 +14,6 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
-#include <vector>
 
 namespace vitals {
 
@@ -49,7 +48,7 @@ void ReportBuilder::addHeader(const QString& number, const AccountFields& fields
            QTextCharFormat());
 }
 
-void ReportBuilder::addReadings(const QList<Reading>& readings, ServedWork* served)
+void ReportBuilder::addReadings(QList<Reading> readings, ServedWork* served)
 {
     QTextBlockFormat tabStops;
     tabStops.setTabPositions(readingTabs());
@@ -85,36 +84,25 @@ void ReportBuilder::addReadings(const QList<Reading>& readings, ServedWork* serv
     }
 }
 
-QStringList ReportBuilder::readingsText(const QList<Reading>& readings, platform::Edition edition,
+QStringList ReportBuilder::readingsText(QList<Reading>& readings, platform::Edition edition,
                                         const platform::RegionalSettings& rs)
 {
-    // The time and the place in the file of each reading, sorted: a stable
-    // sort keeps equal times in file order, as the exchange sort the report
-    // was designed with did, and moves 16 bytes a reading, not the reading.
-    struct Key
-    {
-        double time;
-        qsizetype index;
-    };
-    std::vector<Key> order(std::size_t(readings.size()));
-    for (qsizetype i = 0; i < readings.size(); ++i)
-        order[std::size_t(i)] = Key{readings[i].time, i};
-    std::stable_sort(order.begin(), order.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    sortByTime(readings);
 
     constexpr qsizetype kLinesPerPiece = qsizetype(kLinesPerParagraph) * 256;
     constexpr qsizetype kCharactersPerLine = 12;
     QStringList pieces;
     QString text = kTexts.title(edition) + u'\n' + kTexts.columnHeaders(edition) + u'\n' + kTexts.units(edition)
         + u'\n';
-    text.reserve(text.size() + std::min(qsizetype(order.size()), kLinesPerPiece) * kCharactersPerLine);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        appendReadingLine(text, readings[order[i].index], rs);
-        const bool paragraphEnds = (i + 1) % kLinesPerParagraph == 0 || i + 1 == order.size();
+    text.reserve(text.size() + std::min(readings.size(), kLinesPerPiece) * kCharactersPerLine);
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        appendReadingLine(text, readings[i], rs);
+        const bool paragraphEnds = (i + 1) % kLinesPerParagraph == 0 || i + 1 == readings.size();
         text += paragraphEnds ? QChar(u'\n') : QChar(QChar::LineSeparator);
         if ((i + 1) % kLinesPerPiece == 0) {
             pieces.append(std::move(text));
             text = QString();
-            text.reserve(std::min(qsizetype(order.size() - i), kLinesPerPiece) * kCharactersPerLine);
+            text.reserve(std::min(readings.size() - i, kLinesPerPiece) * kCharactersPerLine);
         }
     }
     if (!text.isEmpty())

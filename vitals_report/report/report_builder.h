@@ -47,7 +47,7 @@ public:
     // Sorts by time (equal times keep their order) and adds the headings and
     // one line per reading. With `served`, the window is served meanwhile and
     // the sort runs off its thread.
-    void addReadings(const QList<Reading>& readings, ServedWork* served = nullptr);
+    void addReadings(QList<Reading> readings, ServedWork* served = nullptr);
 
     static void sortByTime(QList<Reading>& readings);
     static QString readingLine(const Reading& reading, const platform::RegionalSettings& rs);
@@ -58,7 +58,7 @@ public:
 private:
     // The headings and the readings' lines in time order, in pieces of whole
     // paragraphs, each inserted with one call.
-    static QStringList readingsText(const QList<Reading>& readings, platform::Edition edition,
+    static QStringList readingsText(QList<Reading>& readings, platform::Edition edition,
                                     const platform::RegionalSettings& rs);
 
     // All the text goes in through one insertion each: a document of a month's

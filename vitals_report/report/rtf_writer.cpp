@@ -54,7 +54,7 @@ QByteArray RtfWriter::toRtf(const QTextDocument* document)
     // One walk over the document into one buffer: a report of a million
     // lines is some twenty megabytes of RTF.
     QByteArray rtf = header(document->defaultFont());
-    rtf.reserve(rtf.size() + qsizetype(document->characterCount()) * 2 + 64);
+    rtf.reserve(rtf.size() + qsizetype(document->characterCount()) * 9 / 4 + 64);
     bool bold = false;
     int fragmentFormat = -1;
     int paragraphFormat = -1;
@@ -122,45 +122,48 @@ QByteArray RtfWriter::escaped(QStringView text)
 
 void RtfWriter::appendEscaped(QByteArray& rtf, QStringView text)
 {
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    while (p < end) {
-        // Plain characters go over in runs.
-        const char16_t* run = p;
-        while (p < end && *p >= 0x20 && *p < 0x7F && *p != u'\\' && *p != u'{' && *p != u'}')
-            ++p;
-        if (p > run) {
-            const qsizetype at = rtf.size();
-            rtf.resize(at + (p - run));
-            char* out = rtf.data() + at;
-            for (; run < p; ++run)
-                *out++ = char(*run);
-        }
-        if (p == end)
-            break;
-        const char16_t u = *p++;
-        if (u == u'\\' || u == u'{' || u == u'}') {
-            rtf += '\\';
-            rtf += char(u);
+    // Written through a pointer into room claimed once: no character takes
+    // more than a \uN? escape of nine bytes.
+    constexpr qsizetype kMostPerCharacter = 9;
+    const qsizetype start = rtf.size();
+    rtf.resize(start + text.size() * kMostPerCharacter);
+    char* out = rtf.data() + start;
+    const auto put = [&out](const char* bytes) {
+        while (*bytes)
+            *out++ = *bytes++;
+    };
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x7F && u != u'\\' && u != u'{' && u != u'}') {
+            *out++ = char(u);
+        } else if (u == u'\\' || u == u'{' || u == u'}') {
+            *out++ = '\\';
+            *out++ = char(u);
         } else if (u == u'\t') {
-            rtf += "\\tab ";
+            put("\\tab ");
         } else if (u == QChar::LineSeparator) {
             // The report's lines share paragraphs in the document; to a
             // reader each is a paragraph of its own, as it always was.
-            rtf += kParagraphEnd;
-        } else if (isControl(u)) {
+            put(kParagraphEnd);
+        } else {
             // Readers drop a control character, or a byte the code page leaves
             // undefined, without a trace; the replacement character shows that
             // the text held something here.
-            rtf += unicodeEscape(QChar::ReplacementCharacter);
-        } else if (u < 0x80) {
-            rtf += char(u);
-        } else {
-            const QChar c(u);
-            const QByteArray single = platform::cp1252::encode(QStringView(&c, 1));
-            rtf += single != "?" ? hexEscape(uchar(single.at(0))) : unicodeEscape(u);
+            put(special(u).constData());
         }
     }
+    rtf.resize(out - rtf.constData());
+}
+
+QByteArray RtfWriter::special(char16_t u)
+{
+    if (isControl(u))
+        return unicodeEscape(QChar::ReplacementCharacter);
+    if (u < 0x80)
+        return QByteArray(1, char(u));
+    const QChar c(u);
+    const QByteArray single = platform::cp1252::encode(QStringView(&c, 1));
+    return single != "?" ? hexEscape(uchar(single.at(0))) : unicodeEscape(u);
 }
 
 } // namespace vitals

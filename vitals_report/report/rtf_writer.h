@@ -30,6 +30,8 @@ private:
     static QByteArray header(const QFont& font);
     static QByteArray tabStops(const QTextBlock& block);
     static void appendEscaped(QByteArray& rtf, QStringView text);
+    // The escape of a character that is neither plain ASCII nor one of RTF's own.
+    static QByteArray special(char16_t u);
 };
 
 } // namespace vitals
