@@ -1226,7 +1226,7 @@ void TestVitalsWindow::closeBoxEndsALongReport()
     QTimer::singleShot(0, window.get(), [&window] { window->close(); });
     showReport(*window, edition, QStringLiteral("AB12"));
     QVERIFY(!window->isVisible());
-    QCOMPARE(dialogs.errors(), QStringList()); // nothing to tell: the user closed it
+    QCOMPARE(dialogs.errors(), QStringList());                            // nothing to tell: the user closed it
     QVERIFY(view(*window, edition)->toPlainText().count(u'\n') < 200000); // it stopped where it was
     QVERIFY(!QGuiApplication::overrideCursor());
 }
