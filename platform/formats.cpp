@@ -298,8 +298,9 @@ char16_t* writeFixed(char16_t* out, double value, int precision, int decimals, c
         if (d.exponent <= precision)
             roundShort(d, std::min(d.exponent + decimals, precision));
     }
-    // What the general number format shows is left to formatFixed.
-    if (!std::isfinite(value) || d.exponent > precision) {
+    // What the general number format shows is left to formatFixed, and so is
+    // a fixed form too long for the room (a precision above 15).
+    if (!std::isfinite(value) || d.exponent > precision || std::max(d.exponent, 1) + 2 > kFixedRoom) {
         const QString general = formatFixed(value, precision, decimals, rs);
         const qsizetype length = std::min<qsizetype>(general.size(), kFixedRoom);
         std::copy(general.utf16(), general.utf16() + length, out);

@@ -24,7 +24,8 @@ QString formatFixed(double value, int precision, int decimals, const RegionalSet
 // own on the way: for reports of a million lines.
 void appendFixed(QString& out, double value, int precision, int decimals, const RegionalSettings& rs);
 // The same written at `out`, which has room for kFixedRoom + `decimals`
-// characters; returns the end of what was written.
+// characters; returns the end of what was written. With a precision above 15
+// a longer text is cut to that room.
 inline constexpr int kFixedRoom = 32;
 char16_t* writeFixed(char16_t* out, double value, int precision, int decimals, const RegionalSettings& rs);
 
