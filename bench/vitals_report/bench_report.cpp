@@ -228,7 +228,7 @@ double timeProcess(const QString& program, const QStringList& arguments, QByteAr
 }
 
 // One click in a fresh process: "click_ms longest_unanswered_ms peak_kb lines
-// peak_kb_before_the_click",
+// peak_kb_before_the_click" (--grab FILE keeps a picture of the window),
 // then, with --save, "save_ms rtf_bytes dd_ms" for the report saved and the
 // same bytes copied by dd with conv=fsync.
 int oneClick(const QString& number, platform::Edition edition, bool save)
@@ -249,6 +249,9 @@ int oneClick(const QString& number, platform::Edition edition, bool save)
         return 1;
     }
     const int lines = reportView(*window)->document()->toPlainText().count(u'\n');
+    const qsizetype grab = QCoreApplication::arguments().indexOf(QStringLiteral("--grab"));
+    if (grab > 0 && grab + 1 < QCoreApplication::arguments().size())
+        window->grab().save(QCoreApplication::arguments().at(grab + 1));
     std::printf("%.1f %.1f %ld %d %ld\n", ms, unanswered, peakKilobytes(), lines, before);
     if (save) {
         const QString saved = QStringLiteral("bench-report.rtf");
