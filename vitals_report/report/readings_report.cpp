@@ -63,16 +63,19 @@ ReadingsReport::Result ReadingsReport::make(const QString& folder, const QString
         return result;
 
     result.document = newDocument();
-    ReportBuilder report(result.document, FEdition, rs);
+    // The window is served while the readings are read: a change of the
+    // regional settings meanwhile waits for the next report.
+    const platform::RegionalSettings settings = rs;
+    ReportBuilder report(result.document, FEdition, settings);
     report.addHeader(number, *account);
     // The header stays when the readings fail: the user sees whose report it was.
     try {
         // A stay of a month or more takes seconds to read and lay out: the
         // window keeps answering meanwhile.
         ServedWork served;
-        const ReadingsFile::Result readings = ReadingsFile::read(fileIn(folder, kReadingsFile), number, rs,
-                                                                 [&served] { served.step(); });
-        report.addReadings(readings.readings, &served);
+        ReadingsFile::Result readings = ReadingsFile::read(fileIn(folder, kReadingsFile), number, settings,
+                                                           [&served] { served.step(); });
+        report.addReadings(std::move(readings.readings), &served);
         result.latestLeftOut = readings.latestLeftOut;
     } catch (...) {
         result.error = inEdition(std::current_exception(), FEdition);
