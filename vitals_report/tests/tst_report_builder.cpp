@@ -35,13 +35,13 @@ struct Line
     bool operator==(const Line&) const = default;
 };
 
-char* describe(const QTextFormat& format)
+QString describe(const QTextFormat& format)
 {
     QStringList parts;
     const QMap<int, QVariant> properties = format.properties();
     for (auto it = properties.begin(); it != properties.end(); ++it)
         parts.append(QStringLiteral("%1=%2").arg(it.key(), 0, 16).arg(it.value().toString()));
-    return qstrdup(qPrintable(parts.join(u' ')));
+    return parts.join(u' ');
 }
 
 QList<Line> linesOf(const QTextDocument& document)
@@ -157,19 +157,18 @@ void TestReportBuilder::linesAndFormats()
             line.characters.append(i < 3 || (i == 3 && c == 0) ? QTextCharFormat() : bold);
         expected.append(line);
     }
-    // The line end of the last header line already opens the stops' paragraph,
-    // in the empty line's plain format.
     const QList<Line> actual = linesOf(document);
     QCOMPARE(actual.size(), expected.size());
     for (qsizetype i = 0; i < actual.size(); ++i) {
         QCOMPARE(actual[i].text, expected[i].text);
-        QVERIFY2(actual[i].paragraph == expected[i].paragraph,
-                 qPrintable(QStringLiteral("line %1: %2").arg(i).arg(describe(actual[i].paragraph))));
+        if (!(actual[i].paragraph == expected[i].paragraph))
+            QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(describe(actual[i].paragraph))));
         QCOMPARE(actual[i].characters.size(), expected[i].characters.size());
-        for (qsizetype c = 0; c < actual[i].characters.size(); ++c)
-            QVERIFY2(
-                actual[i].characters[c] == expected[i].characters[c],
-                qPrintable(QStringLiteral("line %1 char %2: %3").arg(i).arg(c).arg(describe(actual[i].characters[c]))));
+        for (qsizetype c = 0; c < actual[i].characters.size(); ++c) {
+            if (!(actual[i].characters[c] == expected[i].characters[c]))
+                QFAIL(qPrintable(
+                    QStringLiteral("line %1 char %2: %3").arg(i).arg(c).arg(describe(actual[i].characters[c]))));
+        }
     }
     QCOMPARE(document.toPlainText(), fullReport(t, readingLines));
 }
