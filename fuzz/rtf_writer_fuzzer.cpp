@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report's RTF writer: any text in any bold runs (braces, backslashes,
 // control characters, characters outside the code page, surrogate pairs and
-// lone halves) reads back by an RTF reader as the same paragraphs, text and
-// bold runs; control characters and the code page's undefined bytes come back
-// as the visible replacement character U+FFFD.
+// lone halves, line breaks) reads back by an RTF reader as the same
+// paragraphs, a line break ending one, text and bold runs; control characters and the code page's undefined bytes come
+// back as the visible replacement character U+FFFD.
 
 #include "fuzz_support.h"
 #include "rtf_reader.h"
@@ -26,26 +26,31 @@ bool isControl(char16_t c)
     return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F);
 }
 
-// What a reader should see of a block: its text, controls replaced.
-RtfReader::Paragraph expectedParagraph(const QTextBlock& block)
+// What a reader should see of a block: its text, controls replaced, as
+// paragraphs: a line break within it ends one, as the report's lines do.
+QList<RtfReader::Paragraph> expectedParagraphs(const QTextBlock& block)
 {
-    RtfReader::Paragraph paragraph;
+    QList<RtfReader::Paragraph> paragraphs(1);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const bool bold = fragment.charFormat().fontWeight() >= QFont::Bold;
         for (QChar c : fragment.text()) {
-            paragraph.text.append(isControl(c.unicode()) ? QChar(QChar::ReplacementCharacter) : c);
-            paragraph.bold.append(bold);
+            if (c == QChar::LineSeparator) {
+                paragraphs.append(RtfReader::Paragraph());
+                continue;
+            }
+            paragraphs.last().text.append(isControl(c.unicode()) ? QChar(QChar::ReplacementCharacter) : c);
+            paragraphs.last().bold.append(bold);
         }
     }
-    return paragraph;
+    return paragraphs;
 }
 
 QList<RtfReader::Paragraph> expectedParagraphs(const QTextDocument& document)
 {
     QList<RtfReader::Paragraph> paragraphs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        paragraphs.append(expectedParagraph(block));
+        paragraphs.append(expectedParagraphs(block));
     // The writer leaves out the empty paragraph after the last break.
     if (!paragraphs.isEmpty() && paragraphs.last().text.isEmpty())
         paragraphs.removeLast();

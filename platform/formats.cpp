@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
+
+#include <QVarLengthArray>
 #include <string>
 
 namespace platform {
@@ -211,6 +214,131 @@ QString formatFixed(double value, int precision, int decimals, const RegionalSet
         return formatGeneral(value, rs);
     const QString text = fixedText(*d, decimals, rs.decimalSeparator, QChar());
     return d->negative && !d->digits.empty() ? u'-' + text : text;
+}
+
+namespace {
+
+// A Decimal in a buffer of its own: a double's shortest form has at most 17
+// digits, and rounding may add one in front.
+struct ShortDecimal
+{
+    bool negative = false;
+    char digits[24] = {};
+    int count = 0;
+    int exponent = 0;
+
+    char at(int position) const { return position >= 0 && position < count ? digits[position] : '0'; }
+};
+
+ShortDecimal shortDecimal(double value)
+{
+    ShortDecimal d;
+    d.negative = std::signbit(value);
+    if (value == 0.0)
+        return d;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    const char* p = buffer;
+    for (; p < result.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            d.digits[d.count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+    d.exponent = exponent + 1;
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
+    return d;
+}
+
+// roundDigits for a ShortDecimal.
+void roundShort(ShortDecimal& d, int count)
+{
+    if (d.count <= count)
+        return;
+    if (count < 0) {
+        d.count = 0;
+        return;
+    }
+    const bool up = d.digits[count] >= '5';
+    d.count = count;
+    if (up) {
+        int i = count - 1;
+        while (i >= 0 && d.digits[i] == '9')
+            d.digits[i--] = '0';
+        if (i < 0) {
+            std::memmove(d.digits + 1, d.digits, std::size_t(d.count));
+            d.digits[0] = '1';
+            ++d.count;
+            ++d.exponent;
+        } else {
+            ++d.digits[i];
+        }
+    }
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
+    if (d.count == 0)
+        d.exponent = 0;
+}
+
+char16_t* writeTwoDigits(char16_t* out, int value)
+{
+    *out++ = char16_t(u'0' + value / 10);
+    *out++ = char16_t(u'0' + value % 10);
+    return out;
+}
+
+} // namespace
+
+char16_t* writeFixed(char16_t* out, double value, int precision, int decimals, const RegionalSettings& rs)
+{
+    precision = std::max(precision, 2);
+    ShortDecimal d;
+    if (std::isfinite(value)) {
+        d = shortDecimal(value);
+        if (d.exponent <= precision)
+            roundShort(d, std::min(d.exponent + decimals, precision));
+    }
+    // What the general number format shows is left to formatFixed, and so is
+    // a fixed form too long for the room (a precision above 15).
+    if (!std::isfinite(value) || d.exponent > precision || std::max(d.exponent, 1) + 2 > kFixedRoom) {
+        const QString general = formatFixed(value, precision, decimals, rs);
+        const qsizetype length = std::min<qsizetype>(general.size(), kFixedRoom);
+        std::copy(general.utf16(), general.utf16() + length, out);
+        return out + length;
+    }
+    if (d.negative && d.count > 0)
+        *out++ = u'-';
+    const int integerDigits = std::max(d.exponent, 1);
+    for (int i = 0; i < integerDigits; ++i)
+        *out++ = char16_t(d.exponent <= 0 ? '0' : d.at(i));
+    if (decimals > 0) {
+        *out++ = rs.decimalSeparator.unicode();
+        for (int i = 0; i < decimals; ++i)
+            *out++ = char16_t(d.at(d.exponent + i));
+    }
+    return out;
+}
+
+void appendFixed(QString& out, double value, int precision, int decimals, const RegionalSettings& rs)
+{
+    QVarLengthArray<char16_t, kFixedRoom + 8> text(kFixedRoom + std::max(decimals, 0));
+    const char16_t* end = writeFixed(text.data(), value, precision, decimals, rs);
+    out.append(QStringView(text.data(), end - text.data()));
+}
+
+char16_t* writeTimeHhMm(char16_t* out, double dayFraction, const RegionalSettings& rs)
+{
+    const qint64 ms = qint64(std::llround(std::fabs(dayFraction - std::trunc(dayFraction)) * 86400000.0));
+    const int minutes = int(ms / 60000);
+    out = writeTwoDigits(out, (minutes / 60) % 24);
+    *out++ = rs.timeSeparator.unicode();
+    return writeTwoDigits(out, minutes % 60);
+}
+
+void appendTimeHhMm(QString& out, double dayFraction, const RegionalSettings& rs)
+{
+    char16_t text[5];
+    out.append(QStringView(text, writeTimeHhMm(text, dayFraction, rs) - text));
 }
 
 QString formatFloat8_2(double value, const RegionalSettings& rs)

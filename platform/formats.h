@@ -20,6 +20,15 @@ QString formatFloat8_2(double value, const RegionalSettings& rs);
 // precision is shown in the general number format instead.
 QString formatFixed(double value, int precision, int decimals, const RegionalSettings& rs);
 
+// formatFixed's text appended to `out`, without building a string of its
+// own on the way: for reports of a million lines.
+void appendFixed(QString& out, double value, int precision, int decimals, const RegionalSettings& rs);
+// The same written at `out`, which has room for kFixedRoom + `decimals`
+// characters; returns the end of what was written. With a precision above 15
+// a longer text is cut to that room.
+inline constexpr int kFixedRoom = 32;
+char16_t* writeFixed(char16_t* out, double value, int precision, int decimals, const RegionalSettings& rs);
+
 // As formatFixed, with thousands separators, the currency symbol and the
 // regional positive and negative forms.
 QString formatCurrency(double value, int precision, int decimals, const RegionalSettings& rs);
@@ -34,6 +43,10 @@ QString formatDateDdMmmYyyy(const QDate& date, const RegionalSettings& rs);
 // "hh:mm" with the regional time separator; `dayFraction` is a time of day as
 // a fraction of a day (0 <= t < 1); seconds are dropped.
 QString formatTimeHhMm(double dayFraction, const RegionalSettings& rs);
+// formatTimeHhMm's text appended to `out`.
+void appendTimeHhMm(QString& out, double dayFraction, const RegionalSettings& rs);
+// The same written at `out` (five characters); returns their end.
+char16_t* writeTimeHhMm(char16_t* out, double dayFraction, const RegionalSettings& rs);
 
 // `text` as it may stand in a message or a report line: a text longer than
 // `maxLength` characters is cut to its first `maxLength - 1` and an ellipsis,

@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace platform;
 
 namespace {
@@ -172,6 +175,61 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(int, decimals);
         QTEST(formatFixed(value, 15, decimals, locale("en_US")), "text");
+    }
+
+    // The report's appending forms give formatFixed's and formatTimeHhMm's
+    // text for every value, the roundings' edges and the general form included.
+    void appendingFormsMatchTheStrings()
+    {
+        const RegionalSettings comma = locale("en_ZA");
+        QList<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                0.005,
+                                0.004999,
+                                36.456,
+                                2.675,
+                                1.005,
+                                9.995,
+                                99.5,
+                                999.999,
+                                119.5,
+                                -72.5,
+                                1e-300,
+                                5e-324,
+                                1e14,
+                                999999999999999.4,
+                                1e15,
+                                1e16,
+                                1e20,
+                                -1e20,
+                                123456789012345.678,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+        quint64 seed = 12345;
+        for (int i = 0; i < 20000; ++i) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            const int scale = int(seed >> 60) - 4; // 1e-4 .. 1e11
+            const double value = double(seed >> 11) / double(1ULL << 53) * std::pow(10.0, scale)
+                * ((seed & 1) ? -1 : 1);
+            values.append(value);
+            values.append(std::round(value * 1000) / 1000 + 0.0005);
+        }
+        for (double value : std::as_const(values)) {
+            for (int decimals : {0, 2}) {
+                for (int precision : {15, 4}) {
+                    QString appended = QStringLiteral("x");
+                    appendFixed(appended, value, precision, decimals, comma);
+                    QCOMPARE(appended, u'x' + formatFixed(value, precision, decimals, comma));
+                }
+            }
+            const double time = std::fabs(std::fmod(value, 1.0));
+            QString time1 = QStringLiteral("y");
+            appendTimeHhMm(time1, time, comma);
+            QCOMPARE(time1, u'y' + formatTimeHhMm(time, comma));
+        }
     }
 
     void formatsDatesAndTimes()

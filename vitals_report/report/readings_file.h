@@ -3,8 +3,10 @@
 
 #include "report/reading.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace platform {
 struct RegionalSettings;
@@ -37,6 +39,14 @@ public:
     // Takes one selected line apart: the time before the first comma, then the
     // second field dropped, the type letter, its comma, and the rest as the value.
     static Reading parseLine(const QString& line, const platform::RegionalSettings& rs);
+    // parseLine of the line's Windows-1252 bytes. The common form ("08:05,...,T,36.5")
+    // is taken apart in place; any other goes through parseLine.
+    static Reading parseRawLine(QByteArrayView line, const platform::RegionalSettings& rs);
+    // Called every few thousand lines while a long file is read, so that
+    // the window can be served; it may raise to stop the reading.
+    using Progress = std::function<void()>;
+    static Result read(const QString& fileName, const QString& number, const platform::RegionalSettings& rs,
+                       const Progress& progress);
 };
 
 } // namespace vitals

@@ -5,6 +5,7 @@
 #include "report/account_lookup.h"
 #include "report/readings_file.h"
 #include "report/report_builder.h"
+#include "report/served_work.h"
 
 #include "platform/app_error.h"
 #include "platform/regional_settings.h"
@@ -62,12 +63,19 @@ ReadingsReport::Result ReadingsReport::make(const QString& folder, const QString
         return result;
 
     result.document = newDocument();
-    ReportBuilder report(result.document, FEdition, rs);
+    // The window is served while the readings are read: a change of the
+    // regional settings meanwhile waits for the next report.
+    const platform::RegionalSettings settings = rs;
+    ReportBuilder report(result.document, FEdition, settings);
     report.addHeader(number, *account);
     // The header stays when the readings fail: the user sees whose report it was.
     try {
-        const ReadingsFile::Result readings = ReadingsFile::read(fileIn(folder, kReadingsFile), number, rs);
-        report.addReadings(readings.readings);
+        // A stay of a month or more takes seconds to read and lay out: the
+        // window keeps answering meanwhile.
+        ServedWork served;
+        ReadingsFile::Result readings = ReadingsFile::read(fileIn(folder, kReadingsFile), number, settings,
+                                                           [&served] { served.step(); });
+        report.addReadings(std::move(readings.readings), &served);
         result.latestLeftOut = readings.latestLeftOut;
     } catch (...) {
         result.error = inEdition(std::current_exception(), FEdition);

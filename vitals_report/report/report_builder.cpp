@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_builder.h"
 
+#include "report/served_work.h"
 #include "report/vitals_texts.h"
 
 #include "platform/formats.h"
 #include "platform/regional_settings.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QSignalBlocker>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -45,9 +48,8 @@ void ReportBuilder::addHeader(const QString& number, const AccountFields& fields
            QTextCharFormat());
 }
 
-void ReportBuilder::addReadings(QList<Reading> readings)
+void ReportBuilder::addReadings(QList<Reading> readings, ServedWork* served)
 {
-    sortByTime(readings);
     QTextBlockFormat tabStops;
     tabStops.setTabPositions(readingTabs());
     FCursor.setBlockFormat(tabStops);
@@ -60,16 +62,52 @@ void ReportBuilder::addReadings(QList<Reading> readings)
     document->setDefaultTextOption(option);
     insert(QStringLiteral("\n"), QTextCharFormat()); // the empty line before the headings stays plain
 
-    QString text = kTexts.title(FEdition) + u'\n' + kTexts.columnHeaders(FEdition) + u'\n' + kTexts.units(FEdition)
-        + u'\n';
-    text.reserve(text.size() + readings.size() * 16);
-    for (const Reading& reading : std::as_const(readings)) {
-        text += readingLine(reading, FSettings);
-        text += u'\n';
-    }
+    // The window's thread may read the regional settings again meanwhile.
+    const auto text = [&readings, edition = FEdition, rs = FSettings] { return readingsText(readings, edition, rs); };
+    QStringList pieces = served ? served->offThread(text) : text();
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
-    insert(text, bold);
+    // A view answers each change of the document's size by laying out its
+    // last paragraphs again: told once, after the last piece, it does so once.
+    auto* layout = document->findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly);
+    QSignalBlocker quiet(layout);
+    for (QString& piece : pieces) {
+        insert(piece, bold);
+        piece = QString();
+        if (served)
+            served->step();
+    }
+    if (layout) {
+        quiet.unblock();
+        Q_EMIT layout->documentSizeChanged(layout->documentSize());
+        Q_EMIT layout->update();
+    }
+}
+
+QStringList ReportBuilder::readingsText(QList<Reading>& readings, platform::Edition edition,
+                                        const platform::RegionalSettings& rs)
+{
+    sortByTime(readings);
+
+    constexpr qsizetype kLinesPerPiece = qsizetype(kLinesPerParagraph) * 256;
+    constexpr qsizetype kCharactersPerLine = 12;
+    QStringList pieces;
+    QString text = kTexts.title(edition) + u'\n' + kTexts.columnHeaders(edition) + u'\n' + kTexts.units(edition)
+        + u'\n';
+    text.reserve(text.size() + std::min(readings.size(), kLinesPerPiece) * kCharactersPerLine);
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        appendReadingLine(text, readings[i], rs);
+        const bool paragraphEnds = (i + 1) % kLinesPerParagraph == 0 || i + 1 == readings.size();
+        text += paragraphEnds ? QChar(u'\n') : QChar(QChar::LineSeparator);
+        if ((i + 1) % kLinesPerPiece == 0) {
+            pieces.append(std::move(text));
+            text = QString();
+            text.reserve(std::min(readings.size() - i, kLinesPerPiece) * kCharactersPerLine);
+        }
+    }
+    if (!text.isEmpty())
+        pieces.append(std::move(text));
+    return pieces;
 }
 
 void ReportBuilder::sortByTime(QList<Reading>& readings)
@@ -82,17 +120,38 @@ void ReportBuilder::sortByTime(QList<Reading>& readings)
 
 QString ReportBuilder::readingLine(const Reading& reading, const platform::RegionalSettings& rs)
 {
-    const QString time = platform::formatTimeHhMm(reading.time, rs);
+    QString line;
+    appendReadingLine(line, reading, rs);
+    return line;
+}
+
+void ReportBuilder::appendReadingLine(QString& out, const Reading& reading, const platform::RegionalSettings& rs)
+{
+    // Written in place and added in one go: a million lines are no time to
+    // build a string a number.
+    char16_t line[8 + platform::kFixedRoom + 2];
+    char16_t* end = platform::writeTimeHhMm(line, reading.time, rs);
+    const auto tabs = [&end](int count) {
+        for (int i = 0; i < count; ++i)
+            *end++ = u'\t';
+    };
     switch (reading.type) {
     case u'T':
-        return time + u'\t' + platform::formatFixed(reading.value, kPrecision, 2, rs);
+        tabs(1);
+        end = platform::writeFixed(end, reading.value, kPrecision, 2, rs);
+        break;
     case u'H':
-        return time + QStringLiteral("\t\t") + platform::formatFixed(reading.value, kPrecision, 0, rs);
+        tabs(2);
+        end = platform::writeFixed(end, reading.value, kPrecision, 0, rs);
+        break;
     case u'O':
-        return time + QStringLiteral("\t\t\t") + platform::formatFixed(reading.value, kPrecision, 0, rs);
+        tabs(3);
+        end = platform::writeFixed(end, reading.value, kPrecision, 0, rs);
+        break;
     default:
-        return time;
+        break;
     }
+    out.append(QStringView(line, end - line));
 }
 
 void ReportBuilder::insert(const QString& text, const QTextCharFormat& format)

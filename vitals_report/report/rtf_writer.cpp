@@ -13,6 +13,8 @@
 namespace vitals {
 
 namespace {
+const char* const kParagraphEnd = "\\par\r\n";
+
 // Tab positions are pixels at 96 per inch; RTF counts twips, 1440 per inch.
 constexpr qreal kTwipsPerPixel = 1440.0 / 96.0;
 
@@ -49,24 +51,46 @@ bool RtfWriter::write(QIODevice* device, const QTextDocument* document) const
 
 QByteArray RtfWriter::toRtf(const QTextDocument* document)
 {
+    // One walk over the document into one buffer: a report of a million
+    // lines is some twenty megabytes of RTF.
     QByteArray rtf = header(document->defaultFont());
+    rtf.reserve(rtf.size() + qsizetype(document->characterCount()) * 9 / 4 + 64);
     bool bold = false;
+    int fragmentFormat = -1;
+    int paragraphFormat = -1;
+    QByteArray stops;
+    bool first = true;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const bool last = !block.next().isValid();
         if (last && block.length() <= 1)
             break; // the paragraph after the last line break holds nothing
-        rtf += paragraphStart(block);
+        // Paragraph properties are stated where they change; every paragraph
+        // after \par keeps those of the one before.
+        if (block.blockFormatIndex() != paragraphFormat) {
+            paragraphFormat = block.blockFormatIndex();
+            QByteArray tabs = tabStops(block);
+            if (first || tabs != stops) {
+                rtf += "\\pard";
+                rtf += tabs;
+                rtf += ' ';
+                stops = std::move(tabs);
+            }
+        }
+        first = false;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const bool fragmentBold = fragment.charFormat().fontWeight() >= QFont::Bold;
-            if (fragmentBold != bold) {
-                rtf += fragmentBold ? "\\b " : "\\b0 ";
-                bold = fragmentBold;
+            if (fragment.charFormatIndex() != fragmentFormat) {
+                fragmentFormat = fragment.charFormatIndex();
+                const bool fragmentBold = fragment.charFormat().fontWeight() >= QFont::Bold;
+                if (fragmentBold != bold) {
+                    rtf += fragmentBold ? "\\b " : "\\b0 ";
+                    bold = fragmentBold;
+                }
             }
-            rtf += escaped(fragment.text());
+            appendEscaped(rtf, fragment.text());
         }
         if (!last)
-            rtf += "\\par\r\n";
+            rtf += kParagraphEnd;
     }
     rtf += "}\r\n";
     return rtf;
@@ -80,12 +104,11 @@ QByteArray RtfWriter::header(const QFont& font)
     return rtf;
 }
 
-QByteArray RtfWriter::paragraphStart(const QTextBlock& block)
+QByteArray RtfWriter::tabStops(const QTextBlock& block)
 {
-    QByteArray rtf = "\\pard";
+    QByteArray rtf;
     for (const QTextOption::Tab& tab : block.blockFormat().tabPositions())
         rtf += "\\tx" + QByteArray::number(std::lround(tab.position * kTwipsPerPixel));
-    rtf += ' ';
     return rtf;
 }
 
@@ -93,28 +116,54 @@ QByteArray RtfWriter::escaped(QStringView text)
 {
     QByteArray rtf;
     rtf.reserve(text.size());
-    for (QChar c : text) {
+    appendEscaped(rtf, text);
+    return rtf;
+}
+
+void RtfWriter::appendEscaped(QByteArray& rtf, QStringView text)
+{
+    // Written through a pointer into room claimed once: no character takes
+    // more than a \uN? escape of nine bytes.
+    constexpr qsizetype kMostPerCharacter = 9;
+    const qsizetype start = rtf.size();
+    rtf.resize(start + text.size() * kMostPerCharacter);
+    char* out = rtf.data() + start;
+    const auto put = [&out](const char* bytes) {
+        while (*bytes)
+            *out++ = *bytes++;
+    };
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'\\' || u == u'{' || u == u'}') {
-            rtf += '\\';
-            rtf += char(u);
+        if (u >= 0x20 && u < 0x7F && u != u'\\' && u != u'{' && u != u'}') {
+            *out++ = char(u);
+        } else if (u == u'\\' || u == u'{' || u == u'}') {
+            *out++ = '\\';
+            *out++ = char(u);
         } else if (u == u'\t') {
-            rtf += "\\tab ";
+            put("\\tab ");
         } else if (u == QChar::LineSeparator) {
-            rtf += "\\line ";
-        } else if (isControl(u)) {
+            // The report's lines share paragraphs in the document; to a
+            // reader each is a paragraph of its own, as it always was.
+            put(kParagraphEnd);
+        } else {
             // Readers drop a control character, or a byte the code page leaves
             // undefined, without a trace; the replacement character shows that
             // the text held something here.
-            rtf += unicodeEscape(QChar::ReplacementCharacter);
-        } else if (u < 0x80) {
-            rtf += char(u);
-        } else {
-            const QByteArray single = platform::cp1252::encode(QStringView(&c, 1));
-            rtf += single != "?" ? hexEscape(uchar(single.at(0))) : unicodeEscape(u);
+            put(special(u).constData());
         }
     }
-    return rtf;
+    rtf.resize(out - rtf.constData());
+}
+
+QByteArray RtfWriter::special(char16_t u)
+{
+    if (isControl(u))
+        return unicodeEscape(QChar::ReplacementCharacter);
+    if (u < 0x80)
+        return QByteArray(1, char(u));
+    const QChar c(u);
+    const QByteArray single = platform::cp1252::encode(QStringView(&c, 1));
+    return single != "?" ? hexEscape(uchar(single.at(0))) : unicodeEscape(u);
 }
 
 } // namespace vitals

@@ -12,7 +12,8 @@ class QTextDocument;
 namespace vitals {
 
 // Writes a document as Rich Text Format: the document's default font, one
-// paragraph per block with its tab stops, bold runs, and the text in
+// paragraph per block and per line break in it, the tab stops stated where
+// they change, bold runs, and the text in
 // Windows-1252 with RTF escapes (other characters as \uN). A control
 // character other than the tab, and a byte the code page leaves undefined,
 // is written as the replacement character U+FFFD, so it stays visible.
@@ -27,7 +28,10 @@ public:
 
 private:
     static QByteArray header(const QFont& font);
-    static QByteArray paragraphStart(const QTextBlock& block);
+    static QByteArray tabStops(const QTextBlock& block);
+    static void appendEscaped(QByteArray& rtf, QStringView text);
+    // The escape of a character that is neither plain ASCII nor one of RTF's own.
+    static QByteArray special(char16_t u);
 };
 
 } // namespace vitals

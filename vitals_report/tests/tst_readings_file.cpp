@@ -4,6 +4,7 @@
 #include "report/readings_file.h"
 
 #include "platform/app_error.h"
+#include "platform/cp1252.h"
 #include "platform/regional_settings.h"
 
 #include <QTest>
@@ -50,6 +51,16 @@ void TestReadingsFile::parseLine_data()
                                  << "'36.5,x' is not a valid floating point value";
     QTest::newRow("nothing after the type")
         << "08:00,AB12,T" << false << 0 << "" << 0.0 << "'' is not a valid floating point value";
+    QTest::newRow("milliseconds") << "08:05:59.999,AB12,T,-36.5" << false << 485 << "T" << -36.5 << "";
+    QTest::newRow("four digits of milliseconds")
+        << "08:05:59.9999,AB12,T,36.5" << false << 0 << "" << 0.0 << "'08:05:59.9999' is not a valid time";
+    QTest::newRow("hour of three digits") << "008:05,AB12,T,+36." << false << 485 << "T" << 36.0 << "";
+    QTest::newRow("a sign alone") << "08:05,AB12,T,-" << false << 0 << "" << 0.0
+                                  << "'-' is not a valid floating point value";
+    QTest::newRow("a letter outside ASCII")
+        << QString::fromUtf8("08:05,AB12,é,36.5") << false << 485 << QString::fromUtf8("é") << 36.5 << "";
+    QTest::newRow("blank before the hour") << " 8:05,AB12,H,72" << false << 485 << "H" << 72.0 << "";
+    QTest::newRow("value of 301 digits") << "08:05,AB12,H,1" + QString(300, u'0') << false << 485 << "H" << 1e300 << "";
 }
 
 void TestReadingsFile::parseLine()
@@ -63,14 +74,20 @@ void TestReadingsFile::parseLine()
     const platform::RegionalSettings rs = platform::RegionalSettings::fromLocale(
         decimalComma ? QLocale(QLocale::Afrikaans, QLocale::SouthAfrica)
                      : QLocale(QLocale::English, QLocale::UnitedStates));
-    try {
-        const Reading reading = ReadingsFile::parseLine(line, rs);
-        QVERIFY2(error.isEmpty(), "no error raised");
-        QCOMPARE(int(std::floor(reading.time * 1440 + 1e-9)), minutes); // seconds dropped
-        QCOMPARE(QString(QChar(reading.type)), type);
-        QCOMPARE(reading.value, value);
-    } catch (const platform::ConvertError& e) {
-        QCOMPARE(e.message(), error);
+    // The text and its bytes in the file are taken apart alike.
+    for (bool raw : {false, true}) {
+        try {
+            const Reading reading = raw ? ReadingsFile::parseRawLine(platform::cp1252::encode(line), rs)
+                                        : ReadingsFile::parseLine(line, rs);
+            QVERIFY2(error.isEmpty(), "no error raised");
+            QCOMPARE(int(std::floor(reading.time * 1440 + 1e-9)), minutes); // seconds dropped
+            QCOMPARE(QString(QChar(reading.type)), type);
+            QCOMPARE(reading.value, value);
+            if (raw)
+                QCOMPARE(reading.time, ReadingsFile::parseLine(line, rs).time);
+        } catch (const platform::ConvertError& e) {
+            QCOMPARE(e.message(), error);
+        }
     }
 }
 

@@ -5,7 +5,10 @@
 #include "testing/fixtures.h"
 #include "testing/read_back.h"
 
+#include "report/report_builder.h"
 #include "report/rtf_writer.h"
+
+#include "platform/regional_settings.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@ private Q_SLOTS:
     void escaped_data();
     void escaped();
     void readBack();
+    void longReport();
     void failingDevice();
 };
 
@@ -83,6 +87,55 @@ void TestRtfWriter::readBack()
     QCOMPARE(paragraphs[0].boldText, QStringLiteral(" bold"));
     QCOMPARE(paragraphs[0].fontFamily, QStringLiteral("Courier New"));
     QCOMPARE(paragraphs[0].fontSize, 12.0);
+}
+
+// A report whose readings share paragraphs in the document is written as one
+// paragraph a line, the tab stops stated once for all of them, and read so by
+// AbiWord and unrtf.
+void TestRtfWriter::longReport()
+{
+    const platform::RegionalSettings rs = platform::RegionalSettings::fromLocale(QLocale::c());
+    QTextDocument document;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(12);
+    document.setDefaultFont(font);
+    vitals::ReportBuilder builder(&document, platform::Edition::English, rs);
+    builder.addHeader(
+        QStringLiteral("AB12"),
+        vitals::AccountFields{QStringLiteral("JAN"), QStringLiteral("BOTHA"), QStringLiteral("2024/03/15")});
+    QList<vitals::Reading> readings;
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) {
+        readings.append({(8 * 60 + i) / 1440.0, u'T', 36.5});
+        expected.append(
+            QStringLiteral("%1:%2\t36.50").arg(8 + i / 60, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0')));
+    }
+    builder.addReadings(readings);
+    const QStringList lines = document.toPlainText().split(u'\n').mid(0, 307);
+    QCOMPARE(lines.mid(7), expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.rtf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(RtfWriter().write(&file, &document));
+    file.close();
+
+    const QByteArray raw = readBytes(path);
+    QCOMPARE(raw.count("\\pard"), 2); // the header's paragraphs, then the stops once
+    QCOMPARE(raw.count("\\par\r\n"), 307);
+    QVERIFY(raw.contains("\\par\r\n08:01\\tab 36.50\\par\r\n08:02\\tab 36.50\\par\r\n"));
+
+    const QList<RtfParagraph> paragraphs = readRtf(path);
+    QCOMPARE(paragraphs.size(), 307);
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        QCOMPARE(paragraphs[i].text, lines[i]);
+        QCOMPARE(paragraphs[i].tabStops.size(), i < 3 ? 0 : 3);
+        QCOMPARE(paragraphs[i].boldText, i < 4 ? QString() : lines[i]);
+    }
+    const QString html = unrtfHtml(path);
+    QVERIFY(html.contains(QStringLiteral("12:59")));
+    QCOMPARE(html.count(QStringLiteral("36.50")), 300);
 }
 
 void TestRtfWriter::failingDevice()

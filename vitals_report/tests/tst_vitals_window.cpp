@@ -18,6 +18,7 @@
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/testing/writer_process.h"
 #include "platform/window/qt_dialog_host.h"
+#include "platform/window/window_wait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -234,6 +235,8 @@ private Q_SLOTS:
     void focusAndNamesAtStart();
     void printWithoutPrinter_data();
     void printWithoutPrinter();
+    void longReportKeepsTheWindowAnswering();
+    void closeBoxEndsALongReport();
 };
 
 std::unique_ptr<VitalsReportWindow> TestVitalsWindow::openWindow(Edition edition)
@@ -443,7 +446,11 @@ void TestVitalsWindow::boldRunsAndTabStops()
     auto window = openWindow(edition);
     showReport(*window, edition, QStringLiteral("AB12"));
     const QTextDocument* document = view(*window, edition)->document();
-    QCOMPARE(document->blockCount(), 10); // 3 header lines, empty line, 3 headings, 2 readings, last empty paragraph
+    // 3 header lines, empty line, 3 headings, the readings' paragraph (a
+    // line break between its lines), last empty paragraph
+    QCOMPARE(document->blockCount(), 9);
+    QCOMPARE(document->findBlockByNumber(7).text(),
+             QStringLiteral("08:00\t36.50") + QChar(QChar::LineSeparator) + "09:00\t\t120");
     QCOMPARE(document->defaultFont().family(), textsOf(edition).viewFont);
     QCOMPARE(document->defaultFont().pointSize(), 12);
 
@@ -1167,6 +1174,61 @@ void TestVitalsWindow::focusAndNamesAtStart()
     const QSize designed = window->size();
     window->resize(100, 100);
     QCOMPARE(window->size(), designed);
+}
+
+namespace {
+// A month and more in intensive care: long enough that the report takes the
+// window's thread for a while.
+QByteArray longStay(int readings)
+{
+    QByteArray icu;
+    for (int i = 0; i < readings; ++i) {
+        const int minute = (readings - i) % 1440;
+        icu += QByteArray::number(minute / 60) + ':' + QByteArray::number(minute % 60) + ",AB12,T,36.5\r\n";
+    }
+    return icu;
+}
+} // namespace
+
+void TestVitalsWindow::longReportKeepsTheWindowAnswering()
+{
+    QFETCH_GLOBAL(Edition, edition);
+    platform::installWindowWait(); // as the program's start does
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), longStay(200000)));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    int turns = 0;
+    QTimer loop;
+    loop.setInterval(0);
+    QObject::connect(&loop, &QTimer::timeout, &loop, [&turns] { ++turns; });
+    loop.start();
+    showReport(*window, edition, QStringLiteral("AB12"));
+    const int turnsDuringReport = turns;
+    loop.stop();
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    QVERIFY(turnsDuringReport > 0); // the event loop ran while the report was made
+    const QStringList shown = view(*window, edition)->toPlainText().split(u'\n');
+    QCOMPARE(shown.size(), 7 + 200000 + 1);
+    QCOMPARE(shown[7], QStringLiteral("00:00\t36.50"));
+    QCOMPARE(shown[200006], QStringLiteral("23:59\t36.50"));
+    QVERIFY(!QGuiApplication::overrideCursor()); // the busy pointer has gone again
+}
+
+void TestVitalsWindow::closeBoxEndsALongReport()
+{
+    QFETCH_GLOBAL(Edition, edition);
+    platform::installWindowWait();
+    QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), longStay(200000)));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    QTimer::singleShot(0, window.get(), [&window] { window->close(); });
+    showReport(*window, edition, QStringLiteral("AB12"));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(dialogs.errors(), QStringList());                            // nothing to tell: the user closed it
+    QVERIFY(view(*window, edition)->toPlainText().count(u'\n') < 200000); // it stopped where it was
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestVitalsWindow)
