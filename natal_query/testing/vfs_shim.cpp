@@ -20,6 +20,7 @@ sqlite3_io_methods gMethods;
 std::atomic<bool> gSyncFails{false};
 std::mutex gWatcherMutex;
 VfsShim::LockWatcher gWatcher;
+VfsShim::DeleteWatcher gDeleteWatcher;
 
 void tell(int level)
 {
@@ -51,6 +52,15 @@ int shimUnlock(sqlite3_file* file, int level)
     return rc;
 }
 
+int shimDelete(sqlite3_vfs* /*vfs*/, const char* path, int syncDir)
+{
+    const int rc = gBase->xDelete(gBase, path, syncDir);
+    const std::lock_guard<std::mutex> lock(gWatcherMutex);
+    if (rc == SQLITE_OK && gDeleteWatcher)
+        gDeleteWatcher(path, syncDir != 0);
+    return rc;
+}
+
 int shimOpen(sqlite3_vfs* /*vfs*/, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
     const int rc = gBase->xOpen(gBase, name, file, flags, outFlags);
@@ -78,6 +88,7 @@ void VfsShim::install()
         gShim.zName = "natal_shim";
         gShim.pNext = nullptr;
         gShim.xOpen = shimOpen;
+        gShim.xDelete = shimDelete;
         sqlite3_vfs_register(&gShim, 1);
     });
 }
@@ -91,6 +102,12 @@ void VfsShim::setLockWatcher(LockWatcher watcher)
 {
     const std::lock_guard<std::mutex> lock(gWatcherMutex);
     gWatcher = std::move(watcher);
+}
+
+void VfsShim::setDeleteWatcher(DeleteWatcher watcher)
+{
+    const std::lock_guard<std::mutex> lock(gWatcherMutex);
+    gDeleteWatcher = std::move(watcher);
 }
 
 } // namespace natal::testing

@@ -16,6 +16,10 @@ public:
     // The lock levels of the engine: 0 none, 1 shared (reading), 2 reserved,
     // 3 pending, 4 exclusive (writing).
     using LockWatcher = std::function<void(int level)>;
+    // A file the engine takes away (its rollback journal after a commit),
+    // and whether the folder is synced after, so that the name's going
+    // survives a power cut.
+    using DeleteWatcher = std::function<void(const char* path, bool syncsFolder)>;
 
     // Idempotent; before the first connection is opened.
     static void install();
@@ -24,6 +28,8 @@ public:
     // Told of every lock level a connection of this process reaches, on the
     // thread that took it; none when empty.
     static void setLockWatcher(LockWatcher watcher);
+    // Told of every file a connection of this process deletes; none when empty.
+    static void setDeleteWatcher(DeleteWatcher watcher);
 };
 
 } // namespace natal::testing

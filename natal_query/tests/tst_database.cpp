@@ -121,6 +121,8 @@ private Q_SLOTS:
     void anotherDesksLock();
     void commitWhoseSyncFails_data();
     void commitWhoseSyncFails();
+    void confirmedChangeLeavesNoJournalToRollBack_data();
+    void confirmedChangeLeavesNoJournalToRollBack();
 
 private:
     // What `action` reports ("(no error)" when it succeeds): a grid edit or
@@ -732,6 +734,43 @@ void TestDatabase::commitWhoseSyncFails()
     QCOMPARE(valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"), QStringLiteral("480"));
     QCOMPARE(valueIn(file, "SELECT count(*) FROM Doctors"), QStringLiteral("5"));
     QCOMPARE(valueIn(file, "PRAGMA integrity_check"), QStringLiteral("ok"));
+}
+
+void TestDatabase::confirmedChangeLeavesNoJournalToRollBack_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("edit") << "edit";
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("command's change") << "change";
+}
+
+// A change is reported stored when its commit returns. A rollback journal
+// whose unlink a power cut undid would be hot at the next open and take the
+// change back, so the journal's unlink must reach the disk (its folder
+// synced) before the commit returns; then no cut can leave it after.
+void TestDatabase::confirmedChangeLeavesNoJournalToRollBack()
+{
+    QFETCH(QString, action);
+    const QString path = freshCopy();
+    open(path);
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
+    QStringList unsyncedJournals;
+    int journalsTakenAway = 0;
+    VfsShim::setDeleteWatcher([&](const char* deleted, bool syncsFolder) {
+        if (!QByteArray(deleted).endsWith("-journal"))
+            return;
+        ++journalsTakenAway;
+        if (!syncsFolder)
+            unsyncedJournals << QString::fromUtf8(deleted);
+    });
+    const QString outcome = act(action);
+    VfsShim::setDeleteWatcher({});
+    QCOMPARE(outcome, QStringLiteral("(no error)"));
+    QVERIFY(journalsTakenAway > 0);
+    QCOMPARE(unsyncedJournals, QStringList());
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+    FConnection->close();
+    QCOMPARE(valueIn(path, "PRAGMA journal_mode"), QStringLiteral("delete"));
 }
 
 QTEST_MAIN(TestDatabase)
