@@ -6,6 +6,7 @@
 #include "day/day_journal.h"
 #include "day/ward_day.h"
 
+#include "platform/file_io.h"
 #include "platform/leak_report.h"
 #include "platform/regional_settings.h"
 #include "platform/testing/all_lines.h"
@@ -239,6 +240,36 @@ private Q_SLOTS:
         }
         QCOMPARE(readBytes(DayJournal::fileName(Edition::English)), kept);
         first.releaseAll();
+    }
+
+    // A disk that fails the journal's sync: the registration stands, as it
+    // always did, and the journal goes for the rest of the run, so that no
+    // later start brings back a day with a change missing.
+    void journalThatFailsIsDropped()
+    {
+        QVERIFY(QDir::setCurrent(folder(QStringLiteral("failing"))));
+        const QString journal = DayJournal::fileName(Edition::English);
+        WardDay day(Edition::English);
+        day.keepJournal(std::nullopt);
+        QCOMPARE(day.registerPatient(QStringLiteral("Anna Smit"), true, false, false),
+                 WardDay::Registration::Registered);
+        QVERIFY(QFileInfo::exists(journal));
+        {
+            platform::FileIo io = platform::fileIo();
+            io.sync = [](int) {
+                errno = EIO;
+                return -1;
+            };
+            const platform::FileIoScope failing(io);
+            QCOMPARE(day.registerPatient(QStringLiteral("Piet Pompies"), true, false, false),
+                     WardDay::Registration::Registered);
+        }
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(day.registerPatient(QStringLiteral("Sarie Marais"), true, false, false),
+                 WardDay::Registration::Registered);
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(day.count(), 3);
+        day.releaseAll();
     }
 
     // One journal per desk and edition, beside the transfer file.
