@@ -93,8 +93,8 @@ ssize_t recordWrite(int fd, const void* bytes, size_t size)
     const ssize_t wrote = gModel->system.write(fd, bytes, size);
     kept.take();
     if (wrote > 0 && gModel->known.contains(node))
-        gModel->calls.push_back({Kind::Write, {}, {}, node, offset,
-                                 QByteArray(static_cast<const char*>(bytes), qsizetype(wrote))});
+        gModel->calls.push_back(
+            {Kind::Write, {}, {}, node, offset, QByteArray(static_cast<const char*>(bytes), qsizetype(wrote))});
     return wrote;
 }
 
@@ -271,7 +271,9 @@ struct Simulation
         for (size_t kept = 0; kept <= namesPending.size(); ++kept) {
             const QMap<QString, ino_t> named = names(kept);
             std::vector<CrashState> partial{
-                {callsMade, confirmed, QStringLiteral("%1 of %2 folder changes kept").arg(kept).arg(namesPending.size()),
+                {callsMade,
+                 confirmed,
+                 QStringLiteral("%1 of %2 folder changes kept").arg(kept).arg(namesPending.size()),
                  {}}};
             for (auto it = named.begin(); it != named.end(); ++it) {
                 std::vector<CrashState> next;

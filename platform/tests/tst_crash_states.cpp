@@ -43,7 +43,8 @@ QByteArray block(char fill, int size)
 bool isOwnScratch(const QString& name)
 {
     return name.startsWith(u'.')
-        && name.contains(QStringLiteral(".%1.%2.").arg(QString::fromLatin1(WholeFileWriter::scratchHost())).arg(::getpid()));
+        && name.contains(
+            QStringLiteral(".%1.%2.").arg(QString::fromLatin1(WholeFileWriter::scratchHost())).arg(::getpid()));
 }
 
 FolderState withoutOwnScratch(FolderState state)
@@ -102,11 +103,12 @@ private:
         for (const CrashState& state : states) {
             QVERIFY(CrashRecorder::lay(state.files, replay));
             const QString fault = check(replay, state.confirmed);
-            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("after %1 of %2 calls, %3 confirmed (%4): %5")
-                                                     .arg(state.callsMade)
-                                                     .arg(calls)
-                                                     .arg(state.confirmed)
-                                                     .arg(state.how, fault)));
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(QStringLiteral("after %1 of %2 calls, %3 confirmed (%4): %5")
+                                    .arg(state.callsMade)
+                                    .arg(calls)
+                                    .arg(state.confirmed)
+                                    .arg(state.how, fault)));
         }
         qInfo("%d calls, %d states", calls, int(states.size()));
     }
@@ -118,7 +120,8 @@ private:
         if (confirmed > 0 && files.value(name) != made)
             return QStringLiteral("the saved file is not the new one");
         if (files.contains(name) && files.value(name) != made && files.value(name) != old)
-            return QStringLiteral("the file is neither the old nor the new one (%1 bytes)").arg(files.value(name).size());
+            return QStringLiteral("the file is neither the old nor the new one (%1 bytes)")
+                .arg(files.value(name).size());
         if (!files.contains(name) && !old.isNull())
             return QStringLiteral("the old file is gone");
         if (files.size() > 1)
@@ -188,9 +191,8 @@ private Q_SLOTS:
     {
         QVERIFY(FRoot.isValid());
         FSamples = folder(QStringLiteral("samples"));
-        QVERIFY(CrashRecorder::lay({{QStringLiteral("INFO.TXT"), block('i', 5000)},
-                                    {QStringLiteral("ICU.txt"), block('c', 300)}},
-                                   FSamples));
+        QVERIFY(CrashRecorder::lay(
+            {{QStringLiteral("INFO.TXT"), block('i', 5000)}, {QStringLiteral("ICU.txt"), block('c', 300)}}, FSamples));
     }
 
     void wholeFileWrite_data()

@@ -81,7 +81,8 @@ void playTheDay(WardDay& day, const std::function<void()>& confirm)
     confirm();
     QCOMPARE(day.registerPatient(QStringLiteral("Piet Pompies"), false, true, true), WardDay::Registration::Registered);
     confirm();
-    QCOMPARE(day.registerPatient(QStringLiteral("Sarie Marais"), false, false, true), WardDay::Registration::Registered);
+    QCOMPARE(day.registerPatient(QStringLiteral("Sarie Marais"), false, false, true),
+             WardDay::Registration::Registered);
     confirm();
     QCOMPARE(day.transfer(2, kSouthAfrica), QStringLiteral("Piet Pompies"));
     confirm();
@@ -188,11 +189,12 @@ private Q_SLOTS:
         for (const CrashState& state : states) {
             QVERIFY(CrashRecorder::lay(state.files, replay));
             const QString fault = nextStart(edition, state.confirmed);
-            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("after %1 of %2 calls, %3 confirmed (%4): %5")
-                                                     .arg(state.callsMade)
-                                                     .arg(calls)
-                                                     .arg(state.confirmed)
-                                                     .arg(state.how, fault)));
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(QStringLiteral("after %1 of %2 calls, %3 confirmed (%4): %5")
+                                    .arg(state.callsMade)
+                                    .arg(calls)
+                                    .arg(state.confirmed)
+                                    .arg(state.how, fault)));
         }
         qInfo("%d calls, %d states", calls, int(states.size()));
     }
