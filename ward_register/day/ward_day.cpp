@@ -116,9 +116,12 @@ void WardDay::release(int number)
 void WardDay::keepJournal(const std::optional<DayJournal::Day>& leftBehind)
 {
     auto journal = std::make_unique<DayJournal>(FEdition);
-    if (leftBehind)
-        replay(*leftBehind);
-    journal->begin(leftBehind);
+    std::optional<DayJournal::Day> taken = leftBehind;
+    // The journal goes on from the changes that fitted, so that it and the
+    // day in memory stay one.
+    if (taken)
+        taken->entries.resize(replay(*taken));
+    journal->begin(taken);
     FJournal = std::move(journal);
 }
 
@@ -134,17 +137,19 @@ int WardDay::patientsIn(platform::Edition edition, const DayJournal::Day& day)
     return replayed.count();
 }
 
-void WardDay::replay(const DayJournal::Day& day)
+size_t WardDay::replay(const DayJournal::Day& day)
 {
     using Kind = DayJournal::Entry::Kind;
+    size_t taken = 0;
     for (const DayJournal::Entry& entry : day.entries) {
+        ++taken;
         if (entry.kind == Kind::Register) {
             if (registerPatient(entry.name, entry.physio, entry.radio, entry.specialist) != Registration::Registered)
-                return;
+                return taken - 1;
             continue;
         }
         if (!isNumber(entry.number))
-            return;
+            return taken - 1;
         if (entry.kind == Kind::Transfer) {
             ++FTransferred;
         } else {
@@ -153,6 +158,7 @@ void WardDay::replay(const DayJournal::Day& day)
         }
         release(entry.number);
     }
+    return taken;
 }
 
 void WardDay::journal(const DayJournal::Entry& entry)

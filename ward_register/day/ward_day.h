@@ -72,8 +72,9 @@ private:
     void checkNumber(int number) const;
     void release(int number);
     // Takes `day`'s changes again, without writing the transfer file a second
-    // time; stops at the first that does not fit (a journal damaged).
-    void replay(const DayJournal::Day& day);
+    // time; stops at the first that does not fit (a journal damaged). Gives
+    // the number taken.
+    size_t replay(const DayJournal::Day& day);
     void journal(const DayJournal::Entry& entry);
 
     const platform::Edition FEdition;

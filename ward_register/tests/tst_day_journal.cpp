@@ -274,6 +274,23 @@ private Q_SLOTS:
         day.releaseAll();
     }
 
+    // A journal whose change does not fit the day (a number beyond the
+    // register) brings the day back up to it, and goes on from there.
+    void damagedDayGoesOnFromWhatFitted()
+    {
+        QVERIFY(QDir::setCurrent(folder(QStringLiteral("damaged"))));
+        const QString journal = DayJournal::fileName(Edition::English);
+        QVERIFY(writeBytes(journal, "ward day 1 2026-12-17\nR 100 Anna Smit\nD 5\nR 001 Piet Pompies\n"));
+        WardDay day(Edition::English);
+        const std::optional<DayJournal::Day> left = day.dayLeftBehind();
+        QVERIFY(left);
+        QCOMPARE(WardDay::patientsIn(Edition::English, *left), 1);
+        day.keepJournal(left);
+        QCOMPARE(day.count(), 1);
+        QCOMPARE(readBytes(journal), QByteArray("ward day 1 2026-12-17\nR 100 Anna Smit\n"));
+        day.releaseAll();
+    }
+
     // One journal per desk and edition, beside the transfer file.
     void journalNamesTheDesk()
     {
