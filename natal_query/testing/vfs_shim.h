@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 #include <functional>
+
+namespace platform::testing {
+class CrashRecorder;
+}
 
 namespace natal::testing {
 
@@ -30,6 +36,11 @@ public:
     static void setLockWatcher(LockWatcher watcher);
     // Told of every file a connection of this process deletes; none when empty.
     static void setDeleteWatcher(DeleteWatcher watcher);
+    // Tells `recorder` every change the connections opened from now on make
+    // to the files of `folder` (made, written, cut, synced, removed, the
+    // folder synced), as the engine's unix layer makes them: it syncs the
+    // folder itself at a new journal's first sync. None when null.
+    static void setRecorder(platform::testing::CrashRecorder* recorder, const QString& folder);
 };
 
 } // namespace natal::testing

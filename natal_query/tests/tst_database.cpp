@@ -12,6 +12,7 @@
 #include "platform/app_error.h"
 #include "platform/program_folder.h"
 #include "platform/regional_settings.h"
+#include "platform/testing/crash_states.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
@@ -123,6 +124,8 @@ private Q_SLOTS:
     void commitWhoseSyncFails();
     void confirmedChangeLeavesNoJournalToRollBack_data();
     void confirmedChangeLeavesNoJournalToRollBack();
+    void everyCutKeepsTheConfirmedChange_data();
+    void everyCutKeepsTheConfirmedChange();
 
 private:
     // What `action` reports ("(no error)" when it succeeds): a grid edit or
@@ -771,6 +774,57 @@ void TestDatabase::confirmedChangeLeavesNoJournalToRollBack()
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
     FConnection->close();
     QCOMPARE(valueIn(path, "PRAGMA journal_mode"), QStringLiteral("delete"));
+}
+
+void TestDatabase::everyCutKeepsTheConfirmedChange_data()
+{
+    confirmedChangeLeavesNoJournalToRollBack_data();
+}
+
+// The engine's file calls of one change, recorded through the test's file
+// layer, and every state a power cut can leave after each prefix of them:
+// each is opened as the next start opens it (a journal left behind rolled
+// back), and must be a whole database holding the change once it was
+// reported stored, and the old rows or the change before.
+void TestDatabase::everyCutKeepsTheConfirmedChange()
+{
+    using platform::testing::CrashRecorder;
+    QFETCH(QString, action);
+    const QString path = freshCopy();
+    std::vector<platform::testing::CrashState> states;
+    {
+        CrashRecorder recorder(FDir->path(), CrashRecorder::Source::Told);
+        VfsShim::setRecorder(&recorder, FDir->path());
+        open(path);
+        select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
+        const QString outcome = act(action);
+        recorder.confirm();
+        VfsShim::setRecorder(nullptr, {});
+        QCOMPARE(outcome, QStringLiteral("(no error)"));
+        states = recorder.states();
+    }
+    FQuery.reset();
+    FModel.reset();
+    FConnection.reset();
+    const QString replay = FDir->filePath(QStringLiteral("replay"));
+    QVERIFY(QDir().mkpath(replay));
+    const QString file = replay + QStringLiteral("/BABIESINFO.mdb");
+    const QString changed = action == u"delete" ? QStringLiteral("(none)") : QStringLiteral("777");
+    for (const platform::testing::CrashState& state : states) {
+        QVERIFY(CrashRecorder::lay(state.files, replay));
+        const QString integrity = valueIn(file, "PRAGMA integrity_check");
+        const QString tariff = valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'");
+        const QString where = QStringLiteral("after %1 calls, %2 confirmed (%3)")
+                                  .arg(state.callsMade)
+                                  .arg(state.confirmed)
+                                  .arg(state.how);
+        QVERIFY2(integrity == u"ok", qPrintable(where + QStringLiteral(": ") + integrity));
+        if (state.confirmed > 0)
+            QVERIFY2(tariff == changed, qPrintable(where + QStringLiteral(": the change is gone (%1)").arg(tariff)));
+        else
+            QVERIFY2(tariff == changed || tariff == u"480", qPrintable(where + QStringLiteral(": ") + tariff));
+    }
+    qInfo("%d states", int(states.size()));
 }
 
 QTEST_MAIN(TestDatabase)

@@ -300,7 +300,7 @@ struct Simulation
 
 } // namespace
 
-CrashRecorder::CrashRecorder(const QString& folder)
+CrashRecorder::CrashRecorder(const QString& folder, Source source)
     : FModel(std::make_unique<Model>())
 {
     FModel->folder = QFileInfo(folder).canonicalFilePath();
@@ -318,6 +318,8 @@ CrashRecorder::CrashRecorder(const QString& folder)
         if (file.open(QIODevice::ReadOnly))
             FModel->data[info.st_ino] = file.readAll();
     }
+    if (source == Source::Told)
+        return;
     FModel->system = fileIo();
     gModel = FModel.get();
     FileIo io = FModel->system;
@@ -332,8 +334,40 @@ CrashRecorder::CrashRecorder(const QString& folder)
 
 CrashRecorder::~CrashRecorder()
 {
+    if (!FScope)
+        return;
     FScope.reset();
     gModel = nullptr;
+}
+
+void CrashRecorder::made(const QString& name, ino_t file)
+{
+    FModel->calls.push_back({Kind::Create, name, {}, file});
+}
+
+void CrashRecorder::wrote(ino_t file, qint64 offset, const QByteArray& bytes)
+{
+    FModel->calls.push_back({Kind::Write, {}, {}, file, offset, bytes});
+}
+
+void CrashRecorder::truncated(ino_t file, qint64 size)
+{
+    FModel->calls.push_back({Kind::Truncate, {}, {}, file, size});
+}
+
+void CrashRecorder::synced(ino_t file)
+{
+    FModel->calls.push_back({Kind::Sync, {}, {}, file});
+}
+
+void CrashRecorder::folderSynced()
+{
+    FModel->calls.push_back({Kind::SyncFolder});
+}
+
+void CrashRecorder::removed(const QString& name)
+{
+    FModel->calls.push_back({Kind::Unlink, name});
 }
 
 void CrashRecorder::confirm()

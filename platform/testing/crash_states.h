@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <sys/types.h>
 #include <vector>
 
 namespace platform::testing {
@@ -39,14 +40,25 @@ struct CrashState
 class CrashRecorder
 {
 public:
+    // Where the calls come from: the platform's file seam, or a writer that
+    // tells them itself (the database engine's file layer in its tests).
+    enum class Source { FileSeam, Told };
     // Takes the folder's files as they are as the state before the first call.
-    explicit CrashRecorder(const QString& folder);
+    explicit CrashRecorder(const QString& folder, Source source = Source::FileSeam);
     ~CrashRecorder();
     CrashRecorder(const CrashRecorder&) = delete;
     CrashRecorder& operator=(const CrashRecorder&) = delete;
 
     // The write path has told its user of one more change (its command returned).
     void confirm();
+    // The calls as a writer of its own tells them (Source::Told); a file is
+    // known by its inode, a folder entry by its name.
+    void made(const QString& name, ino_t file);
+    void wrote(ino_t file, qint64 offset, const QByteArray& bytes);
+    void truncated(ino_t file, qint64 size);
+    void synced(ino_t file);
+    void folderSynced();
+    void removed(const QString& name);
     int calls() const;
     // Every distinct state after every prefix of the recorded calls.
     std::vector<CrashState> states() const;
