@@ -20,6 +20,9 @@ namespace platform {
 
 namespace {
 
+// In a folder whose first copy of the samples is not yet complete.
+constexpr char kUnfinishedCopy[] = ".samples-unfinished";
+
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -71,8 +74,51 @@ void copySample(const QFileInfo& sample, const QString& folder, const QString& s
         }
         target.commit();
     } catch (const WholeFileWriter::Failure& failure) {
+        // Another first start (the other edition) finishing the same copy:
+        // its copy is whole, as every copy takes its name only when whole.
+        if (failure.error() == EEXIST && failure.stage() != WholeFileWriter::Stage::Write)
+            return;
         fail(systemReason(failure.error()));
     }
+}
+
+bool exists(const QString& path)
+{
+    struct stat info
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+QString unfinishedMark(const QString& folder)
+{
+    return folder + u'/' + QLatin1String(kUnfinishedCopy);
+}
+
+// The mark is on the disk before the first copy is, so that no power cut can
+// leave copies without it.
+void markUnfinished(const QString& folder, const QString& shownFolder, Edition edition)
+{
+    const QByteArray mark = QFile::encodeName(unfinishedMark(folder));
+    const int fd = file_io::open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    int error = fd < 0 ? errno : file_io::sync(fd);
+    if (fd >= 0)
+        ::close(fd);
+    if (error == 0)
+        error = file_io::syncFolder(QFile::encodeName(folder));
+    if (error != 0)
+        raise(DataFolder::cannotWriteText(shownFolder, systemReason(error), edition));
+}
+
+// Until the mark's going is on the disk, a power cut leaves the copy to be
+// finished again, which finds every file there.
+void markFinished(const QString& folder, const QString& shownFolder, Edition edition)
+{
+    const QByteArray mark = QFile::encodeName(unfinishedMark(folder));
+    int error = file_io::unlink(mark) == 0 || errno == ENOENT ? 0 : errno;
+    if (error == 0)
+        error = file_io::syncFolder(QFile::encodeName(folder));
+    if (error != 0)
+        raise(DataFolder::cannotWriteText(shownFolder, systemReason(error), edition));
 }
 
 void copySamples(const QString& samples, const QString& folder, const QString& shownFolder,
@@ -84,18 +130,47 @@ void copySamples(const QString& samples, const QString& folder, const QString& s
     if (!source.exists())
         raise(DataFolder::cannotCopyText(samples, shownFolder, systemReason(ENOENT), edition));
     const QFileInfoList files = source.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // A start cut short (a kill, a power cut) leaves the mark, and the next
+    // start finishes the copy: the copies there are whole, and the scratch
+    // file of the one cut short goes with the next copy made beside it.
+    markUnfinished(folder, shownFolder, edition);
     for (const QFileInfo& sample : files)
-        copySample(sample, folder, shownFolder, transform, edition);
+        if (!exists(folder + u'/' + sample.fileName()))
+            copySample(sample, folder, shownFolder, transform, edition);
+    markFinished(folder, shownFolder, edition);
 }
 
+// Samples are laid into an empty folder, and into one whose copy a cut
+// left unfinished: nothing in it is the user's yet.
+bool awaitsSamples(const QString& folder)
+{
+    return isEmptyFolder(folder) || exists(unfinishedMark(folder));
+}
+
+void removeOldWriteTests(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral(".write-test-??????")}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+}
+
+// The test makes a file without a name, which a kill cannot leave behind.
+// Where the file system makes none, a named one is made and taken away
+// again; should a kill leave it, the next start sweeps it.
 void checkWritable(const QString& folder, Edition edition)
 {
-    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-test-XXXXXX"));
-    const int fd = ::mkstemp(probe.data());
+    const QByteArray encoded = QFile::encodeName(folder);
+    removeOldWriteTests(folder);
+    int fd = ::open(encoded.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        QByteArray probe = encoded + "/.write-test-XXXXXX";
+        fd = ::mkstemp(probe.data());
+        if (fd >= 0)
+            ::unlink(probe.constData());
+    }
     if (fd < 0)
         raise(DataFolder::cannotWriteText(folder, systemReason(errno), edition));
     ::close(fd);
-    ::unlink(probe.constData());
 }
 
 // mkdir -p that keeps the system's reason: 0, or the errno of the step that failed.
@@ -121,6 +196,38 @@ int makePath(const QString& path)
     return 0;
 }
 
+// A first start killed while it filled its scratch folder left it beside
+// the data folder, under the name of a process that is gone.
+void removeStaleScratchFolders(const QByteArray& parent, const QByteArray& name)
+{
+    const QByteArray prefix = '.' + name + '.';
+    const QStringList found =
+        QDir(QFile::decodeName(parent)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& entry : found) {
+        const QByteArray encoded = QFile::encodeName(entry);
+        struct stat info
+        {};
+        const QByteArray path = parent + '/' + encoded;
+        if (encoded.startsWith(prefix) && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+            && WholeFileWriter::isStaleScratch(encoded, info))
+            QDir(QFile::decodeName(path)).removeRecursively();
+    }
+}
+
+// Private to its owner, as the copies are: "" with errno when none can be made.
+QByteArray makeScratchFolder(const QByteArray& parent, const QByteArray& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray path = parent + '/' + WholeFileWriter::scratchName(name);
+        if (::mkdir(path.constData(), 0700) == 0)
+            return path;
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
 // A sibling made under a temporary name and renamed into place: two first
 // starts at once (both editions) find either no folder or a full one.
 void createWithSamples(const QString& folder, const QString& samples, const SampleTransform& transform, Edition edition)
@@ -128,9 +235,10 @@ void createWithSamples(const QString& folder, const QString& samples, const Samp
     const QFileInfo info(folder);
     if (const int error = makePath(info.absolutePath()))
         raise(DataFolder::cannotCreateText(folder, systemReason(error), edition));
-    QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                                             + QStringLiteral("-XXXXXX"));
-    if (!::mkdtemp(temporary.data()))
+    const QByteArray parent = QFile::encodeName(info.absolutePath());
+    removeStaleScratchFolders(parent, QFile::encodeName(info.fileName()));
+    const QByteArray temporary = makeScratchFolder(parent, QFile::encodeName(info.fileName()));
+    if (temporary.isEmpty())
         raise(DataFolder::cannotCreateText(folder, systemReason(errno), edition));
     const QString made = QFile::decodeName(temporary);
     try {
@@ -242,7 +350,7 @@ void DataFolder::prepare(const QString& folder, const QString& samples, const Sa
     }
     if (!info.isDir())
         raise(cannotCreateText(path, systemReason(EEXIST), edition));
-    if (isEmptyFolder(path)) {
+    if (awaitsSamples(path)) {
         // A folder set up for a group of users holds the hospital's live files:
         // invented patients under the real file names do not belong there. A
         // program without samples makes its files itself, so there is nothing

@@ -29,7 +29,10 @@ public:
     // (it works on the hospital's files, which the samples stand in for),
     // raises FolderError naming it. A missing folder appears whole or not at
     // all, so a failed start leaves nothing behind and the next one tries
-    // again. Raises FolderError naming the folder when it cannot be created,
+    // again (sweeping the scratch folder of one that was killed). An empty
+    // folder is marked unfinished while its copy is made, so a start killed
+    // or cut off by a power cut in the middle is finished by the next one.
+    // Raises FolderError naming the folder when it cannot be created,
     // filled or written. A `transform`, when given, lays each copy. The
     // messages are in `edition`'s language.
     static void prepare(const QString& folder, const QString& samples, const SampleTransform& transform = {},

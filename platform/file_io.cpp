@@ -21,9 +21,19 @@ int systemSetLock(int fd, int command, struct flock* lock)
     return ::fcntl(fd, command, lock);
 }
 
+int systemOpen(const char* path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+
+int systemRename(const char* from, const char* to, unsigned flags)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
 FileIo& current()
 {
-    static FileIo io{&::write, &::fsync, &systemSetLock};
+    static FileIo io{&::write, &::fsync, &systemSetLock, &systemOpen, &systemRename, &::unlink, &::ftruncate};
     return io;
 }
 
@@ -68,13 +78,33 @@ int sync(int fd)
     return errno;
 }
 
+int open(const QByteArray& path, int flags, mode_t mode)
+{
+    return fileIo().open(path.constData(), flags, mode);
+}
+
+int rename(const QByteArray& from, const QByteArray& to, unsigned flags)
+{
+    return fileIo().rename(from.constData(), to.constData(), flags);
+}
+
+int unlink(const QByteArray& path)
+{
+    return fileIo().unlink(path.constData());
+}
+
+int truncate(int fd, off_t size)
+{
+    return fileIo().truncate(fd, size);
+}
+
 int openRegular(const QByteArray& path, int flags)
 {
     struct stat info
     {};
     if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode))
         throw InOutError(platformErrorCode(EACCES));
-    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         throw InOutError(platformErrorCode(errno == ENXIO ? EACCES : errno, QFile::decodeName(path)));
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -95,7 +125,7 @@ QByteArray folderOf(const QByteArray& path)
 
 int syncFolder(const QByteArray& folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return errno;
     const int error = sync(fd);

@@ -11,13 +11,20 @@ namespace platform {
 
 // The few system calls through which every file the programs write reaches
 // the disk. The fault tests replace them to make a write or a sync fail at a
-// moment of their choosing, in a real process on a real file.
+// moment of their choosing, in a real process on a real file; the crash-state
+// tests record them to work out every state a power cut can leave.
 struct FileIo
 {
     ssize_t (*write)(int fd, const void* bytes, size_t size);
     int (*sync)(int fd);
     // fcntl with a lock command (F_OFD_SETLK, F_SETLK, ...).
     int (*setLock)(int fd, int command, struct flock* lock);
+    // open(2) of a file that may be made (O_CREAT), and so names one.
+    int (*open)(const char* path, int flags, mode_t mode);
+    // renameat2(2) in the working folder; flags 0 or RENAME_NOREPLACE.
+    int (*rename)(const char* from, const char* to, unsigned flags);
+    int (*unlink)(const char* path);
+    int (*truncate)(int fd, off_t size);
 };
 
 // The calls in use; the system's unless a test has put others in place.
@@ -46,6 +53,11 @@ int writeAll(int fd, QByteArrayView bytes);
 int sync(int fd);
 // Forces a folder's entries (a name made, a rename) to disk: 0, or the errno.
 int syncFolder(const QByteArray& folder);
+// The calls of the seam, with the system's conventions (-1 and errno).
+int open(const QByteArray& path, int flags, mode_t mode = 0666);
+int rename(const QByteArray& from, const QByteArray& to, unsigned flags = 0);
+int unlink(const QByteArray& path);
+int truncate(int fd, off_t size);
 // Opens `path` with `flags` as a regular file only, and gives the descriptor.
 // A pipe or a device would block the window until someone reads or writes at
 // its other end, or never end, so it is refused as the desktop platform

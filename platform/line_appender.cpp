@@ -33,6 +33,13 @@ bool exists(const QByteArray& path)
     return ::lstat(path.constData(), &info) == 0;
 }
 
+// The last byte is read to find a line cut short; a file this user may only
+// write is still appended to, unread.
+int readableIfAllowed(const QByteArray& path)
+{
+    return ::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) == 0 || errno == ENOENT ? O_RDWR : O_WRONLY;
+}
+
 } // namespace
 
 LineAppender::LineAppender(const QString& fileName, Open open, std::chrono::milliseconds lockLimit)
@@ -61,7 +68,7 @@ void LineAppender::open()
     if (FOpen == Open::CreateIfMissing) {
         // Made exclusively, so that this appender knows the file is its own
         // to take away again while empty.
-        FFd = ::open(FPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        FFd = file_io::open(FPath, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (FFd >= 0) {
             FMadeHere = true;
             file_io::shareWithFolderGroup(FFd, file_io::folderOf(FPath));
@@ -69,12 +76,12 @@ void LineAppender::open()
         }
         if (errno != EEXIST)
             raise(errno, FPath);
-        FFd = file_io::openRegular(FPath, O_WRONLY | O_APPEND);
+        FFd = file_io::openRegular(FPath, readableIfAllowed(FPath) | O_APPEND);
     } else if (FOpen == Open::Existing) {
-        FFd = file_io::openRegular(FPath, O_WRONLY | O_APPEND);
+        FFd = file_io::openRegular(FPath, readableIfAllowed(FPath) | O_APPEND);
     } else {
         const bool made = !exists(FPath);
-        FFd = file_io::openRegular(FPath, O_WRONLY | O_APPEND | O_CREAT);
+        FFd = file_io::openRegular(FPath, readableIfAllowed(FPath) | O_APPEND | O_CREAT);
         if (made)
             file_io::shareWithFolderGroup(FFd, file_io::folderOf(FPath));
         // Opened again after a swap, the file is appended to, never emptied.
@@ -89,7 +96,7 @@ void LineAppender::open()
 void LineAppender::emptyUnderLock()
 {
     lockCurrentFile();
-    const int error = ::ftruncate(FFd, 0) == 0 ? 0 : errno;
+    const int error = file_io::truncate(FFd, 0) == 0 ? 0 : errno;
     unlock();
     if (error != 0)
         raise(error);
@@ -173,7 +180,7 @@ void LineAppender::append(QByteArrayView line)
         unlock();
         raise(error);
     }
-    if (const int error = file_io::writeAll(FFd, line))
+    if (const int error = file_io::writeAll(FFd, onALineOfItsOwn(start, line)))
         failAndTakeBack(error, start);
     if (const int error = file_io::sync(FFd))
         failAndTakeBack(error, start);
@@ -185,13 +192,27 @@ void LineAppender::append(QByteArrayView line)
     unlock();
 }
 
+// A power cut can keep the first part of the last line appended (the part
+// in a block that reached the disk) without its line end. Written straight
+// after it, this line would run on in the same line as another patient, in a
+// file that others read; the fragment is left as it is, as they may have read
+// it, and this line starts after a line end of its own. Only the line end's
+// missing part is added: a fragment cut between CR and LF needs only the LF.
+QByteArray LineAppender::onALineOfItsOwn(off_t end, QByteArrayView line) const
+{
+    char last = '\n';
+    if (end == 0 || ::pread(FFd, &last, 1, end - 1) != 1 || last == '\n')
+        return line.toByteArray();
+    return (last == '\r' ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n")) + line.toByteArray();
+}
+
 // Under the lock nobody else has appended since `start`, so cutting back to it
 // takes this line's bytes and nothing of any other desk. The cut is synced
 // after the lock goes: a failing disk may take long, and the next desk's line
 // need not wait for it.
 void LineAppender::failAndTakeBack(int error, off_t start)
 {
-    const bool cut = ::ftruncate(FFd, start) == 0;
+    const bool cut = file_io::truncate(FFd, start) == 0;
     if (!discardLocked()) {
         unlock();
         if (cut)
@@ -204,8 +225,7 @@ bool LineAppender::discardLocked()
 {
     struct stat held
     {};
-    if (!FMadeHere || ::fstat(FFd, &held) != 0 || held.st_size != 0 || !stillNamed()
-        || ::unlink(FPath.constData()) != 0)
+    if (!FMadeHere || ::fstat(FFd, &held) != 0 || held.st_size != 0 || !stillNamed() || file_io::unlink(FPath) != 0)
         return false;
     // Closing lets the lock go; a desk that waited for it finds the name gone.
     ::close(FFd);

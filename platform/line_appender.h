@@ -40,7 +40,9 @@ public:
 
     // Writes `line` (its bytes as they are, line break included) after the
     // file's end and syncs it; a file this appender made gets its folder
-    // synced too, so that its name survives a power cut with the line.
+    // synced too, so that its name survives a power cut with the line. A
+    // file whose last line was cut short (by a power cut) keeps that
+    // fragment, and `line` starts on a line of its own after it.
     void append(QByteArrayView line);
     // Takes away the file this appender made while it is still empty (a
     // refused or failed first line), so the folder is as it was; the
@@ -56,6 +58,7 @@ private:
     bool lockWithin(Wait& wait);
     void unlock();
     bool stillNamed() const;
+    QByteArray onALineOfItsOwn(off_t end, QByteArrayView line) const;
     [[noreturn]] void failAndTakeBack(int error, off_t start);
     bool discardLocked();
 

@@ -49,14 +49,6 @@ QByteArray randomPart()
     return part;
 }
 
-// ".<name>.<host>.<pid>.XXXXXX", the name cut so that the whole fits a folder entry.
-QByteArray scratchName(const QByteArray& fileName)
-{
-    const QByteArray tail = '.' + WholeFileWriter::scratchHost() + '.' + QByteArray::number(::getpid()) + '.';
-    const qsizetype room = NAME_MAX - 1 - tail.size() - kRandomLength;
-    return '.' + fileName.left(room) + tail + randomPart();
-}
-
 struct ScratchOwner
 {
     QByteArray host;
@@ -109,12 +101,11 @@ void removeStaleScratch(const QByteArray& folder)
         return;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        const std::optional<ScratchOwner> owner = ownerOf(QByteArrayView(entry->d_name));
         struct stat info
         {};
-        if (owner && ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
-            && isStale(*owner, info))
-            ::unlinkat(dirFd, entry->d_name, 0);
+        if (ownerOf(QByteArrayView(entry->d_name)) && ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode) && WholeFileWriter::isStaleScratch(QByteArrayView(entry->d_name), info))
+            file_io::unlink(folder + '/' + entry->d_name);
     }
     ::closedir(dir);
 }
@@ -123,13 +114,13 @@ void removeStaleScratch(const QByteArray& folder)
 // file system lacks it.
 int renameNoReplace(const QByteArray& from, const QByteArray& to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (file_io::rename(from, to, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     if (::link(from.constData(), to.constData()) != 0)
         return errno;
-    ::unlink(from.constData());
+    file_io::unlink(from);
     return 0;
 }
 
@@ -158,6 +149,19 @@ QByteArray WholeFileWriter::scratchHost()
     return host;
 }
 
+QByteArray WholeFileWriter::scratchName(const QByteArray& fileName)
+{
+    const QByteArray tail = '.' + scratchHost() + '.' + QByteArray::number(::getpid()) + '.';
+    const qsizetype room = NAME_MAX - 1 - tail.size() - kRandomLength;
+    return '.' + fileName.left(room) + tail + randomPart();
+}
+
+bool WholeFileWriter::isStaleScratch(QByteArrayView name, const struct stat& info)
+{
+    const std::optional<ScratchOwner> owner = ownerOf(name);
+    return owner && isStale(*owner, info);
+}
+
 WholeFileWriter::WholeFileWriter(const QString& fileName, Options options)
     : FPath(QFile::encodeName(fileName))
     , FFolder(file_io::folderOf(FPath))
@@ -173,8 +177,7 @@ WholeFileWriter::WholeFileWriter(const QString& fileName, Options options)
     FOldGroup = old.st_gid;
     FOldMode = old.st_mode & 07777;
     removeStaleScratch(FFolder);
-    if (!openScratch())
-        openInPlace();
+    openScratch();
     setPermissions();
 }
 
@@ -189,44 +192,31 @@ void WholeFileWriter::discard()
         ::close(FFd);
     FFd = -1;
     if (!FScratch.isEmpty())
-        ::unlink(FScratch.constData());
+        file_io::unlink(FScratch);
     FScratch.clear();
 }
 
 // Made 0666 and left to the umask and any default ACL, as every new file.
-bool WholeFileWriter::openScratch()
+void WholeFileWriter::openScratch()
 {
     const qsizetype slash = FPath.lastIndexOf('/');
     const QByteArray prefix = slash < 0 ? QByteArray() : FPath.left(slash + 1);
     for (int attempt = 0; attempt < kScratchAttempts; ++attempt) {
-        const QByteArray scratch = prefix + scratchName(FPath.mid(slash + 1));
-        FFd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const QByteArray scratch = prefix + WholeFileWriter::scratchName(FPath.mid(slash + 1));
+        FFd = file_io::open(scratch, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (FFd >= 0) {
             FScratch = scratch;
-            return true;
+            return;
         }
         if (errno == EEXIST)
             continue;
-        if (FReplacing && FOptions.inPlaceWhenFolderRefuses && (errno == EACCES || errno == EPERM || errno == EROFS))
-            return false;
         fail(Stage::Create, errno);
     }
     fail(Stage::Create, EEXIST);
 }
 
-// The file keeps its own owner and permission bits this way.
-void WholeFileWriter::openInPlace()
-{
-    FFd = ::open(FPath.constData(), O_WRONLY | O_CLOEXEC);
-    if (FFd < 0)
-        fail(Stage::Create, errno);
-    FInPlace = true;
-}
-
 void WholeFileWriter::setPermissions()
 {
-    if (FInPlace)
-        return;
     if (FOptions.mode) {
         ::fchmod(FFd, *FOptions.mode);
     } else if (FReplacing) {
@@ -240,35 +230,13 @@ void WholeFileWriter::setPermissions()
 
 void WholeFileWriter::write(QByteArrayView bytes)
 {
-    if (FInPlace) {
-        FInPlaceBytes.append(bytes);
-        return;
-    }
     if (const int error = file_io::writeAll(FFd, bytes))
-        fail(Stage::Write, error);
-}
-
-// Claiming the room first means a full disk or a size limit is found before
-// the old text is touched.
-void WholeFileWriter::writeInPlace()
-{
-    const off_t size = off_t(FInPlaceBytes.size());
-    const int claimed = size == 0 ? 0 : ::posix_fallocate(FFd, 0, size);
-    if (claimed != 0 && claimed != EOPNOTSUPP && claimed != EINVAL)
-        fail(Stage::Write, claimed);
-    if (::lseek(FFd, 0, SEEK_SET) != 0)
-        fail(Stage::Write, errno);
-    if (const int error = file_io::writeAll(FFd, FInPlaceBytes))
-        fail(Stage::Write, error);
-    if (::ftruncate(FFd, size) != 0)
-        fail(Stage::Write, errno);
-    if (const int error = file_io::sync(FFd))
         fail(Stage::Write, error);
 }
 
 void WholeFileWriter::putInPlace()
 {
-    const int error = FOptions.replace ? (::rename(FScratch.constData(), FPath.constData()) == 0 ? 0 : errno)
+    const int error = FOptions.replace ? (file_io::rename(FScratch, FPath) == 0 ? 0 : errno)
                                        : renameNoReplace(FScratch, FPath);
     if (error != 0)
         fail(Stage::Replace, error);
@@ -277,17 +245,12 @@ void WholeFileWriter::putInPlace()
 
 void WholeFileWriter::commit()
 {
-    if (FInPlace) {
-        writeInPlace();
-    } else if (const int error = file_io::sync(FFd)) {
+    if (const int error = file_io::sync(FFd))
         fail(Stage::Write, error);
-    }
     const int fd = FFd;
     FFd = -1;
     if (::close(fd) != 0)
         fail(Stage::Write, errno);
-    if (FInPlace)
-        return;
     putInPlace();
     if (const int error = file_io::syncFolder(FFolder))
         fail(Stage::FolderSync, error);

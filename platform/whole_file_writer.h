@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace platform {
@@ -23,7 +24,7 @@ class WholeFileWriter
 {
 public:
     enum class Stage {
-        Create,  // the scratch file (or, in place, the file) could not be made or opened
+        Create,  // the scratch file could not be made
         Write,   // writing or syncing failed: nothing replaced
         Replace, // the finished file could not take the name
         // The new file is in place, but the folder could not be synced after
@@ -52,9 +53,6 @@ public:
         // its owner and bits, and a new one is made 0666 under the umask (and
         // any default ACL), with group read and write in a group-shared folder.
         std::optional<mode_t> mode;
-        // Where the folder takes no new file but the file itself may be
-        // written, write it in place, after claiming the room for it.
-        bool inPlaceWhenFolderRefuses = false;
     };
 
     static constexpr int kForeignScratchAgeSeconds = 3600;
@@ -73,12 +71,16 @@ public:
     static void writeFile(const QString& fileName, QByteArrayView bytes, Options options);
     // The host as scratch names carry it.
     static QByteArray scratchHost();
+    // ".<fileName>.<host>.<pid>.XXXXXX" with a random XXXXXX, cut to fit a
+    // folder entry: a scratch name this process owns.
+    static QByteArray scratchName(const QByteArray& fileName);
+    // A scratch name whose process ended without finishing (same host), or
+    // over an hour old (another host); `info` is the entry's.
+    static bool isStaleScratch(QByteArrayView name, const struct stat& info);
 
 private:
-    bool openScratch();
-    void openInPlace();
+    void openScratch();
     void setPermissions();
-    void writeInPlace();
     void putInPlace();
     void discard();
 
@@ -91,8 +93,6 @@ private:
     uid_t FOldOwner = 0;
     gid_t FOldGroup = 0;
     mode_t FOldMode = 0;
-    bool FInPlace = false;
-    QByteArray FInPlaceBytes;
 };
 
 } // namespace platform

@@ -130,6 +130,19 @@ void SqliteEngine::prepareHandle()
     // The engine opens a file it may not write for reading, without a word.
     if (sqlite3_db_readonly(db, "main") == 1)
         FReadOnly = true;
+    makeCommitsDurable(db);
+}
+
+// A change is told as stored once its commit returns, so the commit must
+// survive a power cut at the next instant. The rollback journal (the engine's
+// default DELETE mode) is the mark of an unfinished change: left on the disk
+// after a commit, its unlink not yet synced in the folder, the next open would
+// take it for a hot journal and roll the confirmed change back. EXTRA syncs
+// the folder after that unlink, before the commit returns.
+void SqliteEngine::makeCommitsDurable(sqlite3* db)
+{
+    if (sqlite3_exec(db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr) != SQLITE_OK)
+        failAndClose(DatabaseError::lastOf(QStringLiteral("Cannot open database"), db));
 }
 
 // SQLite reads nothing when it opens a file; reading its schema here turns a

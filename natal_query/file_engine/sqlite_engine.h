@@ -65,6 +65,7 @@ private:
     QString checkedFile() const;
     static QString checkedDatabaseFile(const QString& file);
     void prepareHandle();
+    void makeCommitsDurable(sqlite3* db);
     void verifyDatabase();
     [[noreturn]] void failAndClose(const DatabaseError& error);
     void closeWhenFileGone();

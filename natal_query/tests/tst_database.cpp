@@ -12,6 +12,7 @@
 #include "platform/app_error.h"
 #include "platform/program_folder.h"
 #include "platform/regional_settings.h"
+#include "platform/testing/crash_states.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
@@ -121,6 +122,10 @@ private Q_SLOTS:
     void anotherDesksLock();
     void commitWhoseSyncFails_data();
     void commitWhoseSyncFails();
+    void confirmedChangeLeavesNoJournalToRollBack_data();
+    void confirmedChangeLeavesNoJournalToRollBack();
+    void everyCutKeepsTheConfirmedChange_data();
+    void everyCutKeepsTheConfirmedChange();
 
 private:
     // What `action` reports ("(no error)" when it succeeds): a grid edit or
@@ -732,6 +737,94 @@ void TestDatabase::commitWhoseSyncFails()
     QCOMPARE(valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'"), QStringLiteral("480"));
     QCOMPARE(valueIn(file, "SELECT count(*) FROM Doctors"), QStringLiteral("5"));
     QCOMPARE(valueIn(file, "PRAGMA integrity_check"), QStringLiteral("ok"));
+}
+
+void TestDatabase::confirmedChangeLeavesNoJournalToRollBack_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("edit") << "edit";
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("command's change") << "change";
+}
+
+// A change is reported stored when its commit returns. A rollback journal
+// whose unlink a power cut undid would be hot at the next open and take the
+// change back, so the journal's unlink must reach the disk (its folder
+// synced) before the commit returns; then no cut can leave it after.
+void TestDatabase::confirmedChangeLeavesNoJournalToRollBack()
+{
+    QFETCH(QString, action);
+    const QString path = freshCopy();
+    open(path);
+    select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
+    QStringList unsyncedJournals;
+    int journalsTakenAway = 0;
+    VfsShim::setDeleteWatcher([&](const char* deleted, bool syncsFolder) {
+        if (!QByteArray(deleted).endsWith("-journal"))
+            return;
+        ++journalsTakenAway;
+        if (!syncsFolder)
+            unsyncedJournals << QString::fromUtf8(deleted);
+    });
+    const QString outcome = act(action);
+    VfsShim::setDeleteWatcher({});
+    QCOMPARE(outcome, QStringLiteral("(no error)"));
+    QVERIFY(journalsTakenAway > 0);
+    QCOMPARE(unsyncedJournals, QStringList());
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+    FConnection->close();
+    QCOMPARE(valueIn(path, "PRAGMA journal_mode"), QStringLiteral("delete"));
+}
+
+void TestDatabase::everyCutKeepsTheConfirmedChange_data()
+{
+    confirmedChangeLeavesNoJournalToRollBack_data();
+}
+
+// The engine's file calls of one change, recorded through the test's file
+// layer, and every state a power cut can leave after each prefix of them:
+// each is opened as the next start opens it (a journal left behind rolled
+// back), and must be a whole database holding the change once it was
+// reported stored, and the old rows or the change before.
+void TestDatabase::everyCutKeepsTheConfirmedChange()
+{
+    using platform::testing::CrashRecorder;
+    QFETCH(QString, action);
+    const QString path = freshCopy();
+    std::vector<platform::testing::CrashState> states;
+    {
+        CrashRecorder recorder(FDir->path(), CrashRecorder::Source::Told);
+        VfsShim::setRecorder(&recorder, FDir->path());
+        open(path);
+        select(QStringLiteral("SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor"));
+        const QString outcome = act(action);
+        recorder.confirm();
+        VfsShim::setRecorder(nullptr, {});
+        QCOMPARE(outcome, QStringLiteral("(no error)"));
+        states = recorder.states();
+    }
+    FQuery.reset();
+    FModel.reset();
+    FConnection.reset();
+    const QString replay = FDir->filePath(QStringLiteral("replay"));
+    QVERIFY(QDir().mkpath(replay));
+    const QString file = replay + QStringLiteral("/BABIESINFO.mdb");
+    const QString changed = action == u"delete" ? QStringLiteral("(none)") : QStringLiteral("777");
+    for (const platform::testing::CrashState& state : states) {
+        QVERIFY(CrashRecorder::lay(state.files, replay));
+        const QString integrity = valueIn(file, "PRAGMA integrity_check");
+        const QString tariff = valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'");
+        const QString where = QStringLiteral("after %1 calls, %2 confirmed (%3)")
+                                  .arg(state.callsMade)
+                                  .arg(state.confirmed)
+                                  .arg(state.how);
+        QVERIFY2(integrity == u"ok", qPrintable(where + QStringLiteral(": ") + integrity));
+        if (state.confirmed > 0)
+            QVERIFY2(tariff == changed, qPrintable(where + QStringLiteral(": the change is gone (%1)").arg(tariff)));
+        else
+            QVERIFY2(tariff == changed || tariff == u"480", qPrintable(where + QStringLiteral(": ") + tariff));
+    }
+    qInfo("%d states", int(states.size()));
 }
 
 QTEST_MAIN(TestDatabase)

@@ -41,6 +41,17 @@ namespace {
 const QByteArray kInfo = "AB12,Jan,van der Merwe,2024/03/15\r\n";
 const QByteArray kReadings = QByteArray("08:00,AB12,T,36.6\r\n\x1a", 20);
 
+// A process id no process has now: a child that has ended and been reaped.
+qint64 deadPid()
+{
+    QProcess child;
+    child.start(QStringLiteral("/bin/true"));
+    child.waitForStarted();
+    const qint64 pid = child.processId();
+    child.waitForFinished();
+    return pid > 0 ? pid : 999999;
+}
+
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -362,9 +373,69 @@ private Q_SLOTS:
             failure.startsWith(QStringLiteral("Cannot copy \"%1/ICU.txt\" into folder \"%2\". ").arg(FSamples, path)),
             qPrintable(failure));
         QCOMPARE(QFileInfo(path).isDir(), existsEmpty);
+        // The folder is marked unfinished, so the next start finishes it.
         if (existsEmpty)
-            QCOMPARE(entries(path), QStringList());
+            QCOMPARE(entries(path), QStringList{QStringLiteral(".samples-unfinished")});
         QCOMPARE(entries(FRoot.path()).filter(QStringLiteral(".full")), QStringList());
+        DataFolder::prepare(path, FSamples);
+        QCOMPARE(entries(path), (QStringList{QStringLiteral("ICU.txt"), QStringLiteral("INFO.TXT")}));
+    }
+
+    void copyCutShortIsFinishedByTheNextStart_data()
+    {
+        QTest::addColumn<QStringList>("left"); // what the start cut short left in the folder
+        const QString scratch = QStringLiteral(".ICU.txt.%1.%2.AbC123")
+                                    .arg(QString::fromLatin1(WholeFileWriter::scratchHost()))
+                                    .arg(deadPid());
+        QTest::newRow("marked only") << QStringList();
+        QTest::newRow("one copy made") << QStringList{QStringLiteral("INFO.TXT")};
+        QTest::newRow("one copy made, the next half") << QStringList{QStringLiteral("INFO.TXT"), scratch};
+        QTest::newRow("all copies made") << QStringList{QStringLiteral("ICU.txt"), QStringLiteral("INFO.TXT")};
+    }
+
+    // A first start killed or cut off by a power cut in the middle of its copy
+    // left the mark; the next start finishes the copy, keeps the whole copies
+    // and sweeps the half one's scratch file.
+    void copyCutShortIsFinishedByTheNextStart()
+    {
+        QFETCH(QStringList, left);
+        const QString path = FRoot.filePath(QStringLiteral("cut %1").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(writeBytes(path + QStringLiteral("/.samples-unfinished"), {}));
+        for (const QString& name : left)
+            QVERIFY(QFile::copy(FSamples + u'/' + (name.startsWith(u'.') ? QStringLiteral("ICU.txt") : name),
+                                path + u'/' + name));
+        DataFolder::prepare(path, FSamples);
+        QCOMPARE(entries(path), (QStringList{QStringLiteral("ICU.txt"), QStringLiteral("INFO.TXT")}));
+        QCOMPARE(readBytes(path + QStringLiteral("/INFO.TXT")), kInfo);
+        QCOMPARE(readBytes(path + QStringLiteral("/ICU.txt")), kReadings);
+    }
+
+    // The write test names no file a kill could leave; one left by an
+    // earlier version is swept, and nothing else of the folder's is touched.
+    void writeTestLeavesNothing()
+    {
+        const QString path = FRoot.filePath(QStringLiteral("tested"));
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(writeBytes(path + QStringLiteral("/.write-test-Ab12Cd"), {}));
+        QVERIFY(writeBytes(path + QStringLiteral("/INFO.TXT"), kInfo));
+        DataFolder::prepare(path, FSamples);
+        QCOMPARE(entries(path), QStringList{QStringLiteral("INFO.TXT")});
+    }
+
+    // The scratch folder of a first start killed before it was renamed into
+    // place holds nothing of the user's: the next first start sweeps it.
+    void scratchFolderOfAKilledStartIsSwept()
+    {
+        const QString path = FRoot.filePath(QStringLiteral("swept"));
+        const QString stale = FRoot.filePath(QStringLiteral(".swept.%1.%2.XyZ789")
+                                                 .arg(QString::fromLatin1(WholeFileWriter::scratchHost()))
+                                                 .arg(deadPid()));
+        QVERIFY(QDir().mkpath(stale));
+        QVERIFY(writeBytes(stale + QStringLiteral("/INFO.TXT"), kInfo));
+        DataFolder::prepare(path, FSamples);
+        QCOMPARE(entries(FRoot.path()).filter(QStringLiteral(".swept")), QStringList());
+        QCOMPARE(entries(path).size(), 2);
     }
 
     void emptySharedFolderGetsNoSamples_data()

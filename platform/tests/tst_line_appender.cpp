@@ -344,6 +344,33 @@ private Q_SLOTS:
         QCOMPARE(syncedFolder, (QList<bool>{false, true, false}));
     }
 
+    // A power cut kept part of the last line, without its line end. The next
+    // transfer's line starts on a line of its own; the fragment's bytes stay
+    // as they were, since the unit may have read them.
+    void lineAfterACutShortLineStartsAfresh_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray whole = "Anna Smit\tR  325.00\r\n";
+        const QByteArray next = "Piet Pompies\tR  325.00\r\n";
+        QTest::newRow("cut in the line") << whole + "Anna Smit\tR" << whole + "Anna Smit\tR\r\n" + next;
+        QTest::newRow("cut between CR and LF") << whole + "Anna Smit\tR  325.00\r" << whole + whole + next;
+        QTest::newRow("the only line, cut") << QByteArray("Anna") << "Anna\r\n" + next;
+        QTest::newRow("whole lines") << whole << whole + next;
+        QTest::newRow("empty file") << QByteArray() << next;
+    }
+
+    void lineAfterACutShortLineStartsAfresh()
+    {
+        QFETCH(QByteArray, before);
+        const QString path = FDir.filePath(QStringLiteral("ICUWARD.txt"));
+        QVERIFY(writeBytes(path, before));
+        TextFileWriter writer(path, TextFileWriter::Mode::AppendOrCreate);
+        writer.writeLine(QStringLiteral("Piet Pompies\tR  325.00"));
+        writer.close();
+        QTEST(readBytes(path), "after");
+    }
+
 private:
     QTemporaryDir FDir;
 };

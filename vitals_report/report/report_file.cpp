@@ -30,9 +30,19 @@ const char* const kSpecialReason = "A device or pipe has that name";
     throw FileCreateError(fileName, reason);
 }
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 [[noreturn]] void cannotCreate(const QString& fileName, int error)
 {
-    cannotCreate(fileName, QString::fromLocal8Bit(std::strerror(error)));
+    cannotCreate(fileName, systemReason(error));
+}
+
+bool folderRefuses(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 [[noreturn]] void failedToSave()
@@ -66,16 +76,18 @@ void ReportFile::saveBytes(const QString& fileName, const QByteArray& bytes, pla
     if (exists && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
         cannotCreate(fileName, errno);
 
-    platform::WholeFileWriter::Options options;
-    options.inPlaceWhenFolderRefuses = true;
     try {
-        platform::WholeFileWriter::writeFile(target, bytes, options);
+        platform::WholeFileWriter::writeFile(target, bytes, {});
     } catch (const platform::WholeFileWriter::Failure& failure) {
         if (failure.stage() == platform::WholeFileWriter::Stage::FolderSync)
             throw SaveUnconfirmedError(
                 kTexts.saveUnconfirmed(edition).arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
         if (failure.stage() == platform::WholeFileWriter::Stage::Write)
             failedToSave();
+        // Written over in place, the old report would be torn by a cut in
+        // the middle, with neither report left whole.
+        if (exists && failure.stage() == platform::WholeFileWriter::Stage::Create && folderRefuses(failure.error()))
+            cannotCreate(fileName, kTexts.folderTakesNoNewFile(edition).arg(systemReason(failure.error())));
         cannotCreate(fileName, failure.error());
     }
 }

@@ -14,8 +14,8 @@ namespace vitals {
 // or not at all, and a failed save leaves whatever was there before: the
 // report is written beside it, forced to disk and only then put in its place,
 // with the replaced file's owner and permission bits (platform::WholeFileWriter). Where the folder takes
-// no new file but the file itself may be written, it is written in place,
-// after the room for it has been claimed.
+// no new file, the save is refused with that reason, even when the old file
+// itself may be written: written over in place, a cut would tear it.
 class ReportFile
 {
 public:

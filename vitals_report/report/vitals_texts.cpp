@@ -34,6 +34,10 @@ const VitalsTexts kTexts = {
                         "kragonderbreking kan dit nog laat verlore gaan",
                         "The report is saved as \"%1\", but the disk could not confirm it: a power cut may still "
                         "take it away"},
+    .folderTakesNoNewFile = {"Die lêergids neem geen nuwe lêer nie (%1), en die verslag word nie oor die ou een "
+                             "geskryf nie, waar 'n onderbreking albei sou skeur",
+                             "The folder takes no new file (%1), and the report is not written over the old one, where "
+                             "a cut would tear both"},
 
     .printedTitle = {"Verslag", "Report"},
     .fileOnly = {"Geen drukker is geïnstalleer nie: die verslag kan net na 'n PDF-lêer geskryf word, nie op papier "

@@ -41,6 +41,8 @@ struct VitalsTexts
     // %1: the saved file's full path; the file is in place, but the disk did
     // not confirm its folder's record of it.
     platform::EditionText saveUnconfirmed;
+    // The reason a save is refused where the folder takes no new file; %1 the system's reason.
+    platform::EditionText folderTakesNoNewFile;
 
     platform::EditionText printedTitle;
     // Told before the print dialog where no printer is installed and the

@@ -223,7 +223,7 @@ private Q_SLOTS:
     void saveUnderFileSizeLimit();
     void saveThroughALink();
     void saveWhoseFolderSyncFails();
-    void saveInPlaceWhereTheFolderIsClosed();
+    void saveRefusedWhereTheFolderIsClosed();
     void print_data();
     void print();
     void printToFileFails_data();
@@ -951,15 +951,17 @@ void TestVitalsWindow::saveWhoseFolderSyncFails()
 }
 
 // A folder that takes no new file, holding a report its user may write: the
-// report is written in place and keeps its owner and permission bits.
-void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed()
+// report is not written over in place, where a cut would tear it; the save is
+// refused with that reason and the old report stays as it was.
+void TestVitalsWindow::saveRefusedWhereTheFolderIsClosed()
 {
     QFETCH_GLOBAL(Edition, edition);
     QVERIFY(writeBytes(QStringLiteral("INFO.TXT"), kInfo));
     QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
     QVERIFY(QDir().mkdir(QStringLiteral("closed")));
     const QString path = FDir->filePath(QStringLiteral("closed/report.txt"));
-    QVERIFY(writeBytes(path, QByteArray(5000, 'o'))); // longer than the report: the rest must go
+    const QByteArray old(5000, 'o');
+    QVERIFY(writeBytes(path, old));
     const bool root = ::geteuid() == 0;
     // Root passes every permission check, so the save runs as nobody there,
     // who may write the file (by its bits for group and others) but not the folder.
@@ -967,9 +969,6 @@ void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed()
     QVERIFY(::chmod(QFile::encodeName(FDir->filePath(QStringLiteral("closed"))).constData(), 0555) == 0);
     QVERIFY(::chmod(QFile::encodeName(FDir->path()).constData(), 0755) == 0);
     Undo reopen([this] { ::chmod(QFile::encodeName(FDir->filePath(QStringLiteral("closed"))).constData(), 0755); });
-    struct stat before
-    {};
-    QVERIFY(::stat(QFile::encodeName(path).constData(), &before) == 0);
 
     ScriptedDialogsScope dialogs;
     auto window = openWindow(edition);
@@ -985,16 +984,13 @@ void TestVitalsWindow::saveInPlaceWhereTheFolderIsClosed()
         });
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bmbSaveAs")), Qt::LeftButton);
     }
-    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
-    const QByteArray saved = readBytes(path);
-    QVERIFY(saved.startsWith("{\\rtf1"));
-    QVERIFY(saved.trimmed().endsWith('}'));
-    struct stat after
-    {};
-    QVERIFY(::stat(QFile::encodeName(path).constData(), &after) == 0);
-    QCOMPARE(after.st_uid, before.st_uid);
-    QCOMPARE(after.st_gid, before.st_gid);
-    QCOMPARE(after.st_mode, before.st_mode);
+    const QString reason = edition == Edition::Afrikaans
+        ? QStringLiteral("Die lêergids neem geen nuwe lêer nie (Permission denied), en die verslag word nie oor die ou "
+                         "een geskryf nie, waar 'n onderbreking albei sou skeur")
+        : QStringLiteral("The folder takes no new file (Permission denied), and the report is not written over the old "
+                         "one, where a cut would tear both");
+    QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("Cannot create file \"%1\". %2.").arg(path, reason)});
+    QCOMPARE(readBytes(path), old);
     QCOMPARE(entries(FDir->filePath(QStringLiteral("closed"))), QStringList{QStringLiteral("report.txt")});
 }
 

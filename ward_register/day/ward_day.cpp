@@ -41,6 +41,7 @@ WardDay::Registration WardDay::registerPatient(const QString& name, bool physio,
     FPatients[FCount] = makeRecord(FEdition, name, physio, radio, specialist);
     ++FCount;
     ++FPatientsToday;
+    journal({DayJournal::Entry::Kind::Register, FPatients[FCount - 1]->GetName(), physio, radio, specialist, 0});
     return Registration::Registered;
 }
 
@@ -62,6 +63,7 @@ QString WardDay::transfer(int number, const platform::RegionalSettings& rs)
     const QString name = leaving.GetName();
     ++FTransferred;
     release(number);
+    journal({DayJournal::Entry::Kind::Transfer, {}, false, false, false, number});
     return name;
 }
 
@@ -73,6 +75,7 @@ QString WardDay::discharge(int number)
     ++FDischarged;
     FIncome = leaving.GetBalance() + FIncome;
     release(number);
+    journal({DayJournal::Entry::Kind::Discharge, {}, false, false, false, number});
     return name;
 }
 
@@ -108,6 +111,60 @@ void WardDay::release(int number)
     slot->reset();
     std::move(slot + 1, FPatients.begin() + FCount, slot);
     --FCount;
+}
+
+void WardDay::keepJournal(const std::optional<DayJournal::Day>& leftBehind)
+{
+    auto journal = std::make_unique<DayJournal>(FEdition);
+    std::optional<DayJournal::Day> taken = leftBehind;
+    // The journal goes on from the changes that fitted, so that it and the
+    // day in memory stay one.
+    if (taken)
+        taken->entries.resize(replay(*taken));
+    journal->begin(taken);
+    FJournal = std::move(journal);
+}
+
+std::optional<DayJournal::Day> WardDay::dayLeftBehind() const
+{
+    return DayJournal(FEdition).leftBehind();
+}
+
+int WardDay::patientsIn(platform::Edition edition, const DayJournal::Day& day)
+{
+    WardDay replayed(edition);
+    replayed.replay(day);
+    return replayed.count();
+}
+
+size_t WardDay::replay(const DayJournal::Day& day)
+{
+    using Kind = DayJournal::Entry::Kind;
+    size_t taken = 0;
+    for (const DayJournal::Entry& entry : day.entries) {
+        ++taken;
+        if (entry.kind == Kind::Register) {
+            if (registerPatient(entry.name, entry.physio, entry.radio, entry.specialist) != Registration::Registered)
+                return taken - 1;
+            continue;
+        }
+        if (!isNumber(entry.number))
+            return taken - 1;
+        if (entry.kind == Kind::Transfer) {
+            ++FTransferred;
+        } else {
+            ++FDischarged;
+            FIncome = FPatients[entry.number - 1]->GetBalance() + FIncome;
+        }
+        release(entry.number);
+    }
+    return taken;
+}
+
+void WardDay::journal(const DayJournal::Entry& entry)
+{
+    if (FJournal)
+        FJournal->record(entry);
 }
 
 } // namespace ward

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "day/day_journal.h"
 #include "day/patient_record.h"
 #include "day/ward_lines.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace ward {
 
@@ -56,9 +58,24 @@ public:
     // The day's end: every record still held is released.
     void releaseAll();
 
+    // From now on each confirmed registration, transfer and discharge is kept
+    // on the disk (DayJournal) until the day ends as it should. Offered
+    // `leftBehind` (the day of a run that did not end so, and which the user
+    // takes back), the day goes on from there.
+    void keepJournal(const std::optional<DayJournal::Day>& leftBehind);
+    // The day a run of this desk left behind without ending, if any.
+    std::optional<DayJournal::Day> dayLeftBehind() const;
+    // The number of patients `day` leaves in the register.
+    static int patientsIn(platform::Edition edition, const DayJournal::Day& day);
+
 private:
     void checkNumber(int number) const;
     void release(int number);
+    // Takes `day`'s changes again, without writing the transfer file a second
+    // time; stops at the first that does not fit (a journal damaged). Gives
+    // the number taken.
+    size_t replay(const DayJournal::Day& day);
+    void journal(const DayJournal::Entry& entry);
 
     const platform::Edition FEdition;
     // Slot n is FPatients[n - 1]; slots 1..FCount are filled, the rest empty.
@@ -68,6 +85,7 @@ private:
     int FTransferred = 0;
     int FDischarged = 0;
     double FIncome = 0.0;
+    std::unique_ptr<DayJournal> FJournal;
 };
 
 } // namespace ward

@@ -68,6 +68,10 @@ const WardTexts kTexts = {
     .transferredLabel = {"Aantal oorgeplaas na waakeenheid = ", "Number of transfered to ICU = "},
     .dischargedLabel = {"Aantal ontslaan = ", "Number discharged = "},
     .incomeLabel = {"Totale inkomste = ", "Total income = "},
+
+    .restoreDay = {"Die program het nie behoorlik geëindig nie. Herstel die register van %1 met %2 pasiënte?",
+                   "The program did not end properly. Restore the register of %1 with %2 patients?"},
+    .restoreButtons = {{"&Ja", "&Nee"}, {"&Yes", "&No"}},
 };
 
 } // namespace ward

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/dialog_requests.h"
 #include "platform/edition.h"
 
 #include <QRect>
@@ -88,6 +89,11 @@ struct WardTexts
     EditionText transferredLabel;
     EditionText dischargedLabel;
     EditionText incomeLabel;
+
+    // Start after a run that did not end properly (its day kept on disk):
+    // %1 the day's date as "dd mmm yyyy", %2 the patients in its register.
+    EditionText restoreDay;
+    PerEdition<platform::QuestionButtons> restoreButtons;
 };
 
 extern const WardTexts kTexts;

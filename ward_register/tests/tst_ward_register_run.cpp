@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testing/ward_test_support.h"
 
+#include "day/day_journal.h"
 #include "day/patient_record.h"
 
 #include "platform/leak_report.h"
@@ -73,6 +74,7 @@ private Q_SLOTS:
         const int exitCode = runProgram(edition, [&](Ward& ward) {
             ward.registerNumbered(3);
             ward.remove(QStringLiteral("2"), false);
+            QVERIFY(QFileInfo::exists(DayJournal::fileName(edition)));
             if (ending == u"quit") {
                 ward.quit();
                 return;
@@ -87,6 +89,8 @@ private Q_SLOTS:
         });
 
         QCOMPARE(exitCode, 0);
+        // The day ended as the program saw it: nothing is offered at the next start.
+        QVERIFY(!QFileInfo::exists(DayJournal::fileName(edition)));
         QCOMPARE(dialogs.texts(Kind::Information).size(), ending == u"quit" ? 2 : 1);
         const QStringList errors = dialogs.errors();
         if (ending != u"record left alive") {

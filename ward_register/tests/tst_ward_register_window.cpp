@@ -2,6 +2,7 @@
 #include "testing/file_fixtures.h"
 #include "testing/ward_test_support.h"
 
+#include "day/day_journal.h"
 #include "day/patient_record.h"
 
 #include "platform/leak_report.h"
@@ -622,6 +623,63 @@ private Q_SLOTS:
         QCOMPARE(items[4], QString::fromLatin1(f.incomeLabel) + (busyDay ? u"R1\u00a0949,00"_qs : u"R0,00"_qs));
         QCOMPARE(platform::LiveObjects::total(), 0);
         QVERIFY(!ward.window()->isVisible());
+    }
+
+    void dayLeftBehindIsOffered_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("taken back") << true;
+        QTest::newRow("let go") << false;
+    }
+
+    // A run that ended without the program seeing it (a power cut, a crash,
+    // a kill) left its day on the disk: the next start offers it back with
+    // its date and its patients, and taken back it is the day as it was.
+    void dayLeftBehindIsOffered()
+    {
+        QFETCH_GLOBAL(Edition, edition);
+        QFETCH(bool, restore);
+        // Anna (325) and Ben (1624) registered, Carla (423) registered and discharged.
+        QVERIFY(writeBytes(ward::DayJournal::fileName(edition),
+                           "ward day 1 2026-12-17\nR 100 Anna\nR 111 Ben\nR 010 Carla\nD 3\n"));
+        dialogs().confirmAnswers.enqueue(restore);
+        Ward ward(factsOf(edition));
+        const EditionFacts& f = ward.f;
+        const QString question = edition == Edition::Afrikaans
+            ? QStringLiteral("Die program het nie behoorlik geëindig nie. Herstel die register van 17 Des. 2026 met 2 "
+                             "pasiënte?")
+            : QStringLiteral("The program did not end properly. Restore the register of 17 Des. 2026 with 2 patients?");
+        expectOnly(Kind::Confirm, question);
+        QCOMPARE(dialogs().lastConfirm.yes, edition == Edition::Afrikaans ? u"&Ja"_qs : u"&Yes"_qs);
+        QCOMPARE(QFileInfo::exists(ward::DayJournal::fileName(edition)), restore);
+
+        ward.child<QPushButton>(f.listButton)->click();
+        QCOMPARE(ward.countLabel()->text(), QString::fromLatin1(f.countPrefix) + (restore ? u'2' : u'0'));
+        ward.quit();
+        const QStringList items = dialogs().texts(Kind::Information).value(0).split(QStringLiteral("\r\r"));
+        QCOMPARE(items.value(1), QString::fromLatin1(f.todayLabel) + (restore ? u'3' : u'0'));
+        QCOMPARE(items.value(3), QString::fromLatin1(f.dischargedLabel) + (restore ? u'1' : u'0'));
+        QCOMPARE(items.value(4), QString::fromLatin1(f.incomeLabel) + (restore ? u"R423,00"_qs : u"R0,00"_qs));
+        ward.destroy();
+        QVERIFY(!QFileInfo::exists(ward::DayJournal::fileName(edition)));
+    }
+
+    // The day is kept as it goes, and an ordinary end takes it away, so the
+    // next start asks nothing.
+    void dayIsKeptUntilItsEnd()
+    {
+        QFETCH_GLOBAL(Edition, edition);
+        {
+            Ward ward(factsOf(edition));
+            ward.registerPatient(QStringLiteral("Anna"), true, false, false);
+            QVERIFY(readBytes(ward::DayJournal::fileName(edition)).endsWith("\nR 100 Anna\n"));
+            QVERIFY(ward.window()->close());
+            ward.destroy();
+        }
+        QVERIFY(!QFileInfo::exists(ward::DayJournal::fileName(edition)));
+        Ward again(factsOf(edition));
+        QCOMPARE(dialogs().shown.size(), 0);
+        again.destroy();
     }
 
     void leakReport()

@@ -12,6 +12,7 @@ TVRAAG2::TVRAAG2()
 void TVRAAG2::created()
 {
     FormCreate();
+    WardRegisterWindow::created();
 }
 
 } // namespace ward

@@ -8,6 +8,7 @@
 #include "window/tvraag2.h"
 
 #include "platform/conversions.h"
+#include "platform/formats.h"
 #include "platform/named.h"
 #include "platform/regional_settings.h"
 #include "platform/window/anchor_layout.h"
@@ -220,6 +221,11 @@ void WardRegisterWindow::FormCreate()
     FDay.resetCounters();
 }
 
+void WardRegisterWindow::created()
+{
+    KeepDayOnDisk();
+}
+
 bool WardRegisterWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edtNr && event->type() == QEvent::KeyPress) {
@@ -290,6 +296,19 @@ void WardRegisterWindow::ShowList()
 {
     patient_list::fill(*redReport->document(), FEdition, FDay, platform::RegionalSettings::current());
     lblCount->setText(kTexts.countPrefix(FEdition) + QString::number(FDay.count()));
+}
+
+void WardRegisterWindow::KeepDayOnDisk()
+{
+    std::optional<DayJournal::Day> left = FDay.dayLeftBehind();
+    if (left) {
+        const QString question = kTexts.restoreDay(FEdition).arg(
+            platform::formatDateDdMmmYyyy(left->date, platform::RegionalSettings::current()),
+            QString::number(WardDay::patientsIn(FEdition, *left)));
+        if (!platform::askYesNo(question, kTexts.restoreButtons(FEdition)))
+            left.reset();
+    }
+    FDay.keepJournal(left);
 }
 
 std::unique_ptr<WardRegisterWindow> makeWardRegisterWindow(platform::Edition edition)

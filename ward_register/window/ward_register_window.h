@@ -31,6 +31,10 @@ class WardRegisterWindow : public platform::Window
 public:
     ~WardRegisterWindow() override;
 
+    // Keeps the day on the disk from now on, first offering back the day of
+    // a run that did not end properly.
+    void created() override;
+
 protected:
     explicit WardRegisterWindow(platform::Edition edition);
 
@@ -57,6 +61,9 @@ private:
 
     // Fills the list view and the count label from the day.
     void ShowList();
+    // Asks whether the day a run left behind is taken back, and keeps the
+    // day from here on (WardDay::keepJournal).
+    void KeepDayOnDisk();
 
     const platform::Edition FEdition;
 
