@@ -363,7 +363,9 @@ void DeskCheck::groupFiles(const QString& folder)
     const QString point = texts().groupFiles(FEdition).arg(shown(folder));
     const Status status = statusOf(folder);
     QStringList strays;
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    // Hidden files are one desk's own (the ward's day journal, a write's
+    // scratch file), private on purpose: only the files the desks share count.
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& file : files) {
         const Status entry = statusOf(file.filePath());
         if (entry.there

@@ -186,6 +186,9 @@ std::optional<gid_t> wardGroup()
     return std::nullopt;
 }
 
+// One desk's day journal in a hospital folder, private to its desk.
+const QString kDeskJournal = QStringLiteral(".ICUWARD.txt.anna@desk1.day");
+
 bool setMode(const QString& path, mode_t mode, std::optional<gid_t> group = std::nullopt)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -327,6 +330,14 @@ QString TestDeskCheck::setUp(const QString& program, Desk desk, QString& skip)
             QFile::copy(sampleOf(program, file), target);
         }
         setMode(target, desk == Desk::HospitalRootCopy ? 0644 : 0660, group);
+    }
+    if (desk == Desk::HospitalRight) {
+        // A desk's own day journal is private on purpose and not a stray.
+        QFile journal(folder + u'/' + kDeskJournal);
+        journal.open(QIODevice::WriteOnly);
+        journal.write("ward day 1 2026-12-18\n");
+        journal.close();
+        setMode(journal.fileName(), 0600, group);
     }
     if (desk == Desk::BrokenSettings) {
         QDir().mkpath(FRoot.filePath(QStringLiteral("config/hospital-suite")));
@@ -493,7 +504,7 @@ void TestDeskCheck::deskAsTheProgramUsesIt()
     if (desk != Desk::PrivateNew && QFileInfo(folder).isDir()) {
         const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QString& entry : left)
-            QVERIFY2(!entry.startsWith(u'.'), qPrintable(entry));
+            QVERIFY2(!entry.startsWith(u'.') || entry == kDeskJournal, qPrintable(entry));
         if (desk == Desk::HospitalEmpty)
             QCOMPARE(left, QStringList());
     }
