@@ -107,7 +107,11 @@ private Q_SLOTS:
         QAccessibleInterface* first = table->tableInterface()->cellAt(0, 0);
         const QList<QAccessibleInterface*> rowHeads = first->tableCellInterface()->rowHeaderCells();
         QCOMPARE(rowHeads.size(), 1);
-        QCOMPARE(rowHeads.first()->text(QAccessible::Name), QStringLiteral("1"));
+        const QString rowName = rowHeads.first()->text(QAccessible::Name);
+        // The header cells are handed over unregistered; the cache lets them go.
+        for (QAccessibleInterface* head : rowHeads)
+            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(head));
+        QCOMPARE(rowName, QStringLiteral("1"));
     }
 
     // A command run from its button leaves the focus on the button, and the

@@ -11,6 +11,7 @@
 #include "platform/leak_report.h"
 #include "platform/program_folder.h"
 #include "platform/regional_settings.h"
+#include "reading.h"
 #include "window_wait.h"
 
 #include <QApplication>
@@ -112,6 +113,7 @@ Window::Window(QWidget* parent)
     useWindowStyle();
     focusedButtonsTakeEnter();
     menuBarTakesKeys();
+    fieldsTellTheirFocusFirst();
     installWindowWait();
 }
 

@@ -2,8 +2,11 @@
 #include "reading.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 namespace platform {
@@ -29,6 +32,35 @@ public:
     }
 };
 
+// The field takes the focus as if given it without the keyboard, which
+// selects nothing; the selection the keyboard's focus makes follows once the
+// focus has been told.
+class FocusToldFirst : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || !QAccessible::isActive())
+            return false;
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!field || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
+            return false;
+        QFocusEvent quiet(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(field, &quiet);
+        QPointer<QLineEdit> later(field);
+        QMetaObject::invokeMethod(
+            field,
+            [later] {
+                if (later && later->hasFocus() && !later->hasSelectedText() && later->inputMask().isEmpty())
+                    later->selectAll();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+};
+
 constexpr char kPageProperty[] = "platformPage";
 
 // A plain widget would be told as a filler, which readers pass over in
@@ -42,6 +74,15 @@ QAccessibleInterface* pageInterface(const QString& className, QObject* object)
 }
 
 } // namespace
+
+void fieldsTellTheirFocusFirst()
+{
+    static QPointer<FocusToldFirst> filter;
+    if (!filter) {
+        filter = new FocusToldFirst(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
 
 void nameAsPage(QWidget* page, const QString& name)
 {

@@ -13,6 +13,14 @@ namespace platform {
 // or a QPlainTextEdit.
 void readFromTheTopWhenTabbedInto(QAbstractScrollArea* view);
 
+// A field reached by the keyboard selects its text only after a screen reader
+// has been told the field has the focus. Told the other way round (the
+// selection first, as the field does it), a reader takes the field for the
+// one it is in already and reads the selected text alone, or nothing, in place
+// of the field's name. Application-wide, and only while a reader listens;
+// every program window asks for it.
+void fieldsTellTheirFocusFirst();
+
 // Tells a screen reader that `page` is a page named `name` (its tab's
 // caption), so that the reader says the name as the focus comes into the
 // page from another, as it does for the pages of other desktop programs.

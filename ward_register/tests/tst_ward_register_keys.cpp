@@ -394,6 +394,35 @@ private Q_SLOTS:
                  text(before == 0 ? f.dischargePage : f.registrationPage));
     }
 
+    // Tab into a field: a reader is told of the focus before the field
+    // selects its text, so that it says the field's name; the text ends up
+    // selected all the same.
+    void fieldToldBeforeItsSelection()
+    {
+        QFETCH_GLOBAL(Edition, edition);
+        Ward ward(factsOf(edition));
+        showActive(ward.window());
+        ward.child<QTabWidget>("pcVr2")->setCurrentIndex(0);
+        ward.nameField()->setText(QStringLiteral("Anna"));
+        QWidget* before = ward.child<QWidget>(ward.f.registerButton);
+        before->setFocus(Qt::TabFocusReason);
+        AccessibleEvents told;
+        QTest::keyClick(before, Qt::Key_Tab);
+        QApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), ward.nameField());
+        QCOMPARE(ward.nameField()->selectedText(), QStringLiteral("Anna"));
+        if (told.active()) {
+            std::vector<QAccessible::Event> aboutTheField;
+            for (const AccessibleEvents::Event& event : told.events)
+                if (event.object == ward.nameField())
+                    aboutTheField.push_back(event.type);
+            QVERIFY(!aboutTheField.empty());
+            QCOMPARE(aboutTheField.front(), QAccessible::Focus);
+            QVERIFY(std::find(aboutTheField.begin(), aboutTheField.end(), QAccessible::TextSelectionChanged)
+                    != aboutTheField.end());
+        }
+    }
+
     // Select all, copy and the like pass the number field's filter; typing
     // and pasting by keyboard still do not.
     void numberFieldChords()
