@@ -115,6 +115,8 @@ const NatalTexts kTexts = {
                        "Settings file: none of %1; the built-in connection string is used"},
             .file = {"Instellingslêer: %1", "Settings file: %1"},
             .connectsTo = {"Koppel aan: %1", "Connects to: %1"},
+            .answerTimeout = {"Antwoordtydgrens (Answer Timeout): %1 sekondes",
+                              "Answer timeout (Answer Timeout): %1 seconds"},
             .databaseFile = {"databasislêer %1%2", "database file %1%2"},
             .notThere = {" (nie daar nie)", " (not there)"},
         },
@@ -122,6 +124,12 @@ const NatalTexts kTexts = {
         {
             .openQuote = {"Verbindingstring het 'n waarde sonder sy sluitende aanhalingsteken",
                           "Connection string has a value without its closing quote"},
+            .textAfterQuote = {"Verbindingstring se deel \"%1\" het teks ná sy waarde se sluitende aanhalingsteken",
+                               "Connection string part \"%1\" has text after its value's closing quote"},
+            .loneQuote = {"Verbindingstring se deel \"%1\" het 'n aanhalingsteken binne sy waarde wat dit nie "
+                          "open of sluit nie",
+                          "Connection string part \"%1\" has a quote inside its value that neither opens nor "
+                          "closes it"},
             .partWithoutValue = {"Verbindingstring se deel \"%1\" het geen waarde nie",
                                  "Connection string part \"%1\" has no value"},
             .keyTwice = {"Verbindingstring het die sleutel \"%1\" twee keer",

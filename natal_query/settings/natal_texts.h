@@ -49,11 +49,12 @@ struct SettingsTexts
     EditionText noDataSource;
     EditionText unknownProvider; // %1 the provider named, %2 the program's own
 
-    EditionText showOption;   // --help's line for --show-connection
-    EditionText noFile;       // %1 the files looked for
-    EditionText file;         // %1 the file
-    EditionText connectsTo;   // %1 where
-    EditionText databaseFile; // %1 the file, %2 notThere or nothing
+    EditionText showOption;    // --help's line for --show-connection
+    EditionText noFile;        // %1 the files looked for
+    EditionText file;          // %1 the file
+    EditionText connectsTo;    // %1 where
+    EditionText answerTimeout; // %1 the seconds
+    EditionText databaseFile;  // %1 the file, %2 notThere or nothing
     EditionText notThere;
 };
 
@@ -64,6 +65,8 @@ struct SettingsTexts
 struct ServerTexts
 {
     EditionText openQuote;
+    EditionText textAfterQuote;   // %1 the key
+    EditionText loneQuote;        // %1 the key
     EditionText partWithoutValue; // %1 the part
     EditionText keyTwice;         // %1 the key
     EditionText nulInValue;       // %1 the key

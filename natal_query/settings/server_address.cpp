@@ -57,14 +57,18 @@ QString checkedSslMode(const QString& given, Edition edition)
     return mode;
 }
 
-int checkedAnswerMs(const QString& given, platform::Edition edition)
+// Not given, the default; given, it must be a number of seconds in the
+// range, checked as seconds before anything is multiplied.
+int checkedAnswerMs(const ConnectionString& settings, platform::Edition edition)
 {
-    if (given.isEmpty())
+    const QString key = QStringLiteral("Answer Timeout");
+    if (!settings.has(key))
         return WaitLimits::kAnswerMs;
+    const QString given = settings.value(key);
     bool number = false;
     const int seconds = given.toInt(&number);
     const bool digits = std::all_of(given.cbegin(), given.cend(), [](QChar c) { return c.isDigit(); });
-    if (!number || !digits || seconds * 1000 < WaitLimits::kLeastAnswerMs || seconds * 1000 > WaitLimits::kMostAnswerMs)
+    if (!number || !digits || seconds < WaitLimits::kLeastAnswerMs / 1000 || seconds > WaitLimits::kMostAnswerMs / 1000)
         refuse(kTexts.server.badAnswerTimeout(edition)
                    .arg(given)
                    .arg(WaitLimits::kLeastAnswerMs / 1000)
@@ -187,7 +191,7 @@ ServerAddress serverAddress(const ConnectionString& settings, Edition edition)
     const QString service = settings.value(QStringLiteral("Service"));
     const QString mode = checkedSslMode(settings.value(QStringLiteral("SSL Mode")), edition);
     const QString caFile = settings.value(QStringLiteral("CA File"));
-    const int answerMs = checkedAnswerMs(settings.value(QStringLiteral("Answer Timeout")), edition);
+    const int answerMs = checkedAnswerMs(settings, edition);
     if (!caFile.isEmpty() && !QDir::isAbsolutePath(caFile))
         refuse(kTexts.server.relativeCa(edition).arg(caFile));
     const bool tcp = !host.isEmpty() && !isSocketFolder(host);

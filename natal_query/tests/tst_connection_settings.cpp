@@ -276,7 +276,7 @@ void TestConnectionSettings::showConnection_data()
     struct Words
     {
         const char* program;
-        QString none, file, connects, databaseFile, server, password;
+        QString none, file, connects, databaseFile, server, password, limit;
     };
     const Words editions[] = {
         {NATAL_QUERY_AF,
@@ -289,7 +289,8 @@ void TestConnectionSettings::showConnection_data()
          QString::fromUtf8("natal_query_af: Instellingslêer \"%1\": Die verbindingstring bevat 'n wagwoord (Pwd); "
                            "'n wagwoord word nooit in die instelling bewaar nie. Dit hoort in ~/.pgpass wat net sy "
                            "eienaar kan lees, in 'n PostgreSQL-dienslêer, of word vervang deur die bediener se peer- "
-                           "of Kerberos-aanmelding.\n")},
+                           "of Kerberos-aanmelding.\n"),
+         QStringLiteral("Antwoordtydgrens (Answer Timeout): 12 sekondes")},
         {NATAL_QUERY_EN, QStringLiteral("Settings file: none of %1; the built-in connection string is used"),
          QStringLiteral("Settings file: %1"), QStringLiteral("Connects to: %1"),
          QStringLiteral("database file %1/desk/BABIESINFO.mdb (not there)"),
@@ -297,7 +298,8 @@ void TestConnectionSettings::showConnection_data()
                         "with CA /etc/hospital/ca.pem"),
          QStringLiteral("natal_query_en: Settings file \"%1\": The connection string holds a password (Pwd); a "
                         "password is never kept in the setting. It belongs in ~/.pgpass readable only by its owner, "
-                        "in a PostgreSQL service file, or is replaced by the server's peer or Kerberos login.\n")},
+                        "in a PostgreSQL service file, or is replaced by the server's peer or Kerberos login.\n"),
+         QStringLiteral("Answer timeout (Answer Timeout): 12 seconds")},
     };
     for (const Words& w : editions) {
         const QString edition = QString::fromLatin1(w.program).right(2);
@@ -306,8 +308,8 @@ void TestConnectionSettings::showConnection_data()
         QTest::newRow(qPrintable(edition + " server"))
             << w.program
             << QByteArray("ConnectionString=Provider=PostgreSQL;Host=db.hospital.example;Port=5432;Database=births;"
-                          "User=nurse;CA File=/etc/hospital/ca.pem\n")
-            << 0 << QStringList{w.file.arg(userFile), w.connects.arg(w.server)} << "";
+                          "User=nurse;CA File=/etc/hospital/ca.pem;Answer Timeout=12\n")
+            << 0 << QStringList{w.file.arg(userFile), w.connects.arg(w.server), w.limit} << "";
         QTest::newRow(qPrintable(edition + " password"))
             << w.program << QByteArray("ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Pwd=s3cret\n") << 1
             << QStringList() << w.password.arg(userFile);

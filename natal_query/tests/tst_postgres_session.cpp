@@ -15,14 +15,18 @@
 #include "settings/server_address.h"
 
 #include "testing/server_desk.h"
+#include "testing/server_path.h"
 #include "testing/test_server.h"
 
 #include "platform/regional_settings.h"
 #include "platform/testing/error_message.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+
 #include <QTemporaryDir>
 #include <QTest>
+#include <poll.h>
 
 using natal::DatabaseConnection;
 using natal::DatabaseError;
@@ -34,6 +38,7 @@ using platform::Edition;
 using platform::testing::errorMessage;
 
 Q_DECLARE_METATYPE(Edition)
+Q_DECLARE_METATYPE(natal::Purpose)
 
 namespace {
 using Kind = ResultColumn::Kind;
@@ -69,6 +74,10 @@ private Q_SLOTS:
     void changeWhileResultIsRead();
     void silentPastTheLimit();
     void busyWithinTheLimit();
+    void closedWhileIdle_data();
+    void closedWhileIdle();
+    void lockLongerThanTheAnswerLimit_data();
+    void lockLongerThanTheAnswerLimit();
 
 private:
     natal::PostgresSession& session();
@@ -396,6 +405,91 @@ void TestPostgresSession::busyWithinTheLimit()
              }),
              QString());
     QVERIFY(FConnection->isOpen());
+}
+
+void TestPostgresSession::closedWhileIdle_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("ended by the server's administrator") << "terminated";
+    QTest::newRow("reset on the network path") << "reset";
+}
+
+// A connection closed under the session while it stood idle (the server
+// ended it, or the path reset it) is made again before the next statement,
+// a read or a change, which then runs without a word; the window is told
+// connected, never not connected.
+void TestPostgresSession::closedWhileIdle()
+{
+    QFETCH(QString, how);
+    natal::testing::ServerPath path(TestServer::shared());
+    FConnection->setConnectionString(path.connectionString(FDatabase));
+    QList<bool> told;
+    FConnection->onConnectionChange([&told](bool connected) { told << connected; });
+    ServerDesk desk(FDatabase);
+    const auto closeUnderIt = [&] {
+        if (how == u"reset")
+            path.reset();
+        else
+            QCOMPARE(desk.value("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                "WHERE datname = current_database() AND pid <> pg_backend_pid()"),
+                     "1");
+        // What the close left on the session's socket has come.
+        pollfd socket{PQsocket(session().handle()), POLLIN, 0};
+        QTRY_VERIFY(::poll(&socket, 1, 0) > 0);
+    };
+    FQuery->open("SELECT Doctor FROM Doctors");
+    QCOMPARE(FModel->rowCount(), 5);
+    closeUnderIt();
+    FQuery->open("SELECT Doctor FROM Doctors");
+    QCOMPARE(FModel->rowCount(), 5);
+    closeUnderIt();
+    FQuery->execSql("UPDATE Doctors SET Tariff = 700 WHERE PracNum = \"NEL405\"");
+    QCOMPARE(desk.value("SELECT \"Tariff\" FROM \"Doctors\" WHERE \"PracNum\" = 'NEL405'"), "700.0000");
+    QVERIFY(!told.isEmpty());
+    QVERIFY(!told.contains(false));
+    QVERIFY(FConnection->isOpen());
+}
+
+void TestPostgresSession::lockLongerThanTheAnswerLimit_data()
+{
+    QTest::addColumn<natal::Purpose>("purpose");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("read") << natal::Purpose::Read
+                          << "The result could not be read: the table is locked by another session, whose change "
+                             "has not ended within 2 seconds";
+    QTest::newRow("change") << natal::Purpose::Change
+                            << "The change was not saved: the row is locked by another session, whose change has "
+                               "not ended within 2 seconds";
+}
+
+// Another session's lock held past the wait for it (2 seconds here), with an
+// answer timeout shorter than that wait (1 second): the statement ends as a
+// lock, not as a server that stopped answering, and the connection stays.
+void TestPostgresSession::lockLongerThanTheAnswerLimit()
+{
+    QFETCH(natal::Purpose, purpose);
+    QFETCH(QString, error);
+    natal::WaitLimits limits;
+    limits.lockMs = 2000;
+    limits.answerMs = 1000;
+    natal::PostgresSession server(limits);
+    server.open(natal::serverAddress(natal::ConnectionString(TestServer::shared().connectionString(FDatabase))));
+    ServerDesk other(FDatabase);
+    QCOMPARE(other.exec("BEGIN"), QString());
+    QCOMPARE(other.exec("LOCK TABLE \"Doctors\""), QString());
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(errorMessage([&] {
+                 if (purpose == natal::Purpose::Change)
+                     server.run("UPDATE \"Doctors\" SET \"Tariff\" = 1", {}, purpose);
+                 else
+                     natal::PostgresCursor(server, natal::SqlDialectAdapter::toPostgres("SELECT * FROM Doctors"), {});
+             }),
+             error);
+    QVERIFY(waited.elapsed() >= 1900); // the whole wait, in rounds the answer timeout allows
+    QVERIFY(server.isOpen());
+    QCOMPARE(other.exec("ROLLBACK"), QString());
+    QCOMPARE(PQntuples(server.run("SELECT * FROM \"Doctors\"", {}, natal::Purpose::Read).get()), 5);
 }
 
 QTEST_MAIN(TestPostgresSession)

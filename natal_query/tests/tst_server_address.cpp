@@ -174,7 +174,8 @@ void TestServerAddress::refused_data()
                                  "verify-full"
                               << "SSL Mode \"prefer\" is onbekend; dit is een van disable, require, verify-ca en "
                                  "verify-full";
-    for (const char* timeout : {"4", "601", "30s", "+30", "0x1e"}) {
+    // Past the range by more than an int of milliseconds holds, and empty.
+    for (const char* timeout : {"4", "601", "30s", "+30", "0x1e", "4294973", "4295567", ""}) {
         QTest::newRow(qPrintable(QStringLiteral("Answer Timeout=%1").arg(timeout)))
             << QStringLiteral("Provider=PostgreSQL;Host=/run/postgresql;Answer Timeout=%1").arg(timeout)
             << QStringLiteral("Answer Timeout \"%1\" is not a number of seconds from 5 to 600").arg(timeout)
@@ -201,6 +202,16 @@ void TestServerAddress::refused_data()
     QTest::newRow("a part without its value") << "Provider=PostgreSQL;Host"
                                               << "Connection string part \"Host\" has no value"
                                               << "Verbindingstring se deel \"Host\" het geen waarde nie";
+    QTest::newRow("text after a closing quote")
+        << "Provider=PostgreSQL;Host=/run/postgresql;Database=\"a\"\"b;User=u\""
+        << "Connection string part \"Database\" has text after its value's closing quote"
+        << QString::fromUtf8("Verbindingstring se deel \"Database\" het teks ná sy waarde se sluitende "
+                             "aanhalingsteken");
+    QTest::newRow("a lone quote inside a value")
+        << "Provider=PostgreSQL;Host=/run/postgresql;Database=a\"b;User=u"
+        << "Connection string part \"Database\" has a quote inside its value that neither opens nor closes it"
+        << "Verbindingstring se deel \"Database\" het 'n aanhalingsteken binne sy waarde wat dit nie open of "
+           "sluit nie";
     QTest::newRow("a value without its closing quote")
         << "Provider=PostgreSQL;Host='/run"
         << "Connection string has a value without its closing quote"
