@@ -36,9 +36,12 @@ using Kind = ResultColumn::Kind;
 // A value as a parameter: its text, or none for NULL.
 using Parameter = std::optional<QByteArray>;
 
-// Rows per INSERT: few round trips, while a statement's parameters stay well
-// under the protocol's limit of 65535.
+// Rows per INSERT when the rows the server refuses are looked for: few round
+// trips, while a statement's parameters stay well under the protocol's limit
+// of 65535.
 constexpr int kBatchRows = 200;
+// COPY's data goes out in pieces of about this size.
+constexpr qsizetype kCopyPiece = 256 * 1024;
 
 // The server's columns, quoted as the server reads them.
 QString serverColumns(const SchemaTable& table, Edition edition)
@@ -250,6 +253,16 @@ public:
         }
     }
 
+    std::optional<PostgresSession::Refusal> copyIn(const QString& sql, const PostgresSession::CopyData& next,
+                                                   const QString& doing)
+    {
+        try {
+            return FSession.copyIn(sql.toUtf8(), next, Purpose::Read);
+        } catch (const DatabaseError& error) {
+            failed(error, doing);
+        }
+    }
+
     // The server's word when it refuses the statement.
     std::optional<PostgresSession::Refusal> tryRun(const QString& sql, const PostgresSession::Values& values,
                                                    const QString& doing)
@@ -325,7 +338,7 @@ public:
         } catch (const DatabaseError& error) {
             // The server may have stored the copy before the connection broke.
             if (!FSession.isOpen()) {
-                throw CopyError(CopyFailure::ServerUnreachable,
+                throw CopyError(CopyFailure::MayBeStored,
                                 QStringLiteral("The copy may or may not be stored, since %1; the tables show which")
                                     .arg(error.reason()));
             }
@@ -357,10 +370,41 @@ struct FileRow
     QString refusal; // why the server's tables do not take the row; empty when they do
 };
 
+// Bytes as a terminal can show them: UTF-8 as its characters, any byte
+// that is not part of a whole UTF-8 character as \xNN, so that a list of
+// refused rows never sends a terminal raw bytes.
+QString readable(const char* bytes, int size)
+{
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = whole(QByteArrayView(bytes, size));
+    if (!whole.hasError())
+        return text;
+    text.clear();
+    for (int at = 0; at < size;) {
+        const auto lead = uchar(bytes[at]);
+        const int length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6       ? 2
+            : (lead >> 4) == 0xe       ? 3
+            : (lead >> 3) == 0x1e      ? 4
+                                       : 0;
+        if (length > 0 && at + length <= size) {
+            QStringDecoder one(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString character = one(QByteArrayView(bytes + at, length));
+            if (!one.hasError()) {
+                text += character;
+                at += length;
+                continue;
+            }
+        }
+        text += QStringLiteral("\\x%1").arg(QString::number(lead, 16).toUpper().rightJustified(2, u'0'));
+        ++at;
+    }
+    return text;
+}
+
 QString columnText(sqlite3_stmt* row, int index)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, index)),
-                             sqlite3_column_bytes(row, index));
+    return readable(reinterpret_cast<const char*>(sqlite3_column_text(row, index)), sqlite3_column_bytes(row, index));
 }
 
 // A text column's value as the server's text holds it: every character of
@@ -372,7 +416,8 @@ QString toText(sqlite3_stmt* row, int index, Parameter& value)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
     if (utf8.hasError())
-        return QStringLiteral("holds bytes that are not UTF-8 text");
+        return QStringLiteral("\"%1\" holds bytes that are not UTF-8 text")
+            .arg(readable(bytes.constData(), int(bytes.size())));
     if (bytes.contains('\0'))
         return QStringLiteral("\"%1\" holds a NUL character, which the server's text cannot hold")
             .arg(QString(text).replace(QChar(0), QStringLiteral("\\0")));
@@ -442,24 +487,64 @@ QString toParameter(sqlite3_stmt* row, int index, Kind kind, Parameter& value)
     return {};
 }
 
-FileRow readRow(const SchemaTable& table, Edition edition, sqlite3_stmt* select)
+// The row's key columns, as a list of refused rows names it.
+QString keyOf(const SchemaTable& table, Edition edition, sqlite3_stmt* select)
+{
+    QStringList keys;
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        if (table.columns[i].namesRow)
+            keys << QStringLiteral("%1 %2").arg(table.columns[i].name(edition), columnText(select, int(i) + 1));
+    }
+    return keys.join(QStringLiteral(", "));
+}
+
+// The row's values as they are sent; its key only where it is named (a row
+// refused, or `withKey`), since making it for each of a million rows costs
+// more than the rest.
+FileRow readRow(const SchemaTable& table, Edition edition, sqlite3_stmt* select, bool withKey)
 {
     FileRow row;
     row.rowid = sqlite3_column_int64(select, 0);
     row.values.resize(table.columns.size());
-    QStringList keys, reasons;
+    QStringList reasons;
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const SchemaColumn& column = table.columns[i];
-        const int index = int(i) + 1;
-        if (column.namesRow)
-            keys << QStringLiteral("%1 %2").arg(column.name(edition), columnText(select, index));
-        const QString reason = toParameter(select, index, column.kind, row.values[i]);
+        const QString reason = toParameter(select, int(i) + 1, column.kind, row.values[i]);
         if (!reason.isEmpty())
             reasons << QStringLiteral("%1 %2").arg(column.name(edition), reason);
     }
-    row.key = keys.join(QStringLiteral(", "));
     row.refusal = reasons.join(QStringLiteral("; "));
+    if (withKey || !row.refusal.isEmpty())
+        row.key = keyOf(table, edition, select);
     return row;
+}
+
+// A value as COPY's text form holds it: its own backslashes, tabs and line
+// ends escaped, NULL as \N.
+void appendCopyValue(QByteArray& data, const Parameter& value)
+{
+    if (!value) {
+        data.append("\\N");
+        return;
+    }
+    for (const char c : *value) {
+        switch (c) {
+        case '\\':
+            data.append("\\\\");
+            break;
+        case '\t':
+            data.append("\\t");
+            break;
+        case '\n':
+            data.append("\\n");
+            break;
+        case '\r':
+            data.append("\\r");
+            break;
+        default:
+            data.append(c);
+        }
+    }
 }
 
 class Copier
@@ -514,14 +599,57 @@ private:
         }
     }
 
+    // Every row the file holds, checked, in one COPY; rows found wrong here
+    // are listed and not sent. When the server refuses one, the table is
+    // copied again row batch by row batch (findRefused()), so that every
+    // row it refuses is listed, as nothing is kept then anyway.
     qint64 copyTable(const SchemaTable& table)
+    {
+        const QString doing = QStringLiteral("Copying %1").arg(table.name(FEdition));
+        const qsizetype refusedBefore = FRefused.size();
+        FServer.run(QStringLiteral("SAVEPOINT copy_table"), doing);
+        const std::unique_ptr<SqliteCursor> select = FFile.select(table);
+        qint64 copied = 0;
+        const auto next = [&](QByteArray& data) {
+            data.clear();
+            while (data.size() < kCopyPiece && FFile.next(*select, table)) {
+                const FileRow row = readRow(table, FEdition, select->handle(), false);
+                if (!row.refusal.isEmpty()) {
+                    FRefused.append({table.name(FEdition), row.rowid, row.key, row.refusal});
+                    continue;
+                }
+                for (size_t i = 0; i < row.values.size(); ++i) {
+                    if (i > 0)
+                        data.append('\t');
+                    appendCopyValue(data, row.values[i]);
+                }
+                data.append('\n');
+                ++copied;
+            }
+            return !data.isEmpty();
+        };
+        const auto refusal = FServer.copyIn(QStringLiteral("COPY %1 (%2) FROM STDIN")
+                                                .arg(quotedName(table.name(FEdition)), serverColumns(table, FEdition)),
+                                            next, doing);
+        if (!refusal) {
+            FServer.run(QStringLiteral("RELEASE SAVEPOINT copy_table"), doing);
+            return copied;
+        }
+        if (!isRowFault(refusal->state))
+            FServer.refused(doing, refusal->reason);
+        FServer.run(QStringLiteral("ROLLBACK TO SAVEPOINT copy_table"), doing);
+        FRefused.resize(refusedBefore);
+        return findRefused(table);
+    }
+
+    qint64 findRefused(const SchemaTable& table)
     {
         const std::unique_ptr<SqliteCursor> select = FFile.select(table);
         const qsizetype refusedBefore = FRefused.size();
         std::vector<FileRow> batch;
         qint64 copied = 0;
         while (FFile.next(*select, table)) {
-            FileRow row = readRow(table, FEdition, select->handle());
+            FileRow row = readRow(table, FEdition, select->handle(), true);
             if (row.refusal.isEmpty())
                 batch.push_back(std::move(row));
             else
@@ -635,7 +763,7 @@ private:
         QHash<QByteArray, QList<std::pair<qint64, QString>>> inFile; // a row's values, the file's rows holding them
         const std::unique_ptr<SqliteCursor> select = FFile.select(table);
         while (FFile.next(*select, table)) {
-            FileRow row = readRow(table, FEdition, select->handle());
+            FileRow row = readRow(table, FEdition, select->handle(), true);
             for (size_t i = 0; i < row.values.size(); ++i)
                 row.values[i] = comparable(table.columns[i].kind, row.values[i]);
             const QString shown = QStringLiteral("row %1 (%2): %3")
@@ -707,6 +835,14 @@ private:
     Edition FEdition;
 };
 
+// The waits end at the setting's Answer Timeout, as the window's do.
+WaitLimits limitsFor(const ServerAddress& server)
+{
+    WaitLimits limits;
+    limits.answerMs = server.answerMs;
+    return limits;
+}
+
 } // namespace
 
 bool Comparison::equal() const
@@ -718,7 +854,7 @@ bool Comparison::equal() const
 
 Comparison RecordsCopy::compare(const QString& file, const ServerAddress& server)
 {
-    const WaitLimits limits;
+    const WaitLimits limits = limitsFor(server);
     RecordsFile records(file, limits);
     Server connection(server, limits);
     return Comparer(records, connection).run();
@@ -738,7 +874,7 @@ CopyError::CopyError(CopyFailure failure, QString message, QList<RefusedRow> ref
 
 CopyResult RecordsCopy::copy(const QString& file, const ServerAddress& server)
 {
-    const WaitLimits limits;
+    const WaitLimits limits = limitsFor(server);
     RecordsFile records(file, limits);
     Server connection(server, limits);
     return Copier(records, connection).run();

@@ -552,22 +552,71 @@ std::optional<PostgresSession::Refusal> PostgresSession::tryRunOnce(const QByteA
                                                                     Purpose purpose)
 {
     send(sql, values, purpose);
+    return refusalOfRest(purpose, nullptr);
+}
+
+// Reads the statement's results to their end (`first` already read): the
+// first error among them.
+std::optional<PostgresSession::Refusal> PostgresSession::refusalOfRest(Purpose purpose, PgResult first)
+{
     std::optional<Refusal> refusal;
+    PgResult result = std::move(first);
     for (;;) {
-        if (!awaitResult(purpose))
-            fail(purpose, true, nullptr);
-        const PgResult result(PQgetResult(FConnection));
-        if (!result)
-            break;
+        if (!result) {
+            if (!awaitResult(purpose))
+                fail(purpose, true, nullptr);
+            result.reset(PQgetResult(FConnection));
+            if (!result)
+                break;
+        }
         if (isError(result.get()) && !refusal) {
             const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
             refusal = Refusal{QByteArray(state ? state : ""), reasonOf(result.get(), purpose)};
         }
+        result.reset();
     }
     // A server that refuses as it shuts down closes the connection after.
     if (PQstatus(FConnection) == CONNECTION_BAD)
         fail(purpose, true, nullptr);
     return refusal;
+}
+
+// False once the server has ended the COPY (it refused a row): what it
+// said is read as the statement's answer.
+bool PostgresSession::putCopy(const std::function<int()>& put, Purpose purpose)
+{
+    for (;;) {
+        const int queued = put();
+        if (queued < 0) {
+            if (PQstatus(FConnection) == CONNECTION_BAD)
+                fail(purpose, true, nullptr);
+            return false;
+        }
+        checkSent(true, purpose);
+        if (queued == 1)
+            return true;
+    }
+}
+
+std::optional<PostgresSession::Refusal> PostgresSession::copyIn(const QByteArray& sql, const CopyData& next,
+                                                                Purpose purpose)
+{
+    ready();
+    checkSent(PQsendQuery(FConnection, sql.constData()), purpose);
+    if (!awaitResult(purpose))
+        fail(purpose, true, nullptr);
+    PgResult started(PQgetResult(FConnection));
+    if (!started || PQresultStatus(started.get()) != PGRES_COPY_IN)
+        return refusalOfRest(purpose, std::move(started));
+    started.reset();
+    QByteArray data;
+    bool going = true;
+    while (going && next(data)) {
+        going = putCopy([&] { return PQputCopyData(FConnection, data.constData(), int(data.size())); }, purpose);
+    }
+    if (going)
+        putCopy([this] { return PQputCopyEnd(FConnection, nullptr); }, purpose);
+    return refusalOfRest(purpose, nullptr);
 }
 
 const ServerTable& PostgresSession::table(Oid oid)

@@ -139,6 +139,13 @@ public:
     // server refuses gives the server's word instead of raising, for a
     // caller that goes on after a refusal; a lost connection still raises.
     std::optional<Refusal> tryRun(const QByteArray& sql, const Values& values, Purpose purpose);
+    // Gives the next piece of COPY's data into its argument; false once
+    // there is none.
+    using CopyData = std::function<bool(QByteArray&)>;
+    // Sends `sql`, a COPY … FROM STDIN, and then the data `next` gives, and
+    // ends as tryRun() does: the server's word when it refuses the statement
+    // or one of the rows (the rest of the data is then not sent).
+    std::optional<Refusal> copyIn(const QByteArray& sql, const CopyData& next, Purpose purpose);
     // Whether the server itself turned the last failed connecting away (the
     // login, the role or the database), rather than not being found or not
     // answering.
@@ -147,6 +154,8 @@ public:
 private:
     void send(const QByteArray& sql, const Values& values, Purpose purpose);
     std::optional<Refusal> tryRunOnce(const QByteArray& sql, const Values& values, Purpose purpose);
+    std::optional<Refusal> refusalOfRest(Purpose purpose, PgResult first);
+    bool putCopy(const std::function<int()>& put, Purpose purpose);
     // How a wait for the server's socket ended.
     enum class WaitEnd { Ready, Silent, Closed };
     struct Watch;
