@@ -40,6 +40,8 @@ using Parameter = std::optional<QByteArray>;
 // trips, while a statement's parameters stay well under the protocol's limit
 // of 65535.
 constexpr int kBatchRows = 200;
+// Rows a comparison reads from the server at a time.
+constexpr int kFetchRows = 10000;
 // COPY's data goes out in pieces of about this size.
 constexpr qsizetype kCopyPiece = 256 * 1024;
 
@@ -758,44 +760,111 @@ public:
     }
 
 private:
+    // Each row stands for a 64-bit hash of its values while the two sides
+    // are counted, so that memory stays a few bytes a row however large the
+    // tables are; the rows that differ are then read again, the file's and
+    // the server's, to be listed with their values. (Two different rows
+    // alike in 64 bits of hash would be counted as the same: about one
+    // chance in 10^7 at a million rows.)
     TableDifference compareTable(const SchemaTable& table)
     {
-        QHash<QByteArray, QList<std::pair<qint64, QString>>> inFile; // a row's values, the file's rows holding them
-        const std::unique_ptr<SqliteCursor> select = FFile.select(table);
-        while (FFile.next(*select, table)) {
-            FileRow row = readRow(table, FEdition, select->handle(), true);
-            for (size_t i = 0; i < row.values.size(); ++i)
-                row.values[i] = comparable(table.columns[i].kind, row.values[i]);
-            const QString shown = QStringLiteral("row %1 (%2): %3")
-                                      .arg(row.rowid)
-                                      .arg(row.key, row.refusal.isEmpty() ? joined(row.values) : row.refusal);
-            inFile[row.refusal.isEmpty() ? keyOf(row.values) : shown.toUtf8()].append({row.rowid, shown});
-        }
-
         TableDifference difference{table.name(FEdition), 0, {}, {}};
-        const PgResult rows = FServer.run(
-            QStringLiteral("SELECT %1 FROM %2").arg(serverColumns(table, FEdition), quotedName(difference.table)),
-            QStringLiteral("Reading %1").arg(difference.table));
-        for (int row = 0; row < PQntuples(rows.get()); ++row) {
-            const std::vector<Parameter> values = serverRow(table, rows, row);
-            auto match = inFile.find(keyOf(values));
-            if (match == inFile.end()) {
-                difference.onlyOnServer << joined(values);
-                continue;
+        std::vector<quint64> inFile;
+        QList<std::pair<qint64, QString>> listed; // the file's rows only it holds, by rowid
+        forEachFileRow(table, false, [&](const FileRow& row, const QString& shown) {
+            if (row.refusal.isEmpty())
+                inFile.push_back(hashOf(row.values));
+            else
+                listed.append({row.rowid, shown});
+        });
+        std::vector<quint64> onServer;
+        forEachServerRow(table, [&](const std::vector<Parameter>& values) { onServer.push_back(hashOf(values)); });
+        std::sort(inFile.begin(), inFile.end());
+        std::sort(onServer.begin(), onServer.end());
+        QHash<quint64, qint64> onlyInFile, onlyOnServer; // how many rows of each hash
+        auto file = inFile.cbegin();
+        auto server = onServer.cbegin();
+        while (file != inFile.cend() || server != onServer.cend()) {
+            if (server == onServer.cend() || (file != inFile.cend() && *file < *server)) {
+                ++onlyInFile[*file++];
+            } else if (file == inFile.cend() || *server < *file) {
+                ++onlyOnServer[*server++];
+            } else {
+                ++difference.same;
+                ++file;
+                ++server;
             }
-            ++difference.same;
-            match->removeLast();
-            if (match->isEmpty())
-                inFile.erase(match);
         }
-        std::vector<std::pair<qint64, QString>> left;
-        for (const auto& holding : std::as_const(inFile))
-            left.insert(left.end(), holding.begin(), holding.end());
-        std::sort(left.begin(), left.end());
-        for (const auto& [rowid, shown] : left)
+        inFile = {};
+        onServer = {};
+        if (!onlyInFile.isEmpty()) {
+            forEachFileRow(table, true, [&](const FileRow& row, const QString& shown) {
+                const auto left = onlyInFile.find(hashOf(row.values));
+                if (!row.refusal.isEmpty() || left == onlyInFile.end() || *left == 0)
+                    return;
+                --*left;
+                listed.append({row.rowid, shown});
+            });
+        }
+        std::sort(listed.begin(), listed.end());
+        for (const auto& [rowid, shown] : std::as_const(listed))
             difference.onlyInFile << shown;
+        if (!onlyOnServer.isEmpty()) {
+            forEachServerRow(table, [&](const std::vector<Parameter>& values) {
+                const auto left = onlyOnServer.find(hashOf(values));
+                if (left == onlyOnServer.end() || *left == 0)
+                    return;
+                --*left;
+                difference.onlyOnServer << joined(values);
+            });
+        }
         difference.onlyOnServer.sort();
         return difference;
+    }
+
+    // Each row of the file's table with its values as they are compared,
+    // and as a list shows it (its key only when `withKey`).
+    template <class Take>
+    void forEachFileRow(const SchemaTable& table, bool withKey, Take take)
+    {
+        const std::unique_ptr<SqliteCursor> select = FFile.select(table);
+        while (FFile.next(*select, table)) {
+            FileRow row = readRow(table, FEdition, select->handle(), withKey);
+            for (size_t i = 0; i < row.values.size(); ++i)
+                row.values[i] = comparable(table.columns[i].kind, row.values[i]);
+            QString shown;
+            if (withKey || !row.refusal.isEmpty())
+                shown = QStringLiteral("row %1 (%2): %3")
+                            .arg(row.rowid)
+                            .arg(row.key, row.refusal.isEmpty() ? joined(row.values) : row.refusal);
+            take(row, shown);
+        }
+    }
+
+    // The server's rows through a cursor, a batch at a time, in the
+    // transaction's one view of them.
+    template <class Take>
+    void forEachServerRow(const SchemaTable& table, Take take)
+    {
+        const QString doing = QStringLiteral("Reading %1").arg(table.name(FEdition));
+        FServer.run(QStringLiteral("DECLARE server_rows NO SCROLL CURSOR FOR SELECT %1 FROM %2")
+                        .arg(serverColumns(table, FEdition), quotedName(table.name(FEdition))),
+                    doing);
+        for (;;) {
+            const PgResult rows = FServer.run(QStringLiteral("FETCH FORWARD %1 FROM server_rows").arg(kFetchRows),
+                                              doing);
+            const int count = PQntuples(rows.get());
+            for (int row = 0; row < count; ++row)
+                take(serverRow(table, rows, row));
+            if (count < kFetchRows)
+                break;
+        }
+        FServer.run(QStringLiteral("CLOSE server_rows"), doing);
+    }
+
+    static quint64 hashOf(const std::vector<Parameter>& values)
+    {
+        return quint64(qHash(QByteArrayView(keyOf(values)), size_t(0x5eed)));
     }
 
     // Each value in the server's own text (numeric to its last decimal),
