@@ -164,8 +164,26 @@ void PostgresSession::openInBackground(const ServerAddress& address)
 void PostgresSession::begin(const ServerAddress& address)
 {
     FAddress = address;
+    FHostFailures.clear();
+    beginHost(0);
+}
+
+// One host of the list at a time, each under a limit of its own: libpq's
+// own walk through a list gives each host connect_timeout, which a
+// connection made without blocking never has.
+void PostgresSession::beginHost(int index)
+{
+    if (FConnection) {
+        PQfinish(FConnection);
+        FConnection = nullptr;
+    }
+    FHost = index;
     FLoginAnswered = false;
     auto keywords = FAddress.keywords;
+    if (index < FAddress.hosts.size()) {
+        keywords.removeIf([](const auto& keyword) { return keyword.first == "host" || keyword.first == "port"; });
+        keywords.append(FAddress.hosts[index]);
+    }
     keywords.append(std::pair(QByteArrayLiteral("client_encoding"), QByteArrayLiteral("UTF8")));
     FLockLimitMs = FLimits.lockMs;
     FLockRounds = lockRoundsFor(FLimits);
@@ -192,13 +210,20 @@ void PostgresSession::finishConnecting()
 {
     stopWatching();
     while (FConnectState != PGRES_POLLING_OK) {
-        if (FConnectState == PGRES_POLLING_FAILED)
+        if (FConnectState == PGRES_POLLING_FAILED) {
+            if (nextHost(connectionText()))
+                continue;
             failConnecting(connectionText());
+        }
         switch (waitFor(FConnectState == PGRES_POLLING_READING ? POLLIN : POLLOUT, *FConnecting)) {
         case WaitEnd::Ready:
             break;
-        case WaitEnd::Silent:
-            failConnecting(QStringLiteral("no answer within %1 seconds").arg(secondsOf(FConnecting->limit())));
+        case WaitEnd::Silent: {
+            const QString silent = QStringLiteral("no answer within %1 seconds").arg(secondsOf(FConnecting->limit()));
+            if (nextHost(silent))
+                continue;
+            failConnecting(silent);
+        }
         case WaitEnd::Closed:
             lose();
             throw platform::ClosedDuringWait();
@@ -234,7 +259,10 @@ void PostgresSession::watchInBackground()
     }
     stopWatching();
     if (FConnectState == PGRES_POLLING_FAILED) {
-        lose();
+        if (nextHost(connectionText()))
+            watchInBackground();
+        else
+            lose();
         return;
     }
     QSocketNotifier& notifier = FConnectState == PGRES_POLLING_READING ? FWatch->readable : FWatch->writable;
@@ -256,10 +284,12 @@ void PostgresSession::advanceInBackground(bool bytesCame)
 
 void PostgresSession::checkLimitInBackground()
 {
-    if (FConnecting->expired())
-        lose();
-    else
+    if (!FConnecting->expired())
         FWatch->limit.start(FConnecting->remaining());
+    else if (nextHost(QStringLiteral("no answer within %1 seconds").arg(secondsOf(FConnecting->limit()))))
+        watchInBackground();
+    else
+        lose();
 }
 
 void PostgresSession::stopWatching()
@@ -366,10 +396,30 @@ QString PostgresSession::lostReason() const
     return connectionFailure(message.constData());
 }
 
+// The host just tried could not be used (not there, silent, refusing, or
+// not the server that takes changes when that is asked): the next of the
+// list is begun. False after the last; each host's reason is kept for the
+// message.
+bool PostgresSession::nextHost(const QString& reason)
+{
+    if (FAddress.hosts.size() > 1) {
+        const auto& host = FAddress.hosts[FHost];
+        QString name = QString::fromUtf8(host.first().second);
+        if (host.size() > 1)
+            name += u':' + QString::fromUtf8(host[1].second);
+        FHostFailures << QStringLiteral("%1: %2").arg(name, reason);
+    }
+    if (FHost + 1 >= FAddress.hosts.size())
+        return false;
+    beginHost(FHost + 1);
+    return true;
+}
+
 void PostgresSession::failConnecting(const QString& reason)
 {
     lose();
-    throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: %2").arg(FAddress.shown, reason));
+    const QString told = FHostFailures.isEmpty() ? reason : FHostFailures.join(QStringLiteral("; "));
+    throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: %2").arg(FAddress.shown, told));
 }
 
 // Ready once the socket is ready for `events` (or failed, which libpq then

@@ -7,6 +7,7 @@
 #include "settings/server_address.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVariantMap>
 #include <atomic>
 #include <functional>
@@ -170,6 +171,8 @@ private:
     CancelState sendCancel();
 
     void begin(const ServerAddress& address);
+    void beginHost(int index);
+    bool nextHost(const QString& reason);
     void finishConnecting();
     void connected();
     void watchInBackground();
@@ -210,6 +213,8 @@ private:
     CancelState FCancel;         // the last cancel sent, which may still be on its way
     QHash<Oid, ServerTable> FTables;
     bool FLoginAnswered = false; // the connecting in progress had reached the server's answer
+    int FHost = 0;               // the host of the address's list being connected to
+    QStringList FHostFailures;   // why each host tried before it could not be used
 };
 
 template <class Attempt>

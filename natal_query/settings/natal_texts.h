@@ -74,6 +74,8 @@ struct ServerTexts
     EditionText unknownKey;       // %1 the key
     EditionText badAnswerTimeout; // %1 the value, %2 and %3 the least and most seconds
     EditionText badPort;          // %1 the port
+    EditionText portList;         // %1 the ports
+    EditionText badTargetSession; // %1 the value
     EditionText badSslMode;       // %1 the mode
     EditionText badDatabase;      // %1 the database
     EditionText relativeCa;       // %1 the file
@@ -84,6 +86,7 @@ struct ServerTexts
     EditionText onDefaultSocket;
     EditionText onService;
     EditionText port;      // before the port, without a host
+    EditionText then;      // between the hosts of a list
     EditionText ofService; // %1 the service
     EditionText noTlsLocal;
     EditionText tlsOff;

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void busyWithinTheLimit();
     void closedWhileIdle_data();
     void closedWhileIdle();
+    void stalledHostGivesWay_data();
+    void stalledHostGivesWay();
     void lockLongerThanTheAnswerLimit_data();
     void lockLongerThanTheAnswerLimit();
 
@@ -448,6 +450,44 @@ void TestPostgresSession::closedWhileIdle()
     QVERIFY(!told.isEmpty());
     QVERIFY(!told.contains(false));
     QVERIFY(FConnection->isOpen());
+}
+
+void TestPostgresSession::stalledHostGivesWay_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::newRow("a command's connect") << false;
+    QTest::newRow("the connect at start") << true;
+}
+
+// The first host of the list takes the connection and then says nothing;
+// after its own answer timeout (1 second here) the next host is tried, and
+// the statement runs there.
+void TestPostgresSession::stalledHostGivesWay()
+{
+    QFETCH(bool, inBackground);
+    natal::testing::ServerPath stalled(TestServer::shared());
+    stalled.stall();
+    TestServer& server = TestServer::shared();
+    const QString connection =
+        QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1,%1;Port=%2,%3;Database=%4;User=%5;SSL Mode=disable")
+            .arg(server.socketFolder())
+            .arg(stalled.port())
+            .arg(server.socketFile().section(u'.', -1))
+            .arg(FDatabase, server.user());
+    natal::WaitLimits limits;
+    limits.answerMs = 1000;
+    natal::PostgresSession session(limits);
+    QList<bool> told;
+    session.setStateListener([&told](bool connected) { told << connected; });
+    const natal::ServerAddress address = natal::serverAddress(natal::ConnectionString(connection));
+    if (inBackground) {
+        session.openInBackground(address);
+        QTRY_COMPARE_WITH_TIMEOUT(told, QList<bool>{true}, 5000);
+    } else {
+        session.open(address);
+        QCOMPARE(told, QList<bool>{true});
+    }
+    QCOMPARE(PQntuples(session.run("SELECT * FROM \"Doctors\"", {}, natal::Purpose::Read).get()), 5);
 }
 
 void TestPostgresSession::lockLongerThanTheAnswerLimit_data()
