@@ -127,6 +127,7 @@ private Q_SLOTS:
     void cannotConnect();
     void serverGoneMidSession();
     void morningAfterRestart();
+    void standbyTakesOver();
     void commandMeetsLockedTable_data();
     void commandMeetsLockedTable();
     void editStoredAndShown_data();
@@ -443,6 +444,51 @@ void TestQueryWindowServer::morningAfterRestart()
     click(*af, 7);
     click(*en, 1);
     QCOMPARE(dialogs.errors(), QStringList());
+    QCOMPARE(shown(*af).filter("HOLT K").size(), 1);
+    QCOMPARE(shown(*en).size(), 5);
+    QCOMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
+    QCOMPARE(status(*en), natal::kTexts.connected(Edition::English));
+}
+
+// A primary and its streaming standby, the desks' setting naming both and
+// asking for the one that takes changes. With the primary gone and the
+// standby not yet promoted, a command says that no server takes changes;
+// once it is promoted, each desk's next command, a read or a change, runs
+// on it without a word.
+void TestQueryWindowServer::standbyTakesOver()
+{
+    ScriptedDialogsScope dialogs;
+    const auto primary = TestServer::startOwn();
+    const QString afDatabase = primary->createDatabase(Edition::Afrikaans, true);
+    const QString enDatabase = primary->createDatabase(Edition::English, true);
+    const auto standby = TestServer::startStandbyOf(*primary);
+    const auto setting = [&](const QString& database) {
+        return QStringLiteral(
+                   "Provider=PostgreSQL;Host=%1,%2;Database=%3;User=postgres;Target Session Attrs=read-write")
+            .arg(primary->socketFolder(), standby->socketFolder(), database);
+    };
+    const auto af = createWindow(Edition::Afrikaans, setting(afDatabase));
+    const auto en = createWindow(Edition::English, setting(enDatabase));
+    QTRY_COMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
+    QTRY_COMPARE(status(*en), natal::kTexts.connected(Edition::English));
+    click(*af, 1);
+    QCOMPARE(shown(*af).size(), 5);
+
+    primary->stop();
+    click(*af, 1);
+    QCOMPARE(dialogs.errors().size(), 1);
+    QVERIFY2(dialogs.errors().first().contains("read-only"), qPrintable(dialogs.errors().first()));
+    QCOMPARE(status(*af), natal::kTexts.notConnected(Edition::Afrikaans));
+
+    standby->promote();
+    click(*af, 1);
+    click(*en, 4);
+    QCOMPARE(dialogs.errors().size(), 1);
+    QCOMPARE(shown(*af).size(), 5);
+    QVERIFY(shown(*en).first().contains("2007/06/16"));
+    click(*af, 7);
+    click(*en, 1);
+    QCOMPARE(dialogs.errors().size(), 1);
     QCOMPARE(shown(*af).filter("HOLT K").size(), 1);
     QCOMPARE(shown(*en).size(), 5);
     QCOMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
