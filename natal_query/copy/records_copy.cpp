@@ -415,14 +415,12 @@ QString toText(sqlite3_stmt* row, int index, Parameter& value)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(sqlite3_column_text(row, index)),
                            sqlite3_column_bytes(row, index));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (utf8.hasError())
+    if (!QByteArrayView(bytes).isValidUtf8())
         return QStringLiteral("\"%1\" holds bytes that are not UTF-8 text")
             .arg(readable(bytes.constData(), int(bytes.size())));
     if (bytes.contains('\0'))
         return QStringLiteral("\"%1\" holds a NUL character, which the server's text cannot hold")
-            .arg(QString(text).replace(QChar(0), QStringLiteral("\\0")));
+            .arg(QString::fromUtf8(bytes).replace(QChar(0), QStringLiteral("\\0")));
     value = bytes;
     return {};
 }
@@ -447,6 +445,19 @@ QString toNumber(double number, const QString& text, Kind kind, Parameter& value
     }
     value = decimal;
     return {};
+}
+
+// yyyy-mm-dd and nothing else, as nearly every stored date is: taken
+// without a pattern, which would cost more than the rest of the row.
+bool isPlainDate(const unsigned char* text, int size)
+{
+    if (size != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (const int at : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+    }
+    return true;
 }
 
 // A date column keeps the day only: a time of day past midnight would be
@@ -476,8 +487,15 @@ QString toParameter(sqlite3_stmt* row, int index, Kind kind, Parameter& value)
         return {};
     if (type == SQLITE_BLOB)
         return QStringLiteral("holds binary data");
-    if (kind == Kind::Date)
+    if (kind == Kind::Date) {
+        const unsigned char* text = sqlite3_column_text(row, index);
+        const int size = sqlite3_column_bytes(row, index);
+        if (type == SQLITE_TEXT && isPlainDate(text, size)) {
+            value = QByteArray(reinterpret_cast<const char*>(text), size);
+            return {};
+        }
         return toDate(columnText(row, index), type == SQLITE_TEXT, value);
+    }
     if (type == SQLITE_FLOAT)
         return toNumber(sqlite3_column_double(row, index), columnText(row, index), kind, value);
     if (type == SQLITE_TEXT) {
@@ -527,6 +545,11 @@ void appendCopyValue(QByteArray& data, const Parameter& value)
 {
     if (!value) {
         data.append("\\N");
+        return;
+    }
+    if (std::none_of(value->cbegin(), value->cend(),
+                     [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; })) {
+        data.append(*value);
         return;
     }
     for (const char c : *value) {
