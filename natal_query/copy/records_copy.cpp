@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -572,6 +573,51 @@ void appendCopyValue(QByteArray& data, const Parameter& value)
     }
 }
 
+// Text as COPY's text form holds it, straight from the file's bytes.
+void appendCopyText(QByteArray& data, const char* text, int size)
+{
+    appendCopyValue(data, QByteArray::fromRawData(text, size));
+}
+
+// One value of the row, checked as toParameter() checks it and appended to
+// COPY's data; the reason it is refused otherwise. The values nearly every
+// row holds (whole numbers, doubles, valid text, plain dates) are written
+// straight from the file's own; the rest as toParameter() gives them.
+QString appendCopyColumn(QByteArray& data, sqlite3_stmt* row, int index, Kind kind)
+{
+    const int type = sqlite3_column_type(row, index);
+    char number[32];
+    if (type == SQLITE_INTEGER && kind != Kind::Date) {
+        const auto end = std::to_chars(number, number + sizeof number, sqlite3_column_int64(row, index)).ptr;
+        data.append(number, end - number);
+        return {};
+    }
+    if (type == SQLITE_FLOAT && kind == Kind::Real) {
+        const double value = sqlite3_column_double(row, index);
+        if (std::isfinite(value)) {
+            const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+            data.append(number, end - number);
+            return {};
+        }
+    }
+    if (type == SQLITE_TEXT && (kind == Kind::Text || kind == Kind::Date)) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, index));
+        const int size = sqlite3_column_bytes(row, index);
+        const bool plain = kind == Kind::Date
+            ? isPlainDate(reinterpret_cast<const unsigned char*>(text), size)
+            : QByteArrayView(text, size).isValidUtf8() && std::memchr(text, '\0', std::size_t(size)) == nullptr;
+        if (plain) {
+            appendCopyText(data, text, size);
+            return {};
+        }
+    }
+    Parameter value;
+    const QString reason = toParameter(row, index, kind, value);
+    if (reason.isEmpty())
+        appendCopyValue(data, value);
+    return reason;
+}
+
 class Copier
 {
 public:
@@ -638,18 +684,8 @@ private:
         const auto next = [&](QByteArray& data) {
             data.clear();
             while (data.size() < kCopyPiece && FFile.next(*select, table)) {
-                const FileRow row = readRow(table, FEdition, select->handle(), false);
-                if (!row.refusal.isEmpty()) {
-                    FRefused.append({table.name(FEdition), row.rowid, row.key, row.refusal});
-                    continue;
-                }
-                for (size_t i = 0; i < row.values.size(); ++i) {
-                    if (i > 0)
-                        data.append('\t');
-                    appendCopyValue(data, row.values[i]);
-                }
-                data.append('\n');
-                ++copied;
+                if (appendRow(data, table, select->handle()))
+                    ++copied;
             }
             return !data.isEmpty();
         };
@@ -665,6 +701,27 @@ private:
         FServer.run(QStringLiteral("ROLLBACK TO SAVEPOINT copy_table"), doing);
         FRefused.resize(refusedBefore);
         return findRefused(table);
+    }
+
+    // The row as a line of COPY's data; false, with nothing appended and
+    // the row listed as refused, when a value cannot go as it is.
+    bool appendRow(QByteArray& data, const SchemaTable& table, sqlite3_stmt* select)
+    {
+        const qsizetype start = data.size();
+        bool taken = true;
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            if (i > 0)
+                data.append('\t');
+            if (!appendCopyColumn(data, select, int(i) + 1, table.columns[i].kind).isEmpty())
+                taken = false;
+        }
+        data.append('\n');
+        if (taken)
+            return true;
+        data.truncate(start);
+        const FileRow row = readRow(table, FEdition, select, true);
+        FRefused.append({table.name(FEdition), row.rowid, row.key, row.refusal});
+        return false;
     }
 
     qint64 findRefused(const SchemaTable& table)
