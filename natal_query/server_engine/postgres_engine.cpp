@@ -10,16 +10,17 @@
 
 namespace natal {
 
-PostgresEngine::PostgresEngine(QString connectionString, WaitLimits& limits)
+PostgresEngine::PostgresEngine(QString connectionString, WaitLimits& limits, platform::Edition edition)
     : FConnectionString(std::move(connectionString))
     , FLimits(limits)
+    , FEdition(edition)
     , FSession(limits)
 {
 }
 
 ServerAddress PostgresEngine::address()
 {
-    ServerAddress address = serverAddress(ConnectionString(FConnectionString));
+    ServerAddress address = serverAddress(ConnectionString(FConnectionString, FEdition), FEdition);
     FLimits.answerMs = address.answerMs;
     return address;
 }

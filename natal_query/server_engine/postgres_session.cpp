@@ -419,7 +419,7 @@ void PostgresSession::failConnecting(const QString& reason)
 {
     lose();
     const QString told = FHostFailures.isEmpty() ? reason : FHostFailures.join(QStringLiteral("; "));
-    throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: %2").arg(FAddress.shown, told));
+    throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: %2").arg(FAddress.named, told));
 }
 
 // Ready once the socket is ready for `events` (or failed, which libpq then
@@ -744,7 +744,7 @@ void PostgresSession::giveUp(Purpose purpose, bool sent, WaitEnd end, const plat
     throw DatabaseError(
         doingOf(purpose),
         DatabaseError(
-            QStringLiteral("the database server %1 did not answer within %2 seconds").arg(FAddress.shown, seconds)));
+            QStringLiteral("the database server %1 did not answer within %2 seconds").arg(FAddress.named, seconds)));
 }
 
 // A change sent and then lost may have been stored or not: only reading
@@ -752,7 +752,7 @@ void PostgresSession::giveUp(Purpose purpose, bool sent, WaitEnd end, const plat
 void PostgresSession::throwLost(Purpose purpose, bool sent, const QString& reason)
 {
     const QString lost =
-        QStringLiteral("the connection to the database server %1 was lost: %2").arg(FAddress.shown, reason);
+        QStringLiteral("the connection to the database server %1 was lost: %2").arg(FAddress.named, reason);
     if (purpose == Purpose::Change && sent)
         throw DatabaseError(QStringLiteral("The change may or may not have been stored, since %1.\n"
                                            "The next command shows what is stored.")

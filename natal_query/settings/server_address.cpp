@@ -288,6 +288,8 @@ ServerAddress serverAddress(const ConnectionString& settings, Edition edition)
     address.shown = t.address(edition).arg(
         where(host, port, service, edition), database.isEmpty() ? t.userName(edition).arg(unnamed) : database,
         user.isEmpty() ? t.fromLogin(edition).arg(unnamed) : user, tls(host, service, mode, caFile, edition));
+    // Every description starts with the server's kind (onService alone).
+    address.named = address.shown.mid(t.onService(edition).size()).trimmed();
     return address;
 }
 

@@ -40,7 +40,10 @@ struct ServerAddress
     // Host by host, in the order tried: each one's "host" (and "port")
     // keywords in place of those of `keywords`. Empty without a Host.
     QList<QList<std::pair<QByteArray, QByteArray>>> hosts;
-    QString shown;                        // where it connects, for messages and --show-connection
+    QString shown; // where it connects, for --show-connection and the copy tool
+    // The same after "the database server" in a message: without the
+    // server's kind in front, which would say "server" twice.
+    QString named;
     int answerMs = WaitLimits::kAnswerMs; // Answer Timeout, for WaitLimits::answerMs
 };
 

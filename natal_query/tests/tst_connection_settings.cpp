@@ -191,9 +191,9 @@ void TestConnectionSettings::brokenFile_data()
          "Provider \"SQLOLEDB\" is unknown; the setting knows PostgreSQL and Microsoft.Jet.OLEDB.4.0");
     text("unknown server key", "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Timeout=9\n",
          "Die verbindingstring se sleutel \"Timeout\" is onbekend aan die PostgreSQL-verskaffer; dit ken Host, Port, "
-         "Database, User, Service, SSL Mode, CA File en Answer Timeout",
+         "Database, User, Service, SSL Mode, CA File, Answer Timeout en Target Session Attrs",
          "The connection string's key \"Timeout\" is unknown to the PostgreSQL provider; it knows Host, Port, "
-         "Database, User, Service, SSL Mode, CA File and Answer Timeout");
+         "Database, User, Service, SSL Mode, CA File, Answer Timeout and Target Session Attrs");
     text("unknown file key", "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Mode=Share\n",
          "die verbindingstring se sleutel \"Mode\" is onbekend aan die verskaffer Microsoft.Jet.OLEDB.4.0; dit ken "
          "Data Source en Persist Security Info",

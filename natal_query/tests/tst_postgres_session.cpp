@@ -161,7 +161,7 @@ void TestPostgresSession::refusedLoginNamesTheServer()
     FConnection->setConnectionString(connection);
     const QString error = errorMessage([this] { FQuery->open("SELECT * FROM Doctors"); });
     QVERIFY2(error.contains("role \"nobody\" does not exist"), qPrintable(error));
-    QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(connection)).shown), qPrintable(error));
+    QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(connection)).named), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
 }
 
@@ -185,7 +185,7 @@ void TestPostgresSession::tlsVerifiedAgainstTheSettingsCa()
     FConnection->setConnectionString(forged);
     const QString error = errorMessage([this] { FQuery->open("SELECT Doctor FROM Doctors"); });
     QVERIFY2(error.contains("certificate verify failed"), qPrintable(error));
-    QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(forged)).shown), qPrintable(error));
+    QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(forged)).named), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
 }
 
@@ -387,7 +387,7 @@ void TestPostgresSession::silentPastTheLimit()
         [this] { session().run("SELECT pg_sleep(60) AS silent", {}, natal::Purpose::Read); });
     QCOMPARE(error,
              QStringLiteral("The result could not be read: the database server %1 did not answer within 5 seconds")
-                 .arg(natal::serverAddress(natal::ConnectionString(connection)).shown));
+                 .arg(natal::serverAddress(natal::ConnectionString(connection)).named));
     QVERIFY(!FConnection->isOpen());
     ServerDesk desk(FDatabase);
     QTRY_COMPARE(desk.value("SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%AS silent'"

@@ -380,10 +380,12 @@ void TestQueryWindowServer::cannotConnect()
     click(*window, 1);
     click(*window, 8);
     QCOMPARE(dialogs.errors().size(), 2);
-    const QString shownServer = natal::serverAddress(natal::ConnectionString(connection)).shown;
+    const QString shownServer = natal::serverAddress(natal::ConnectionString(connection, edition), edition).named;
     for (const QString& error : dialogs.errors()) {
         QVERIFY2(error.contains(reason), qPrintable(error));
+        // The server described in the edition's words, "server" said once.
         QVERIFY2(error.contains(shownServer), qPrintable(error));
+        QVERIFY2(!error.contains("server PostgreSQL"), qPrintable(error));
         QVERIFY2(error.endsWith(u'.') && !error.chopped(1).back().isPunct(), qPrintable(error));
     }
 }
@@ -405,7 +407,7 @@ void TestQueryWindowServer::serverGoneMidSession()
     QCOMPARE(dialogs.errors().size(), 1);
     QVERIFY2(
         dialogs.errors().first().startsWith(QStringLiteral("Cannot connect to the database server %1: ")
-                                                .arg(natal::serverAddress(natal::ConnectionString(connection)).shown)),
+                                                .arg(natal::serverAddress(natal::ConnectionString(connection)).named)),
         qPrintable(dialogs.errors().first()));
     QCOMPARE(shown(*window), Shown());
     QCOMPARE(status(*window), "Database NOT connected.");
@@ -786,7 +788,7 @@ void TestQueryWindowServer::pathDies()
         });
         click(*window, command);
         QCOMPARE(dialogs.errors().size(), 1);
-        const QString shownServer = natal::serverAddress(natal::ConnectionString(connection)).shown;
+        const QString shownServer = natal::serverAddress(natal::ConnectionString(connection, edition), edition).named;
         QVERIFY2(dialogs.errors().first().startsWith(error.arg(shownServer)), qPrintable(dialogs.errors().first()));
         QCOMPARE(shown(*window), Shown());
         QCOMPARE(status(*window), natal::kTexts.notConnected(edition));
@@ -867,7 +869,7 @@ void TestQueryWindowServer::closeBoxDuringWait()
     QVERIFY(!window->isVisible());
     QVERIFY(!window->connection().isOpen());
     QCOMPARE(dialogs.texts(platform::testing::ScriptedDialogs::Kind::Confirm), QStringList());
-    const QString shownServer = natal::serverAddress(natal::ConnectionString(connection)).shown;
+    const QString shownServer = natal::serverAddress(natal::ConnectionString(connection, edition), edition).named;
     QCOMPARE(dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error.arg(shownServer)});
 }
 
