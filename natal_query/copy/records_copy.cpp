@@ -286,12 +286,24 @@ public:
     // Locked against every other writer until the transaction ends, so no
     // rows arrive between a look and the copy. Another session's open change
     // makes it wait as long as a desk waits for a lock.
+    // The server gives up each round of the wait within the answer timeout;
+    // inside the copy's transaction the rounds are asked for here, under a
+    // savepoint each, until the whole wait has passed.
     void lock(const QStringList& tables)
     {
         const QString doing = QStringLiteral("Locking the tables");
-        const auto refusal = tryRun(
-            QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", "))), {},
-            doing);
+        std::optional<PostgresSession::Refusal> refusal;
+        for (int round = 1;; ++round) {
+            run(QStringLiteral("SAVEPOINT copy_lock"), doing);
+            refusal = tryRun(
+                QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", "))), {},
+                doing);
+            if (!refusal || refusal->state != "55P03" || round >= FSession.lockRounds())
+                break;
+            run(QStringLiteral("ROLLBACK TO SAVEPOINT copy_lock"), doing);
+        }
+        if (!refusal)
+            run(QStringLiteral("RELEASE SAVEPOINT copy_lock"), doing);
         if (refusal && refusal->state == "55P03") {
             refused(doing,
                     QStringLiteral("another session's change of these tables has not ended within %1 seconds")

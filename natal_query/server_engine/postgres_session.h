@@ -111,6 +111,8 @@ public:
     bool isOpen() const { return FConnection != nullptr && !FConnecting; }
     bool isConnecting() const { return FConnecting != nullptr; }
     const QString& shown() const { return FAddress.shown; }
+    // How many rounds of the server's lock_timeout make the wait for a lock.
+    int lockRounds() const { return FLockRounds; }
     PGconn* handle() const { return FConnection; }
 
     // The values of `parameters` in the order of the statement's $n.

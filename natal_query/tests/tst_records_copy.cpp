@@ -463,6 +463,28 @@ private Q_SLOTS:
             QCOMPARE(rowCount(server.get(), table), 0);
     }
 
+    // Another session's open change of a table, held past the wait for a
+    // lock, at the shortest answer timeout: the copy waits the whole 10
+    // seconds, in rounds within the timeout, and then names the lock;
+    // nothing is copied.
+    void waitsForAnotherSessionsLock()
+    {
+        const QString database = TestServer::shared().createDatabase(Edition::English, false);
+        const Connection other = connectTo(database);
+        query(other.get(), "BEGIN");
+        query(other.get(), R"(LOCK TABLE "Babies" IN ROW EXCLUSIVE MODE)");
+        const natal::ServerAddress address = natal::serverAddress(
+            natal::ConnectionString(TestServer::shared().connectionString(database) + ";Answer Timeout=5"));
+        const CopyError error = failureOf(
+            [&] { RecordsCopy::copy(TestServer::sampleFile(Edition::English), address); });
+        QCOMPARE(error.failure(), CopyFailure::ServerRefused);
+        QVERIFY2(error.message().contains("another session's change of these tables has not ended within 10 seconds"),
+                 qPrintable(error.message()));
+        query(other.get(), "ROLLBACK");
+        for (const QString& table : tablesOf(Edition::English))
+            QCOMPARE(rowCount(other.get(), table), 0);
+    }
+
     // A server that stops answering (a path that passes nothing) is given
     // up at the connection string's Answer Timeout, not at a limit of the
     // tool's own: nothing copied, exit 5.
