@@ -189,6 +189,15 @@ void TestConnectionSettings::brokenFile_data()
     text("unknown provider", "ConnectionString=Provider=SQLOLEDB;Data Source=db\n",
          "Verskaffer \"SQLOLEDB\" is onbekend; die instelling ken PostgreSQL en Microsoft.Jet.OLEDB.4.0",
          "Provider \"SQLOLEDB\" is unknown; the setting knows PostgreSQL and Microsoft.Jet.OLEDB.4.0");
+    // The connection string reads quotes as the file does.
+    text("a lone quote in the connection string",
+         "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Database=a\"b\n",
+         "Verbindingstring se deel \"Database\" het 'n aanhalingsteken binne sy waarde wat dit nie open of sluit nie",
+         "Connection string part \"Database\" has a quote inside its value that neither opens nor closes it");
+    text("text after a quoted value in the connection string",
+         "ConnectionString=\"Provider=PostgreSQL;Host=/run/postgresql;Database=\\\"a\\\"b\"\n",
+         "Verbindingstring se deel \"Database\" het teks ná sy waarde se sluitende aanhalingsteken",
+         "Connection string part \"Database\" has text after its value's closing quote");
     text("unknown server key", "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Timeout=9\n",
          "Die verbindingstring se sleutel \"Timeout\" is onbekend aan die PostgreSQL-verskaffer; dit ken Host, Port, "
          "Database, User, Service, SSL Mode, CA File, Answer Timeout en Target Session Attrs",
