@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace natal {
@@ -87,6 +88,13 @@ QString doingOf(Purpose purpose)
 QString secondsOf(std::chrono::milliseconds limit)
 {
     return QLocale::c().toString(double(limit.count()) / 1000.0);
+}
+
+// Bytes the system still holds to send on the socket; 0 when it cannot say.
+int unsentBytes(int socket)
+{
+    int bytes = 0;
+    return ::ioctl(socket, TIOCOUTQ, &bytes) == 0 ? bytes : 0;
 }
 
 // libpq's own words for a connection that ended under it.
@@ -427,10 +435,12 @@ void PostgresSession::failConnecting(const QString& reason)
 // silence ends the wait.
 PostgresSession::WaitEnd PostgresSession::waitFor(short events, platform::Wait& wait)
 {
+    const int socket = PQsocket(FConnection);
+    int unsent = unsentBytes(socket);
     for (;;) {
         if (wait.closeAsked())
             return WaitEnd::Closed;
-        const int ready = wait.poll(PQsocket(FConnection), events, kSlice);
+        const int ready = wait.poll(socket, events, kSlice);
         if (ready > 0 && (ready & (POLLERR | POLLHUP)))
             noteReset();
         if (ready != 0) {
@@ -440,6 +450,12 @@ PostgresSession::WaitEnd PostgresSession::waitFor(short events, platform::Wait& 
                 wait.restart();
             return WaitEnd::Ready;
         }
+        // What libpq has handed the system is still on its way over a slow
+        // link: while it leaves, the path is alive.
+        const int left = unsentBytes(socket);
+        if (left < unsent)
+            wait.restart();
+        unsent = left;
         if (wait.expired())
             return WaitEnd::Silent;
     }

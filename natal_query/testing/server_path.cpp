@@ -14,6 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace natal::testing {
@@ -109,6 +111,11 @@ void ServerPath::resume()
     ask([this] { FStalled = false; });
 }
 
+void ServerPath::throttle(int bytesPerSecond)
+{
+    ask([this, bytesPerSecond] { FThrottle = bytesPerSecond; });
+}
+
 void ServerPath::reset()
 {
     ask([this] { FResetAsked = true; });
@@ -137,6 +144,7 @@ void ServerPath::run()
 {
     for (;;) {
         bool stalled = false;
+        int throttle = 0;
         {
             const std::lock_guard lock(FMutex);
             if (FStopAsked)
@@ -145,6 +153,7 @@ void ServerPath::run()
                 resetLinks();
             FResetAsked = false;
             stalled = FStalled;
+            throttle = FThrottle;
             FSeen = FAsked;
         }
         FTaken.notify_all();
@@ -169,7 +178,9 @@ void ServerPath::run()
             std::vector<Link> open;
             for (std::size_t i = 0; i < FLinks.size(); ++i) {
                 const Link& link = FLinks[i];
-                const bool passed = (watched[2 + 2 * i].revents == 0 || pass(link.program, link.server))
+                // A slow link: a hundredth of a second's bytes, then the pause.
+                const std::size_t most = throttle > 0 ? std::size_t(std::max(1, throttle / 100)) : 65536;
+                const bool passed = (watched[2 + 2 * i].revents == 0 || pass(link.program, link.server, most))
                     && (watched[3 + 2 * i].revents == 0 || pass(link.server, link.program));
                 if (passed)
                     open.push_back(link);
@@ -177,6 +188,8 @@ void ServerPath::run()
                     closeLink(link, false);
             }
             FLinks = std::move(open);
+            if (throttle > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (watched[1].revents != 0)
             take();
@@ -197,12 +210,12 @@ void ServerPath::take()
 }
 
 // False once either side has closed or failed.
-bool ServerPath::pass(int from, int to)
+bool ServerPath::pass(int from, int to, std::size_t most)
 {
     char bytes[65536];
     ssize_t size = 0;
     do {
-        size = ::recv(from, bytes, sizeof bytes, 0);
+        size = ::recv(from, bytes, std::min(most, sizeof bytes), 0);
     } while (size < 0 && errno == EINTR);
     return size > 0 && writeAll(to, bytes, size);
 }

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void busyWithinTheLimit();
     void closedWhileIdle_data();
     void closedWhileIdle();
+    void slowLinkKeepsSending();
     void stalledHostGivesWay_data();
     void stalledHostGivesWay();
     void lockLongerThanTheAnswerLimit_data();
@@ -450,6 +451,25 @@ void TestPostgresSession::closedWhileIdle()
     QVERIFY(!told.isEmpty());
     QVERIFY(!told.contains(false));
     QVERIFY(FConnection->isOpen());
+}
+
+// A large statement over a slow link takes several times the answer
+// timeout (1 second here) to send: the bytes the link takes count as an
+// answer, so the statement is not cut while they flow.
+void TestPostgresSession::slowLinkKeepsSending()
+{
+    natal::testing::ServerPath path(TestServer::shared());
+    natal::WaitLimits limits;
+    limits.answerMs = 1000;
+    natal::PostgresSession session(limits);
+    session.open(natal::serverAddress(natal::ConnectionString(path.connectionString(FDatabase))));
+    path.throttle(16 * 1024 * 1024);
+    const QByteArray value(40 * 1024 * 1024, 'x');
+    QElapsedTimer sending;
+    sending.start();
+    const natal::PgResult length = session.run("SELECT length($1)", {value}, natal::Purpose::Read);
+    QCOMPARE(PQgetvalue(length.get(), 0, 0), QByteArray::number(value.size()));
+    QVERIFY2(sending.elapsed() > 2000, "the link was not slow enough to show anything");
 }
 
 void TestPostgresSession::stalledHostGivesWay_data()
