@@ -116,6 +116,11 @@ void ServerPath::throttle(int bytesPerSecond)
     ask([this, bytesPerSecond] { FThrottle = bytesPerSecond; });
 }
 
+void ServerPath::holdNextSync()
+{
+    ask([this] { FHoldSync = true; });
+}
+
 void ServerPath::reset()
 {
     ask([this] { FResetAsked = true; });
@@ -145,6 +150,7 @@ void ServerPath::run()
     for (;;) {
         bool stalled = false;
         int throttle = 0;
+        bool holdSync = false;
         {
             const std::lock_guard lock(FMutex);
             if (FStopAsked)
@@ -154,6 +160,7 @@ void ServerPath::run()
             FResetAsked = false;
             stalled = FStalled;
             throttle = FThrottle;
+            holdSync = FHoldSync;
             FSeen = FAsked;
         }
         FTaken.notify_all();
@@ -180,7 +187,7 @@ void ServerPath::run()
                 const Link& link = FLinks[i];
                 // A slow link: a hundredth of a second's bytes, then the pause.
                 const std::size_t most = throttle > 0 ? std::size_t(std::max(1, throttle / 100)) : 65536;
-                const bool passed = (watched[2 + 2 * i].revents == 0 || pass(link.program, link.server, most))
+                const bool passed = (watched[2 + 2 * i].revents == 0 || pass(link.program, link.server, most, holdSync))
                     && (watched[3 + 2 * i].revents == 0 || pass(link.server, link.program));
                 if (passed)
                     open.push_back(link);
@@ -210,13 +217,25 @@ void ServerPath::take()
 }
 
 // False once either side has closed or failed.
-bool ServerPath::pass(int from, int to, std::size_t most)
+bool ServerPath::pass(int from, int to, std::size_t most, bool holdSync)
 {
     char bytes[65536];
     ssize_t size = 0;
     do {
         size = ::recv(from, bytes, std::min(most, sizeof bytes), 0);
     } while (size < 0 && errno == EINTR);
+    // Sync: 'S' and its length, 4, as the last bytes of a statement. A
+    // Flush in its place makes the server send what it has (an error)
+    // without ending the statement.
+    static const char sync[] = {'S', 0, 0, 0, 4};
+    if (holdSync && size >= 5 && std::memcmp(bytes + size - 5, sync, 5) == 0) {
+        {
+            const std::lock_guard lock(FMutex);
+            FHoldSync = false;
+        }
+        bytes[size - 5] = 'H';
+        return writeAll(to, bytes, size);
+    }
     return size > 0 && writeAll(to, bytes, size);
 }
 

@@ -44,6 +44,11 @@ public:
     // Bytes from the program go on at about `bytesPerSecond` from now on, as
     // over a slow link (0: as fast as they come).
     void throttle(int bytesPerSecond);
+    // The next statement the program sends reaches the server with a Flush
+    // in place of its closing Sync: a server that has answered it with an
+    // error then waits for the Sync before it says it is ready, so the
+    // program meets a refusal followed by silence.
+    void holdNextSync();
     // Every connection open now ends in a reset, as a path's firewall ends
     // it; the path takes new ones.
     void reset();
@@ -59,7 +64,7 @@ private:
     void ask(const std::function<void()>& request);
     void wake();
     void take();
-    bool pass(int from, int to, std::size_t most = 65536);
+    bool pass(int from, int to, std::size_t most = 65536, bool holdSync = false);
     void resetLinks();
     static void closeLink(const Link& link, bool reset);
 
@@ -72,6 +77,7 @@ private:
     std::condition_variable FTaken;
     bool FStalled = false;
     int FThrottle = 0; // bytes a second from the program, 0 for no limit
+    bool FHoldSync = false;
     bool FResetAsked = false;
     bool FStopAsked = false;
     int FAsked = 0;           // requests made

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void closedWhileIdle_data();
     void closedWhileIdle();
     void slowLinkKeepsSending();
+    void refusalThenSilence();
     void stalledHostGivesWay_data();
     void stalledHostGivesWay();
     void lockLongerThanTheAnswerLimit_data();
@@ -470,6 +471,23 @@ void TestPostgresSession::slowLinkKeepsSending()
     const natal::PgResult length = session.run("SELECT length($1)", {value}, natal::Purpose::Read);
     QCOMPARE(PQgetvalue(length.get(), 0, 0), QByteArray::number(value.size()));
     QVERIFY2(sending.elapsed() > 2000, "the link was not slow enough to show anything");
+}
+
+// The server refuses a change and then says nothing more (its "ready"
+// never comes): the change was refused, not perhaps stored, and the
+// report says so once the answer timeout (1 second here) has passed.
+void TestPostgresSession::refusalThenSilence()
+{
+    natal::testing::ServerPath path(TestServer::shared());
+    natal::WaitLimits limits;
+    limits.answerMs = 1000;
+    natal::PostgresSession session(limits);
+    session.open(natal::serverAddress(natal::ConnectionString(path.connectionString(FDatabase))));
+    path.holdNextSync();
+    QCOMPARE(errorMessage(
+                 [&session] { session.run("UPDATE \"Doctors\" SET \"Tariff\" = 1 / 0", {}, natal::Purpose::Change); }),
+             "division by zero");
+    QVERIFY(!session.isOpen());
 }
 
 void TestPostgresSession::stalledHostGivesWay_data()
