@@ -23,12 +23,15 @@ Exit status:
   2  wrong arguments, or a connection string the program refuses
   3  the file is missing or cannot be read
   4  the file is not a birth-records database
-  5  the database server cannot be reached
+  5  the database server cannot be reached, or the connection was lost before
+     the copy was committed: nothing was copied
   6  the database server refused the login
   7  the server's tables already hold rows
   8  the server's tables do not take some of the file's rows, or would change
      their values (listed)
   9  with --compare: the file and the server's tables differ (listed)
+ 10  the connection was lost while the server committed the copy: it may or may
+     not be stored (--compare tells)
 With --check: 0 when every point holds, 1 when one does not, 2 as above.
 Nothing is copied unless everything is.
 )";

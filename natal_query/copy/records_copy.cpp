@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,9 +37,14 @@ using Kind = ResultColumn::Kind;
 // A value as a parameter: its text, or none for NULL.
 using Parameter = std::optional<QByteArray>;
 
-// Rows per INSERT: few round trips, while a statement's parameters stay well
-// under the protocol's limit of 65535.
+// Rows per INSERT when the rows the server refuses are looked for: few round
+// trips, while a statement's parameters stay well under the protocol's limit
+// of 65535.
 constexpr int kBatchRows = 200;
+// Rows a comparison reads from the server at a time.
+constexpr int kFetchRows = 10000;
+// COPY's data goes out in pieces of about this size.
+constexpr qsizetype kCopyPiece = 256 * 1024;
 
 // The server's columns, quoted as the server reads them.
 QString serverColumns(const SchemaTable& table, Edition edition)
@@ -250,6 +256,16 @@ public:
         }
     }
 
+    std::optional<PostgresSession::Refusal> copyIn(const QString& sql, const PostgresSession::CopyData& next,
+                                                   const QString& doing)
+    {
+        try {
+            return FSession.copyIn(sql.toUtf8(), next, Purpose::Read);
+        } catch (const DatabaseError& error) {
+            failed(error, doing);
+        }
+    }
+
     // The server's word when it refuses the statement.
     std::optional<PostgresSession::Refusal> tryRun(const QString& sql, const PostgresSession::Values& values,
                                                    const QString& doing)
@@ -270,12 +286,24 @@ public:
     // Locked against every other writer until the transaction ends, so no
     // rows arrive between a look and the copy. Another session's open change
     // makes it wait as long as a desk waits for a lock.
+    // The server gives up each round of the wait within the answer timeout;
+    // inside the copy's transaction the rounds are asked for here, under a
+    // savepoint each, until the whole wait has passed.
     void lock(const QStringList& tables)
     {
         const QString doing = QStringLiteral("Locking the tables");
-        const auto refusal = tryRun(
-            QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", "))), {},
-            doing);
+        std::optional<PostgresSession::Refusal> refusal;
+        for (int round = 1;; ++round) {
+            run(QStringLiteral("SAVEPOINT copy_lock"), doing);
+            refusal = tryRun(
+                QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", "))), {},
+                doing);
+            if (!refusal || refusal->state != "55P03" || round >= FSession.lockRounds())
+                break;
+            run(QStringLiteral("ROLLBACK TO SAVEPOINT copy_lock"), doing);
+        }
+        if (!refusal)
+            run(QStringLiteral("RELEASE SAVEPOINT copy_lock"), doing);
         if (refusal && refusal->state == "55P03") {
             refused(doing,
                     QStringLiteral("another session's change of these tables has not ended within %1 seconds")
@@ -325,7 +353,7 @@ public:
         } catch (const DatabaseError& error) {
             // The server may have stored the copy before the connection broke.
             if (!FSession.isOpen()) {
-                throw CopyError(CopyFailure::ServerUnreachable,
+                throw CopyError(CopyFailure::MayBeStored,
                                 QStringLiteral("The copy may or may not be stored, since %1; the tables show which")
                                     .arg(error.reason()));
             }
@@ -357,10 +385,41 @@ struct FileRow
     QString refusal; // why the server's tables do not take the row; empty when they do
 };
 
+// Bytes as a terminal can show them: UTF-8 as its characters, any byte
+// that is not part of a whole UTF-8 character as \xNN, so that a list of
+// refused rows never sends a terminal raw bytes.
+QString readable(const char* bytes, int size)
+{
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = whole(QByteArrayView(bytes, size));
+    if (!whole.hasError())
+        return text;
+    text.clear();
+    for (int at = 0; at < size;) {
+        const auto lead = uchar(bytes[at]);
+        const int length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6       ? 2
+            : (lead >> 4) == 0xe       ? 3
+            : (lead >> 3) == 0x1e      ? 4
+                                       : 0;
+        if (length > 0 && at + length <= size) {
+            QStringDecoder one(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString character = one(QByteArrayView(bytes + at, length));
+            if (!one.hasError()) {
+                text += character;
+                at += length;
+                continue;
+            }
+        }
+        text += QStringLiteral("\\x%1").arg(QString::number(lead, 16).toUpper().rightJustified(2, u'0'));
+        ++at;
+    }
+    return text;
+}
+
 QString columnText(sqlite3_stmt* row, int index)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, index)),
-                             sqlite3_column_bytes(row, index));
+    return readable(reinterpret_cast<const char*>(sqlite3_column_text(row, index)), sqlite3_column_bytes(row, index));
 }
 
 // A text column's value as the server's text holds it: every character of
@@ -369,13 +428,12 @@ QString toText(sqlite3_stmt* row, int index, Parameter& value)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(sqlite3_column_text(row, index)),
                            sqlite3_column_bytes(row, index));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (utf8.hasError())
-        return QStringLiteral("holds bytes that are not UTF-8 text");
+    if (!QByteArrayView(bytes).isValidUtf8())
+        return QStringLiteral("\"%1\" holds bytes that are not UTF-8 text")
+            .arg(readable(bytes.constData(), int(bytes.size())));
     if (bytes.contains('\0'))
         return QStringLiteral("\"%1\" holds a NUL character, which the server's text cannot hold")
-            .arg(QString(text).replace(QChar(0), QStringLiteral("\\0")));
+            .arg(QString::fromUtf8(bytes).replace(QChar(0), QStringLiteral("\\0")));
     value = bytes;
     return {};
 }
@@ -400,6 +458,19 @@ QString toNumber(double number, const QString& text, Kind kind, Parameter& value
     }
     value = decimal;
     return {};
+}
+
+// yyyy-mm-dd and nothing else, as nearly every stored date is: taken
+// without a pattern, which would cost more than the rest of the row.
+bool isPlainDate(const unsigned char* text, int size)
+{
+    if (size != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (const int at : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+    }
+    return true;
 }
 
 // A date column keeps the day only: a time of day past midnight would be
@@ -429,8 +500,15 @@ QString toParameter(sqlite3_stmt* row, int index, Kind kind, Parameter& value)
         return {};
     if (type == SQLITE_BLOB)
         return QStringLiteral("holds binary data");
-    if (kind == Kind::Date)
+    if (kind == Kind::Date) {
+        const unsigned char* text = sqlite3_column_text(row, index);
+        const int size = sqlite3_column_bytes(row, index);
+        if (type == SQLITE_TEXT && isPlainDate(text, size)) {
+            value = QByteArray(reinterpret_cast<const char*>(text), size);
+            return {};
+        }
         return toDate(columnText(row, index), type == SQLITE_TEXT, value);
+    }
     if (type == SQLITE_FLOAT)
         return toNumber(sqlite3_column_double(row, index), columnText(row, index), kind, value);
     if (type == SQLITE_TEXT) {
@@ -442,24 +520,114 @@ QString toParameter(sqlite3_stmt* row, int index, Kind kind, Parameter& value)
     return {};
 }
 
-FileRow readRow(const SchemaTable& table, Edition edition, sqlite3_stmt* select)
+// The row's key columns, as a list of refused rows names it.
+QString keyOf(const SchemaTable& table, Edition edition, sqlite3_stmt* select)
+{
+    QStringList keys;
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        if (table.columns[i].namesRow)
+            keys << QStringLiteral("%1 %2").arg(table.columns[i].name(edition), columnText(select, int(i) + 1));
+    }
+    return keys.join(QStringLiteral(", "));
+}
+
+// The row's values as they are sent; its key only where it is named (a row
+// refused, or `withKey`), since making it for each of a million rows costs
+// more than the rest.
+FileRow readRow(const SchemaTable& table, Edition edition, sqlite3_stmt* select, bool withKey)
 {
     FileRow row;
     row.rowid = sqlite3_column_int64(select, 0);
     row.values.resize(table.columns.size());
-    QStringList keys, reasons;
+    QStringList reasons;
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const SchemaColumn& column = table.columns[i];
-        const int index = int(i) + 1;
-        if (column.namesRow)
-            keys << QStringLiteral("%1 %2").arg(column.name(edition), columnText(select, index));
-        const QString reason = toParameter(select, index, column.kind, row.values[i]);
+        const QString reason = toParameter(select, int(i) + 1, column.kind, row.values[i]);
         if (!reason.isEmpty())
             reasons << QStringLiteral("%1 %2").arg(column.name(edition), reason);
     }
-    row.key = keys.join(QStringLiteral(", "));
     row.refusal = reasons.join(QStringLiteral("; "));
+    if (withKey || !row.refusal.isEmpty())
+        row.key = keyOf(table, edition, select);
     return row;
+}
+
+// A value as COPY's text form holds it: its own backslashes, tabs and line
+// ends escaped, NULL as \N.
+void appendCopyValue(QByteArray& data, const Parameter& value)
+{
+    if (!value) {
+        data.append("\\N");
+        return;
+    }
+    if (std::none_of(value->cbegin(), value->cend(),
+                     [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; })) {
+        data.append(*value);
+        return;
+    }
+    for (const char c : *value) {
+        switch (c) {
+        case '\\':
+            data.append("\\\\");
+            break;
+        case '\t':
+            data.append("\\t");
+            break;
+        case '\n':
+            data.append("\\n");
+            break;
+        case '\r':
+            data.append("\\r");
+            break;
+        default:
+            data.append(c);
+        }
+    }
+}
+
+// Text as COPY's text form holds it, straight from the file's bytes.
+void appendCopyText(QByteArray& data, const char* text, int size)
+{
+    appendCopyValue(data, QByteArray::fromRawData(text, size));
+}
+
+// One value of the row, checked as toParameter() checks it and appended to
+// COPY's data; the reason it is refused otherwise. The values nearly every
+// row holds (whole numbers, doubles, valid text, plain dates) are written
+// straight from the file's own; the rest as toParameter() gives them.
+QString appendCopyColumn(QByteArray& data, sqlite3_stmt* row, int index, Kind kind)
+{
+    const int type = sqlite3_column_type(row, index);
+    char number[32];
+    if (type == SQLITE_INTEGER && kind != Kind::Date) {
+        const auto end = std::to_chars(number, number + sizeof number, sqlite3_column_int64(row, index)).ptr;
+        data.append(number, end - number);
+        return {};
+    }
+    if (type == SQLITE_FLOAT && kind == Kind::Real) {
+        const double value = sqlite3_column_double(row, index);
+        if (std::isfinite(value)) {
+            const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+            data.append(number, end - number);
+            return {};
+        }
+    }
+    if (type == SQLITE_TEXT && (kind == Kind::Text || kind == Kind::Date)) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, index));
+        const int size = sqlite3_column_bytes(row, index);
+        const bool plain = kind == Kind::Date
+            ? isPlainDate(reinterpret_cast<const unsigned char*>(text), size)
+            : QByteArrayView(text, size).isValidUtf8() && std::memchr(text, '\0', std::size_t(size)) == nullptr;
+        if (plain) {
+            appendCopyText(data, text, size);
+            return {};
+        }
+    }
+    Parameter value;
+    const QString reason = toParameter(row, index, kind, value);
+    if (reason.isEmpty())
+        appendCopyValue(data, value);
+    return reason;
 }
 
 class Copier
@@ -514,14 +682,68 @@ private:
         }
     }
 
+    // Every row the file holds, checked, in one COPY; rows found wrong here
+    // are listed and not sent. When the server refuses one, the table is
+    // copied again row batch by row batch (findRefused()), so that every
+    // row it refuses is listed, as nothing is kept then anyway.
     qint64 copyTable(const SchemaTable& table)
+    {
+        const QString doing = QStringLiteral("Copying %1").arg(table.name(FEdition));
+        const qsizetype refusedBefore = FRefused.size();
+        FServer.run(QStringLiteral("SAVEPOINT copy_table"), doing);
+        const std::unique_ptr<SqliteCursor> select = FFile.select(table);
+        qint64 copied = 0;
+        const auto next = [&](QByteArray& data) {
+            data.clear();
+            while (data.size() < kCopyPiece && FFile.next(*select, table)) {
+                if (appendRow(data, table, select->handle()))
+                    ++copied;
+            }
+            return !data.isEmpty();
+        };
+        const auto refusal = FServer.copyIn(QStringLiteral("COPY %1 (%2) FROM STDIN")
+                                                .arg(quotedName(table.name(FEdition)), serverColumns(table, FEdition)),
+                                            next, doing);
+        if (!refusal) {
+            FServer.run(QStringLiteral("RELEASE SAVEPOINT copy_table"), doing);
+            return copied;
+        }
+        if (!isRowFault(refusal->state))
+            FServer.refused(doing, refusal->reason);
+        FServer.run(QStringLiteral("ROLLBACK TO SAVEPOINT copy_table"), doing);
+        FRefused.resize(refusedBefore);
+        return findRefused(table);
+    }
+
+    // The row as a line of COPY's data; false, with nothing appended and
+    // the row listed as refused, when a value cannot go as it is.
+    bool appendRow(QByteArray& data, const SchemaTable& table, sqlite3_stmt* select)
+    {
+        const qsizetype start = data.size();
+        bool taken = true;
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            if (i > 0)
+                data.append('\t');
+            if (!appendCopyColumn(data, select, int(i) + 1, table.columns[i].kind).isEmpty())
+                taken = false;
+        }
+        data.append('\n');
+        if (taken)
+            return true;
+        data.truncate(start);
+        const FileRow row = readRow(table, FEdition, select, true);
+        FRefused.append({table.name(FEdition), row.rowid, row.key, row.refusal});
+        return false;
+    }
+
+    qint64 findRefused(const SchemaTable& table)
     {
         const std::unique_ptr<SqliteCursor> select = FFile.select(table);
         const qsizetype refusedBefore = FRefused.size();
         std::vector<FileRow> batch;
         qint64 copied = 0;
         while (FFile.next(*select, table)) {
-            FileRow row = readRow(table, FEdition, select->handle());
+            FileRow row = readRow(table, FEdition, select->handle(), true);
             if (row.refusal.isEmpty())
                 batch.push_back(std::move(row));
             else
@@ -630,44 +852,111 @@ public:
     }
 
 private:
+    // Each row stands for a 64-bit hash of its values while the two sides
+    // are counted, so that memory stays a few bytes a row however large the
+    // tables are; the rows that differ are then read again, the file's and
+    // the server's, to be listed with their values. (Two different rows
+    // alike in 64 bits of hash would be counted as the same: about one
+    // chance in 10^7 at a million rows.)
     TableDifference compareTable(const SchemaTable& table)
     {
-        QHash<QByteArray, QList<std::pair<qint64, QString>>> inFile; // a row's values, the file's rows holding them
-        const std::unique_ptr<SqliteCursor> select = FFile.select(table);
-        while (FFile.next(*select, table)) {
-            FileRow row = readRow(table, FEdition, select->handle());
-            for (size_t i = 0; i < row.values.size(); ++i)
-                row.values[i] = comparable(table.columns[i].kind, row.values[i]);
-            const QString shown = QStringLiteral("row %1 (%2): %3")
-                                      .arg(row.rowid)
-                                      .arg(row.key, row.refusal.isEmpty() ? joined(row.values) : row.refusal);
-            inFile[row.refusal.isEmpty() ? keyOf(row.values) : shown.toUtf8()].append({row.rowid, shown});
-        }
-
         TableDifference difference{table.name(FEdition), 0, {}, {}};
-        const PgResult rows = FServer.run(
-            QStringLiteral("SELECT %1 FROM %2").arg(serverColumns(table, FEdition), quotedName(difference.table)),
-            QStringLiteral("Reading %1").arg(difference.table));
-        for (int row = 0; row < PQntuples(rows.get()); ++row) {
-            const std::vector<Parameter> values = serverRow(table, rows, row);
-            auto match = inFile.find(keyOf(values));
-            if (match == inFile.end()) {
-                difference.onlyOnServer << joined(values);
-                continue;
+        std::vector<quint64> inFile;
+        QList<std::pair<qint64, QString>> listed; // the file's rows only it holds, by rowid
+        forEachFileRow(table, false, [&](const FileRow& row, const QString& shown) {
+            if (row.refusal.isEmpty())
+                inFile.push_back(hashOf(row.values));
+            else
+                listed.append({row.rowid, shown});
+        });
+        std::vector<quint64> onServer;
+        forEachServerRow(table, [&](const std::vector<Parameter>& values) { onServer.push_back(hashOf(values)); });
+        std::sort(inFile.begin(), inFile.end());
+        std::sort(onServer.begin(), onServer.end());
+        QHash<quint64, qint64> onlyInFile, onlyOnServer; // how many rows of each hash
+        auto file = inFile.cbegin();
+        auto server = onServer.cbegin();
+        while (file != inFile.cend() || server != onServer.cend()) {
+            if (server == onServer.cend() || (file != inFile.cend() && *file < *server)) {
+                ++onlyInFile[*file++];
+            } else if (file == inFile.cend() || *server < *file) {
+                ++onlyOnServer[*server++];
+            } else {
+                ++difference.same;
+                ++file;
+                ++server;
             }
-            ++difference.same;
-            match->removeLast();
-            if (match->isEmpty())
-                inFile.erase(match);
         }
-        std::vector<std::pair<qint64, QString>> left;
-        for (const auto& holding : std::as_const(inFile))
-            left.insert(left.end(), holding.begin(), holding.end());
-        std::sort(left.begin(), left.end());
-        for (const auto& [rowid, shown] : left)
+        inFile = {};
+        onServer = {};
+        if (!onlyInFile.isEmpty()) {
+            forEachFileRow(table, true, [&](const FileRow& row, const QString& shown) {
+                const auto left = onlyInFile.find(hashOf(row.values));
+                if (!row.refusal.isEmpty() || left == onlyInFile.end() || *left == 0)
+                    return;
+                --*left;
+                listed.append({row.rowid, shown});
+            });
+        }
+        std::sort(listed.begin(), listed.end());
+        for (const auto& [rowid, shown] : std::as_const(listed))
             difference.onlyInFile << shown;
+        if (!onlyOnServer.isEmpty()) {
+            forEachServerRow(table, [&](const std::vector<Parameter>& values) {
+                const auto left = onlyOnServer.find(hashOf(values));
+                if (left == onlyOnServer.end() || *left == 0)
+                    return;
+                --*left;
+                difference.onlyOnServer << joined(values);
+            });
+        }
         difference.onlyOnServer.sort();
         return difference;
+    }
+
+    // Each row of the file's table with its values as they are compared,
+    // and as a list shows it (its key only when `withKey`).
+    template <class Take>
+    void forEachFileRow(const SchemaTable& table, bool withKey, Take take)
+    {
+        const std::unique_ptr<SqliteCursor> select = FFile.select(table);
+        while (FFile.next(*select, table)) {
+            FileRow row = readRow(table, FEdition, select->handle(), withKey);
+            for (size_t i = 0; i < row.values.size(); ++i)
+                row.values[i] = comparable(table.columns[i].kind, row.values[i]);
+            QString shown;
+            if (withKey || !row.refusal.isEmpty())
+                shown = QStringLiteral("row %1 (%2): %3")
+                            .arg(row.rowid)
+                            .arg(row.key, row.refusal.isEmpty() ? joined(row.values) : row.refusal);
+            take(row, shown);
+        }
+    }
+
+    // The server's rows through a cursor, a batch at a time, in the
+    // transaction's one view of them.
+    template <class Take>
+    void forEachServerRow(const SchemaTable& table, Take take)
+    {
+        const QString doing = QStringLiteral("Reading %1").arg(table.name(FEdition));
+        FServer.run(QStringLiteral("DECLARE server_rows NO SCROLL CURSOR FOR SELECT %1 FROM %2")
+                        .arg(serverColumns(table, FEdition), quotedName(table.name(FEdition))),
+                    doing);
+        for (;;) {
+            const PgResult rows = FServer.run(QStringLiteral("FETCH FORWARD %1 FROM server_rows").arg(kFetchRows),
+                                              doing);
+            const int count = PQntuples(rows.get());
+            for (int row = 0; row < count; ++row)
+                take(serverRow(table, rows, row));
+            if (count < kFetchRows)
+                break;
+        }
+        FServer.run(QStringLiteral("CLOSE server_rows"), doing);
+    }
+
+    static quint64 hashOf(const std::vector<Parameter>& values)
+    {
+        return quint64(qHash(QByteArrayView(keyOf(values)), size_t(0x5eed)));
     }
 
     // Each value in the server's own text (numeric to its last decimal),
@@ -707,6 +996,14 @@ private:
     Edition FEdition;
 };
 
+// The waits end at the setting's Answer Timeout, as the window's do.
+WaitLimits limitsFor(const ServerAddress& server)
+{
+    WaitLimits limits;
+    limits.answerMs = server.answerMs;
+    return limits;
+}
+
 } // namespace
 
 bool Comparison::equal() const
@@ -718,7 +1015,7 @@ bool Comparison::equal() const
 
 Comparison RecordsCopy::compare(const QString& file, const ServerAddress& server)
 {
-    const WaitLimits limits;
+    const WaitLimits limits = limitsFor(server);
     RecordsFile records(file, limits);
     Server connection(server, limits);
     return Comparer(records, connection).run();
@@ -738,7 +1035,7 @@ CopyError::CopyError(CopyFailure failure, QString message, QList<RefusedRow> ref
 
 CopyResult RecordsCopy::copy(const QString& file, const ServerAddress& server)
 {
-    const WaitLimits limits;
+    const WaitLimits limits = limitsFor(server);
     RecordsFile records(file, limits);
     Server connection(server, limits);
     return Copier(records, connection).run();

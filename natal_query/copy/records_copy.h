@@ -18,10 +18,13 @@ enum class CopyFailure {
     Usage = 2,
     FileUnreadable = 3, // missing, or cannot be read
     NotRecordsFile = 4,
-    ServerUnreachable = 5,
+    ServerUnreachable = 5, // before anything could be stored: nothing was copied
     LoginRefused = 6,
     TablesHoldRows = 7,
     ValuesRefused = 8,
+    // The connection was lost while the server committed the copy: it may
+    // or may not be stored, and only the tables tell.
+    MayBeStored = 10,
 };
 
 // The compare mode's exit code when the file and the server differ.
@@ -87,9 +90,10 @@ struct Comparison
 // with a time of day, text that is not UTF-8) is listed with its row, all of
 // them, and nothing is copied. Tables that already hold rows, or whose
 // columns are not of the schema's types, are named and nothing is copied.
-// Values travel as bound parameters. The file is read through the file
-// engine, only read; the server is written through the server engine's
-// session. Raises CopyError.
+// The rows travel as COPY's data, never as statement text. The file is
+// read through the file engine, only read; the server is written through
+// the server engine's session, whose waits end at the address's Answer
+// Timeout. Raises CopyError.
 class RecordsCopy
 {
 public:

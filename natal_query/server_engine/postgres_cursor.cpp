@@ -5,6 +5,7 @@
 #include "records/row_store.h"
 
 #include <charconv>
+#include <utility>
 
 namespace natal {
 
@@ -58,9 +59,17 @@ PostgresCursor::PostgresCursor(PostgresSession& session, const PostgresStatement
 {
     const PostgresSession::Values values = PostgresSession::valuesFor(statement, parameters);
     FSql = statement.sql.toUtf8();
-    FSession.open();
-    describe(statement);
-    execute(values);
+    // Up to its first row, so that a connection found closed or another
+    // session's lock shows while nothing of the result has been given.
+    FSession.retried(Purpose::Read, [&] {
+        FColumns.clear();
+        FValues.clear();
+        FSession.ready();
+        describe(statement);
+        execute(values);
+        FRow = FSession.nextResult(Purpose::Read);
+    });
+    FFirstRead = true;
 }
 
 PostgresCursor::~PostgresCursor()
@@ -124,9 +133,11 @@ bool PostgresCursor::next()
 {
     if (FDone)
         return false;
-    FRow.reset();
     try {
-        FRow = FSession.nextResult(Purpose::Read);
+        if (!std::exchange(FFirstRead, false)) {
+            FRow.reset();
+            FRow = FSession.nextResult(Purpose::Read);
+        }
         if (FRow && PQresultStatus(FRow.get()) == PGRES_SINGLE_TUPLE)
             return true;
         // The end of the rows, then the end of the statement.

@@ -44,8 +44,9 @@ private:
     PostgresSession& FSession;
     QByteArray FSql;
     QList<ResultColumn> FColumns;
-    QList<Value> FValues; // how each column's values are kept
-    PgResult FRow;        // the row the cursor stands on
+    QList<Value> FValues;    // how each column's values are kept
+    PgResult FRow;           // the row the cursor stands on
+    bool FFirstRead = false; // FRow holds the first result, which next() has not moved to yet
     bool FDone = false;
 };
 

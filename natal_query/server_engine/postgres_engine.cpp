@@ -10,16 +10,17 @@
 
 namespace natal {
 
-PostgresEngine::PostgresEngine(QString connectionString, WaitLimits& limits)
+PostgresEngine::PostgresEngine(QString connectionString, WaitLimits& limits, platform::Edition edition)
     : FConnectionString(std::move(connectionString))
     , FLimits(limits)
+    , FEdition(edition)
     , FSession(limits)
 {
 }
 
 ServerAddress PostgresEngine::address()
 {
-    ServerAddress address = serverAddress(ConnectionString(FConnectionString));
+    ServerAddress address = serverAddress(ConnectionString(FConnectionString, FEdition), FEdition);
     FLimits.answerMs = address.answerMs;
     return address;
 }
@@ -77,7 +78,15 @@ void PostgresEngine::change(const QString& statement, const QVariantMap& paramet
 {
     const PostgresStatement adapted = SqlDialectAdapter::toPostgres(statement);
     PostgresSession& server = session();
-    server.run(adapted.sql.toUtf8(), PostgresSession::valuesFor(adapted, parameters), Purpose::Change);
+    // A refusal says that the change was not saved, as the grid's do; a
+    // connection lost says for itself whether it may have been.
+    try {
+        server.run(adapted.sql.toUtf8(), PostgresSession::valuesFor(adapted, parameters), Purpose::Change);
+    } catch (const DatabaseError& error) {
+        if (!server.isOpen())
+            throw;
+        throw DatabaseError(changeNotSavedText(), error);
+    }
 }
 
 std::unique_ptr<RowWriter> PostgresEngine::rowWriter(const QString& table, const QStringList& columns)

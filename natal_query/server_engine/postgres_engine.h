@@ -3,6 +3,8 @@
 
 #include "records/database_engine.h"
 #include "records/wait_limits.h"
+
+#include "platform/edition.h"
 #include "server_engine/postgres_session.h"
 
 #include <QString>
@@ -17,7 +19,9 @@ namespace natal {
 class PostgresEngine final : public DatabaseEngine
 {
 public:
-    PostgresEngine(QString connectionString, WaitLimits& limits);
+    // The server is described in `edition`'s language in the messages.
+    PostgresEngine(QString connectionString, WaitLimits& limits,
+                   platform::Edition edition = platform::Edition::English);
 
     void open() override;
     void close() override;
@@ -37,6 +41,7 @@ private:
 
     QString FConnectionString;
     WaitLimits& FLimits;
+    platform::Edition FEdition;
     PostgresSession FSession;
 };
 

@@ -18,6 +18,8 @@
 #include <thread>
 
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace natal {
 
@@ -27,11 +29,19 @@ constexpr std::chrono::milliseconds kSlice{10};
 
 // Client side of the session's set-up, sent with the connection itself so
 // that no statement runs before it: text is UTF-8, dates come as the file
-// holds them (yyyy-mm-dd), and a row lock is waited for as long as the
-// file's lock is.
-QByteArray optionsFor(int lockLimitMs)
+// holds them (yyyy-mm-dd), and the server gives up waiting for a lock after
+// one round of the wait.
+QByteArray optionsFor(int lockRoundMs)
 {
-    return QByteArrayLiteral("-c DateStyle=ISO -c lock_timeout=") + QByteArray::number(lockLimitMs);
+    return QByteArrayLiteral("-c DateStyle=ISO -c lock_timeout=") + QByteArray::number(lockRoundMs);
+}
+
+// A round of the lock's wait ends, and the server says so, well within the
+// answer timeout, however slow the path; the rounds together make the wait.
+int lockRoundsFor(const WaitLimits& limits)
+{
+    const int longestRoundMs = std::max(1, limits.answerMs * 3 / 4);
+    return std::max(1, (limits.lockMs + longestRoundMs - 1) / longestRoundMs);
 }
 
 // The server gave up waiting for another session's lock (lock_timeout).
@@ -69,9 +79,10 @@ bool isError(const PGresult* result)
     return status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR || status == PGRES_FATAL_ERROR;
 }
 
-// The server's notices are not for the desk, nor for a log.
-void ignoreNotice(void* /*unused*/, const char* /*message*/)
+// What was not done, before the reason.
+QString doingOf(Purpose purpose)
 {
+    return purpose == Purpose::Change ? changeNotSavedText() : QStringLiteral("The result could not be read");
 }
 
 QString secondsOf(std::chrono::milliseconds limit)
@@ -79,28 +90,22 @@ QString secondsOf(std::chrono::milliseconds limit)
     return QLocale::c().toString(double(limit.count()) / 1000.0);
 }
 
-// Asks the server to stop the statement the connection runs. libpq's cancel
-// connects, sends and then waits for the server to close, with no limit of
-// its own, which on a dead path is for ever: it runs on a thread of its own,
-// and `done` tells when the server has taken it.
-void sendCancel(PGconn* connection, const std::shared_ptr<std::atomic<bool>>& done)
+// Bytes the system still holds to send on the socket; 0 when it cannot say.
+int unsentBytes(int socket)
 {
-    PGcancel* cancel = PQgetCancel(connection);
-    if (!cancel) {
-        *done = true;
-        return;
-    }
-    try {
-        std::thread([cancel, done] {
-            char error[256];
-            PQcancel(cancel, error, int(sizeof error));
-            PQfreeCancel(cancel);
-            *done = true;
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to send it from: the connection is closed all the same.
-        PQfreeCancel(cancel);
-    }
+    int bytes = 0;
+    return ::ioctl(socket, TIOCOUTQ, &bytes) == 0 ? bytes : 0;
+}
+
+// libpq's own words for a connection that ended under it.
+bool saysReset(const QByteArray& message)
+{
+    return message.contains("Connection reset by peer") || message.contains("Broken pipe");
+}
+
+bool saysClosed(const QByteArray& message)
+{
+    return message.contains("server closed the connection unexpectedly");
 }
 
 std::optional<QByteArray> textOf(const QVariant& value)
@@ -167,11 +172,30 @@ void PostgresSession::openInBackground(const ServerAddress& address)
 void PostgresSession::begin(const ServerAddress& address)
 {
     FAddress = address;
+    FHostFailures.clear();
+    beginHost(0);
+}
+
+// One host of the list at a time, each under a limit of its own: libpq's
+// own walk through a list gives each host connect_timeout, which a
+// connection made without blocking never has.
+void PostgresSession::beginHost(int index)
+{
+    if (FConnection) {
+        PQfinish(FConnection);
+        FConnection = nullptr;
+    }
+    FHost = index;
     FLoginAnswered = false;
     auto keywords = FAddress.keywords;
+    if (index < FAddress.hosts.size()) {
+        keywords.removeIf([](const auto& keyword) { return keyword.first == "host" || keyword.first == "port"; });
+        keywords.append(FAddress.hosts[index]);
+    }
     keywords.append(std::pair(QByteArrayLiteral("client_encoding"), QByteArrayLiteral("UTF8")));
     FLockLimitMs = FLimits.lockMs;
-    keywords.append(std::pair(QByteArrayLiteral("options"), optionsFor(FLockLimitMs)));
+    FLockRounds = lockRoundsFor(FLimits);
+    keywords.append(std::pair(QByteArrayLiteral("options"), optionsFor(std::max(1, FLockLimitMs / FLockRounds))));
     std::vector<const char*> keys;
     std::vector<const char*> values;
     for (const auto& [key, value] : std::as_const(keywords)) {
@@ -183,7 +207,9 @@ void PostgresSession::begin(const ServerAddress& address)
     FConnection = PQconnectStartParams(keys.data(), values.data(), 0);
     if (!FConnection)
         failConnecting(QStringLiteral("out of memory"));
-    PQsetNoticeProcessor(FConnection, &ignoreNotice, nullptr);
+    PQsetNoticeReceiver(FConnection, &PostgresSession::noticed, this);
+    FEndedByServer = false;
+    FReset = false;
     FConnecting = newWait();
     FConnectState = PQstatus(FConnection) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
 }
@@ -192,13 +218,20 @@ void PostgresSession::finishConnecting()
 {
     stopWatching();
     while (FConnectState != PGRES_POLLING_OK) {
-        if (FConnectState == PGRES_POLLING_FAILED)
+        if (FConnectState == PGRES_POLLING_FAILED) {
+            if (nextHost(connectionText()))
+                continue;
             failConnecting(connectionText());
+        }
         switch (waitFor(FConnectState == PGRES_POLLING_READING ? POLLIN : POLLOUT, *FConnecting)) {
         case WaitEnd::Ready:
             break;
-        case WaitEnd::Silent:
-            failConnecting(QStringLiteral("no answer within %1 seconds").arg(secondsOf(FConnecting->limit())));
+        case WaitEnd::Silent: {
+            const QString silent = QStringLiteral("no answer within %1 seconds").arg(secondsOf(FConnecting->limit()));
+            if (nextHost(silent))
+                continue;
+            failConnecting(silent);
+        }
         case WaitEnd::Closed:
             lose();
             throw platform::ClosedDuringWait();
@@ -234,7 +267,10 @@ void PostgresSession::watchInBackground()
     }
     stopWatching();
     if (FConnectState == PGRES_POLLING_FAILED) {
-        lose();
+        if (nextHost(connectionText()))
+            watchInBackground();
+        else
+            lose();
         return;
     }
     QSocketNotifier& notifier = FConnectState == PGRES_POLLING_READING ? FWatch->readable : FWatch->writable;
@@ -256,10 +292,12 @@ void PostgresSession::advanceInBackground(bool bytesCame)
 
 void PostgresSession::checkLimitInBackground()
 {
-    if (FConnecting->expired())
-        lose();
-    else
+    if (!FConnecting->expired())
         FWatch->limit.start(FConnecting->remaining());
+    else if (nextHost(QStringLiteral("no answer within %1 seconds").arg(secondsOf(FConnecting->limit()))))
+        watchInBackground();
+    else
+        lose();
 }
 
 void PostgresSession::stopWatching()
@@ -269,6 +307,63 @@ void PostgresSession::stopWatching()
     FWatch->readable.setEnabled(false);
     FWatch->writable.setEnabled(false);
     FWatch->limit.stop();
+}
+
+void PostgresSession::ready()
+{
+    if (isOpen() && closedWhileIdle())
+        close(); // quietly: it is connected again at once, or says why not
+    open();
+    FSentAlone = PQtransactionStatus(FConnection) == PQTRANS_IDLE;
+}
+
+// What a closed connection leaves on its socket (the server's last word,
+// the end of the stream, a reset) is there to be read while nothing was
+// asked. Inside a transaction a connection is never made again unseen: the
+// transaction went with it.
+bool PostgresSession::closedWhileIdle()
+{
+    if (PQtransactionStatus(FConnection) != PQTRANS_IDLE)
+        return false;
+    // The server's last word and the end of the stream may come apart.
+    for (int look = 0; look < 3 && !FEndedByServer; ++look) {
+        pollfd socket{PQsocket(FConnection), POLLIN, 0};
+        if (::poll(&socket, 1, 0) <= 0)
+            break;
+        if (socket.revents & (POLLERR | POLLHUP))
+            noteReset();
+        if (!PQconsumeInput(FConnection) || PQstatus(FConnection) == CONNECTION_BAD)
+            return true;
+    }
+    return FEndedByServer;
+}
+
+// libpq reads a reset as the end of the stream and says the same of both;
+// the socket tells them apart before libpq reads it.
+void PostgresSession::noteReset()
+{
+    char byte = 0;
+    if (::recv(PQsocket(FConnection), &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == ECONNRESET)
+        FReset = true;
+}
+
+// The server's notices are not for the desk, nor for a log; but one that
+// ends the session (the server's FATAL while nothing was asked: a restart,
+// the administrator) says that the connection is as good as closed.
+void PostgresSession::noticed(void* session, const PGresult* notice)
+{
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+        static_cast<PostgresSession*>(session)->FEndedByServer = true;
+}
+
+bool PostgresSession::mayRunAgain(Purpose purpose, bool retriedLost, int lockRound) const
+{
+    if (!FSentAlone)
+        return false;
+    if (FFoundClosed)
+        return purpose == Purpose::Read && !retriedLost;
+    return FLockTimedOut && lockRound < FLockRounds;
 }
 
 void PostgresSession::close()
@@ -295,10 +390,44 @@ QString PostgresSession::connectionText() const
     return FConnection ? connectionFailure(PQerrorMessage(FConnection)) : QString();
 }
 
+// libpq tells a connection that ended under it in several lines, once for
+// each time it met the end, and guesses that the server failed; the path
+// between the desk and the server (a firewall, a switch) ends connections
+// as often. One sentence says what is known.
+QString PostgresSession::lostReason() const
+{
+    const QByteArray message = FConnection ? QByteArray(PQerrorMessage(FConnection)) : QByteArray();
+    if (FReset || saysReset(message))
+        return QStringLiteral("the connection was reset on the network path to the server");
+    if (saysClosed(message))
+        return QStringLiteral("the connection was closed without a word from the server");
+    return connectionFailure(message.constData());
+}
+
+// The host just tried could not be used (not there, silent, refusing, or
+// not the server that takes changes when that is asked): the next of the
+// list is begun. False after the last; each host's reason is kept for the
+// message.
+bool PostgresSession::nextHost(const QString& reason)
+{
+    if (FAddress.hosts.size() > 1) {
+        const auto& host = FAddress.hosts[FHost];
+        QString name = QString::fromUtf8(host.first().second);
+        if (host.size() > 1)
+            name += u':' + QString::fromUtf8(host[1].second);
+        FHostFailures << QStringLiteral("%1: %2").arg(name, reason);
+    }
+    if (FHost + 1 >= FAddress.hosts.size())
+        return false;
+    beginHost(FHost + 1);
+    return true;
+}
+
 void PostgresSession::failConnecting(const QString& reason)
 {
     lose();
-    throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: %2").arg(FAddress.shown, reason));
+    const QString told = FHostFailures.isEmpty() ? reason : FHostFailures.join(QStringLiteral("; "));
+    throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: %2").arg(FAddress.named, told));
 }
 
 // Ready once the socket is ready for `events` (or failed, which libpq then
@@ -306,15 +435,27 @@ void PostgresSession::failConnecting(const QString& reason)
 // silence ends the wait.
 PostgresSession::WaitEnd PostgresSession::waitFor(short events, platform::Wait& wait)
 {
+    const int socket = PQsocket(FConnection);
+    int unsent = unsentBytes(socket);
     for (;;) {
         if (wait.closeAsked())
             return WaitEnd::Closed;
-        const int ready = wait.poll(PQsocket(FConnection), events, kSlice);
+        const int ready = wait.poll(socket, events, kSlice);
+        if (ready > 0 && (ready & (POLLERR | POLLHUP)))
+            noteReset();
         if (ready != 0) {
-            if (ready > 0 && (ready & POLLIN))
+            // Bytes came, or the socket took the last ones sent and has room
+            // for more: the path is alive either way.
+            if (ready > 0 && (ready & (POLLIN | POLLOUT)))
                 wait.restart();
             return WaitEnd::Ready;
         }
+        // What libpq has handed the system is still on its way over a slow
+        // link: while it leaves, the path is alive.
+        const int left = unsentBytes(socket);
+        if (left < unsent)
+            wait.restart();
+        unsent = left;
         if (wait.expired())
             return WaitEnd::Silent;
     }
@@ -397,11 +538,12 @@ void PostgresSession::abandon()
 {
     if (!isOpen() || PQtransactionStatus(FConnection) != PQTRANS_ACTIVE)
         return;
-    const auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    sendCancel(FConnection, cancelled);
-    const std::unique_ptr<platform::Wait> wait = newWait();
-    while (!*cancelled && wait->pause(kSlice)) {}
-    if (!*cancelled) {
+    const CancelState cancel = sendCancel();
+    if (cancel) {
+        const std::unique_ptr<platform::Wait> wait = newWait();
+        while (*cancel == Cancel::Sending && wait->pause(kSlice)) {}
+    }
+    if (!cancel || *cancel != Cancel::Taken) {
         lose();
         return;
     }
@@ -414,10 +556,39 @@ void PostgresSession::abandon()
     }
 }
 
+// Asks the server to stop the statement the connection runs. libpq's cancel
+// connects, sends and then waits for the server to close, with no limit of
+// its own, which on a dead path is for ever: it runs on a thread of its own,
+// one at a time, and the state tells whether the server has taken it. Null
+// when none could be sent (another still on its way, no thread to send it
+// from): the caller closes the connection, which ends the statement too.
+PostgresSession::CancelState PostgresSession::sendCancel()
+{
+    if (FCancel && *FCancel == Cancel::Sending)
+        return nullptr;
+    PGcancel* cancel = PQgetCancel(FConnection);
+    if (!cancel)
+        return nullptr;
+    auto state = std::make_shared<std::atomic<Cancel>>(Cancel::Sending);
+    try {
+        std::thread([cancel, state] {
+            char error[256];
+            const bool taken = PQcancel(cancel, error, int(sizeof error)) == 1;
+            PQfreeCancel(cancel);
+            *state = taken ? Cancel::Taken : Cancel::Failed;
+        }).detach();
+    } catch (const std::system_error&) {
+        PQfreeCancel(cancel);
+        return nullptr;
+    }
+    FCancel = state;
+    return state;
+}
+
 // Connects first when closed; the statement is on its way when this returns.
 void PostgresSession::send(const QByteArray& sql, const Values& values, Purpose purpose)
 {
-    open();
+    ready();
     std::vector<const char*> texts;
     for (const auto& value : values)
         texts.push_back(value ? value->constData() : nullptr);
@@ -428,33 +599,90 @@ void PostgresSession::send(const QByteArray& sql, const Values& values, Purpose 
 
 PgResult PostgresSession::run(const QByteArray& sql, const Values& values, Purpose purpose)
 {
-    send(sql, values, purpose);
-    PgResult last;
-    while (PgResult result = nextResult(purpose))
-        last = std::move(result);
-    return last;
+    return retried(purpose, [&] {
+        send(sql, values, purpose);
+        PgResult last;
+        while (PgResult result = nextResult(purpose))
+            last = std::move(result);
+        return last;
+    });
 }
 
 std::optional<PostgresSession::Refusal> PostgresSession::tryRun(const QByteArray& sql, const Values& values,
                                                                 Purpose purpose)
 {
+    return retried(purpose, [&] { return tryRunOnce(sql, values, purpose); });
+}
+
+std::optional<PostgresSession::Refusal> PostgresSession::tryRunOnce(const QByteArray& sql, const Values& values,
+                                                                    Purpose purpose)
+{
     send(sql, values, purpose);
+    return refusalOfRest(purpose, nullptr);
+}
+
+// Reads the statement's results to their end (`first` already read): the
+// first error among them.
+std::optional<PostgresSession::Refusal> PostgresSession::refusalOfRest(Purpose purpose, PgResult first)
+{
     std::optional<Refusal> refusal;
+    PgResult result = std::move(first);
     for (;;) {
-        if (!awaitResult(purpose))
-            fail(purpose, true, nullptr);
-        const PgResult result(PQgetResult(FConnection));
-        if (!result)
-            break;
+        if (!result) {
+            if (!awaitResult(purpose))
+                fail(purpose, true, nullptr);
+            result.reset(PQgetResult(FConnection));
+            if (!result)
+                break;
+        }
         if (isError(result.get()) && !refusal) {
             const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-            refusal = Refusal{QByteArray(state ? state : ""), reasonOf(result.get())};
+            refusal = Refusal{QByteArray(state ? state : ""), reasonOf(result.get(), purpose)};
         }
+        result.reset();
     }
     // A server that refuses as it shuts down closes the connection after.
     if (PQstatus(FConnection) == CONNECTION_BAD)
         fail(purpose, true, nullptr);
     return refusal;
+}
+
+// False once the server has ended the COPY (it refused a row): what it
+// said is read as the statement's answer.
+bool PostgresSession::putCopy(const std::function<int()>& put, Purpose purpose)
+{
+    for (;;) {
+        const int queued = put();
+        if (queued < 0) {
+            if (PQstatus(FConnection) == CONNECTION_BAD)
+                fail(purpose, true, nullptr);
+            return false;
+        }
+        checkSent(true, purpose);
+        if (queued == 1)
+            return true;
+    }
+}
+
+std::optional<PostgresSession::Refusal> PostgresSession::copyIn(const QByteArray& sql, const CopyData& next,
+                                                                Purpose purpose)
+{
+    ready();
+    checkSent(PQsendQuery(FConnection, sql.constData()), purpose);
+    if (!awaitResult(purpose))
+        fail(purpose, true, nullptr);
+    PgResult started(PQgetResult(FConnection));
+    if (!started || PQresultStatus(started.get()) != PGRES_COPY_IN)
+        return refusalOfRest(purpose, std::move(started));
+    started.reset();
+    QByteArray data;
+    bool going = true;
+    while (going && next(data)) {
+        going = putCopy([&] { return PQputCopyData(FConnection, data.constData(), int(data.size())); }, purpose);
+    }
+    if (going)
+        putCopy([this] { return PQputCopyEnd(FConnection, nullptr); }, purpose);
+    return refusalOfRest(purpose, nullptr);
 }
 
 const ServerTable& PostgresSession::table(Oid oid)
@@ -476,28 +704,42 @@ const ServerTable& PostgresSession::table(Oid oid)
 }
 
 // A wait for another session's lock that ran out says so in the user's
-// words, as the file's does; the server's text names no row or desk.
-QString PostgresSession::reasonOf(const PGresult* result) const
+// words, as the file's does; the server's text names no row or desk. A read
+// waits for a lock on a whole table, a change mostly for one on its row.
+QString PostgresSession::reasonOf(const PGresult* result, Purpose purpose) const
 {
     if (!isLockTimeout(result))
         return errorText(result);
-    return QStringLiteral("the row is locked by another session, whose change has not ended within %1 seconds")
-        .arg(QLocale::c().toString(FLockLimitMs / 1000.0));
+    return QStringLiteral("the %1 is locked by another session, whose change has not ended within %2 seconds")
+        .arg(purpose == Purpose::Read ? QStringLiteral("table") : QStringLiteral("row"),
+             QLocale::c().toString(FLockLimitMs / 1000.0));
 }
 
 // A connection lost closes the session, so that the next statement
 // connects again.
 void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
 {
-    const QString reason = result ? reasonOf(result) : connectionText();
+    const QString reason = result ? reasonOf(result, purpose) : lostReason();
+    const bool lockTimedOut = result && isLockTimeout(result);
     // What the server still sends of a failed statement is read, so that the
     // connection is free for the next, or found closed (a server shutting
-    // down answers with its reason and then closes).
-    if (result)
-        while (awaitResult(purpose) && PgResult(PQgetResult(FConnection))) {}
-    if (PQstatus(FConnection) != CONNECTION_BAD)
+    // down answers with its reason and then closes). A server that refused
+    // and then falls silent has still refused: nothing was stored.
+    if (result) {
+        try {
+            while (awaitResult(purpose) && PgResult(PQgetResult(FConnection))) {}
+        } catch (const DatabaseError&) {
+            throw DatabaseError(reason);
+        }
+    }
+    if (PQstatus(FConnection) != CONNECTION_BAD) {
+        FLockTimedOut = lockTimedOut;
+        if (lockTimedOut)
+            throw DatabaseError(doingOf(purpose), DatabaseError(reason));
         throw DatabaseError(reason);
+    }
     lose();
+    FFoundClosed = true;
     throwLost(purpose, sent, reason);
 }
 
@@ -506,7 +748,7 @@ void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
 // path does with either.
 void PostgresSession::giveUp(Purpose purpose, bool sent, WaitEnd end, const platform::Wait& wait)
 {
-    sendCancel(FConnection, std::make_shared<std::atomic<bool>>(false));
+    sendCancel();
     lose();
     const QString seconds = secondsOf(wait.limit());
     if (purpose == Purpose::Change && sent)
@@ -515,12 +757,10 @@ void PostgresSession::giveUp(Purpose purpose, bool sent, WaitEnd end, const plat
                                          : QStringLiteral("it did not answer within %1 seconds").arg(seconds));
     if (end == WaitEnd::Closed)
         throw platform::ClosedDuringWait();
-    const QString doing = purpose == Purpose::Change ? QStringLiteral("The change was not saved")
-                                                     : QStringLiteral("The result could not be read");
     throw DatabaseError(
-        doing,
+        doingOf(purpose),
         DatabaseError(
-            QStringLiteral("the database server %1 did not answer within %2 seconds").arg(FAddress.shown, seconds)));
+            QStringLiteral("the database server %1 did not answer within %2 seconds").arg(FAddress.named, seconds)));
 }
 
 // A change sent and then lost may have been stored or not: only reading
@@ -528,14 +768,12 @@ void PostgresSession::giveUp(Purpose purpose, bool sent, WaitEnd end, const plat
 void PostgresSession::throwLost(Purpose purpose, bool sent, const QString& reason)
 {
     const QString lost =
-        QStringLiteral("the connection to the database server %1 was lost: %2").arg(FAddress.shown, reason);
+        QStringLiteral("the connection to the database server %1 was lost: %2").arg(FAddress.named, reason);
     if (purpose == Purpose::Change && sent)
         throw DatabaseError(QStringLiteral("The change may or may not have been stored, since %1.\n"
                                            "The next command shows what is stored.")
                                 .arg(lost));
-    const QString doing = purpose == Purpose::Change ? changeNotSavedText()
-                                                     : QStringLiteral("The result could not be read");
-    throw DatabaseError(doing, DatabaseError(lost));
+    throw DatabaseError(doingOf(purpose), DatabaseError(lost));
 }
 
 } // namespace natal

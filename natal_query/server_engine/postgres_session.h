@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/database_error.h"
 #include "records/purpose.h"
 #include "records/wait_limits.h"
 #include "settings/server_address.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVariantMap>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +59,18 @@ struct ServerTable
 // ended raises platform::ClosedDuringWait unless a change was in flight. A
 // connection that is lost closes the session, so that the next statement
 // connects again.
+//
+// A connection that the server or the network path closed while it lay idle
+// between statements (the server restarted in the night, a session ended by
+// its administrator, a firewall that forgot it) is made again before
+// anything is sent into it, and a statement that runs on its own (not inside
+// a transaction of the caller's) and only reads is run once more on a new
+// connection when its connection is found closed before any of its result
+// was given; a change that was sent is never sent twice.
+//
+// Another session's lock is waited for up to the limits' lockMs, in rounds
+// that each end within the answer timeout (the server's lock_timeout), so
+// that a lock is told as a lock whatever the answer timeout is.
 class PostgresSession
 {
 public:
@@ -71,6 +86,17 @@ public:
     PostgresSession& operator=(const PostgresSession&) = delete;
 
     void setStateListener(StateListener listener) { FListener = std::move(listener); }
+    // Connects unless connected, and connects again first when the
+    // connection was closed under the session while it lay idle.
+    void ready();
+    // Runs `attempt` (which sends a statement and reads what it needs of its
+    // answer) and runs it again where that is safe: once more for a read
+    // whose connection was found closed, and round after round for a
+    // statement the server gave up waiting for another session's lock until
+    // lockMs has passed. Only a statement sent outside a transaction of the
+    // caller's is run again.
+    template <class Attempt>
+    auto retried(Purpose purpose, Attempt attempt) -> decltype(attempt());
     // Connects to `address` unless connected; a connection begun in the
     // background is waited for under the limit it began with.
     void open(const ServerAddress& address);
@@ -85,6 +111,8 @@ public:
     bool isOpen() const { return FConnection != nullptr && !FConnecting; }
     bool isConnecting() const { return FConnecting != nullptr; }
     const QString& shown() const { return FAddress.shown; }
+    // How many rounds of the server's lock_timeout make the wait for a lock.
+    int lockRounds() const { return FLockRounds; }
     PGconn* handle() const { return FConnection; }
 
     // The values of `parameters` in the order of the statement's $n.
@@ -114,6 +142,13 @@ public:
     // server refuses gives the server's word instead of raising, for a
     // caller that goes on after a refusal; a lost connection still raises.
     std::optional<Refusal> tryRun(const QByteArray& sql, const Values& values, Purpose purpose);
+    // Gives the next piece of COPY's data into its argument; false once
+    // there is none.
+    using CopyData = std::function<bool(QByteArray&)>;
+    // Sends `sql`, a COPY … FROM STDIN, and then the data `next` gives, and
+    // ends as tryRun() does: the server's word when it refuses the statement
+    // or one of the rows (the rest of the data is then not sent).
+    std::optional<Refusal> copyIn(const QByteArray& sql, const CopyData& next, Purpose purpose);
     // Whether the server itself turned the last failed connecting away (the
     // login, the role or the database), rather than not being found or not
     // answering.
@@ -121,11 +156,25 @@ public:
 
 private:
     void send(const QByteArray& sql, const Values& values, Purpose purpose);
+    std::optional<Refusal> tryRunOnce(const QByteArray& sql, const Values& values, Purpose purpose);
+    std::optional<Refusal> refusalOfRest(Purpose purpose, PgResult first);
+    bool putCopy(const std::function<int()>& put, Purpose purpose);
     // How a wait for the server's socket ended.
     enum class WaitEnd { Ready, Silent, Closed };
     struct Watch;
+    // What became of the one cancel a session may have on its way.
+    enum class Cancel { Sending, Taken, Failed };
+    using CancelState = std::shared_ptr<std::atomic<Cancel>>;
+
+    bool closedWhileIdle();
+    static void noticed(void* session, const PGresult* notice);
+    void noteReset();
+    bool mayRunAgain(Purpose purpose, bool retriedLost, int lockRound) const;
+    CancelState sendCancel();
 
     void begin(const ServerAddress& address);
+    void beginHost(int index);
+    bool nextHost(const QString& reason);
     void finishConnecting();
     void connected();
     void watchInBackground();
@@ -141,7 +190,8 @@ private:
     WaitEnd waitFor(short events, platform::Wait& wait);
     bool awaitResult(Purpose purpose);
     QString connectionText() const;
-    QString reasonOf(const PGresult* result) const;
+    QString reasonOf(const PGresult* result, Purpose purpose) const;
+    QString lostReason() const;
 
     ServerAddress FAddress;
     const WaitLimits& FLimits;
@@ -153,8 +203,41 @@ private:
     std::unique_ptr<Watch> FWatch; // the event loop's view of a background connection
     StateListener FListener;
     int FLockLimitMs = 0; // the wait for another session's lock, set as it connected
+    int FLockRounds = 1;  // the server's lock_timeout is FLockLimitMs / FLockRounds
+    // Set by the last failure: the connection was found closed, or the
+    // server gave up waiting for a lock; and whether the statement was sent
+    // outside any transaction.
+    bool FFoundClosed = false;
+    bool FLockTimedOut = false;
+    bool FSentAlone = false;
+    bool FEndedByServer = false; // the server said it ends the session, unasked
+    bool FReset = false;         // the connection was reset rather than closed
+    CancelState FCancel;         // the last cancel sent, which may still be on its way
     QHash<Oid, ServerTable> FTables;
     bool FLoginAnswered = false; // the connecting in progress had reached the server's answer
+    int FHost = 0;               // the host of the address's list being connected to
+    QStringList FHostFailures;   // why each host tried before it could not be used
 };
+
+template <class Attempt>
+auto PostgresSession::retried(Purpose purpose, Attempt attempt) -> decltype(attempt())
+{
+    bool retriedLost = false;
+    int lockRound = 1;
+    for (;;) {
+        FFoundClosed = false;
+        FLockTimedOut = false;
+        try {
+            return attempt();
+        } catch (const DatabaseError&) {
+            if (!mayRunAgain(purpose, retriedLost, lockRound))
+                throw;
+            if (FFoundClosed)
+                retriedLost = true;
+            else
+                ++lockRound;
+        }
+    }
+}
 
 } // namespace natal

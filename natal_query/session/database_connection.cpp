@@ -32,7 +32,7 @@ DatabaseEngine& DatabaseConnection::chosenEngine()
         throw DatabaseError(FSettingsError);
     if (!FEngine) {
         if (isServerProvider(ConnectionString(FConnectionString)))
-            FEngine = std::make_unique<PostgresEngine>(FConnectionString, FLimits);
+            FEngine = std::make_unique<PostgresEngine>(FConnectionString, FLimits, FEdition);
         else
             FEngine = std::make_unique<SqliteEngine>(FConnectionString, FLimits);
         FEngine->onConnectionChange(FListener);

@@ -4,6 +4,8 @@
 #include "records/database_engine.h"
 #include "records/wait_limits.h"
 
+#include "platform/edition.h"
+
 #include <QString>
 #include <memory>
 
@@ -27,6 +29,8 @@ public:
     // A settings file that cannot be used: opening raises this instead of
     // connecting anywhere. Empty: none.
     void setSettingsError(const QString& message) { FSettingsError = message; }
+    // The edition whose words the messages use where they describe a server.
+    void setEdition(platform::Edition edition) { FEdition = edition; }
 
     void open();
     void close();
@@ -46,6 +50,7 @@ private:
 
     QString FConnectionString;
     QString FSettingsError;
+    platform::Edition FEdition = platform::Edition::English;
     WaitLimits FLimits;
     ConnectionListener FListener;
     std::unique_ptr<DatabaseEngine> FEngine; // chosen at the first opening, kept until the string changes

@@ -29,6 +29,7 @@ void ResultModel::setResult(std::unique_ptr<ResultCursor> cursor)
 {
     beginResetModel();
     FReader.stop();
+    FRowsLost = false;
     FCursor = std::move(cursor);
     FColumns = FCursor->columns();
     findSingleTable();
@@ -155,7 +156,8 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
     try {
         value = FRows->row(index.row()).at(index.column());
     } catch (const DatabaseError&) {
-        return {}; // the rows' own file failed: an empty cell, the grid goes on
+        rowsLost(std::current_exception());
+        return {};
     }
     const ResultColumn& column = FColumns[index.column()];
     switch (role) {
@@ -172,6 +174,25 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+// The rows' own file failed under a result already shown: no cell of it
+// can be trusted any more, so the model is emptied and the failure sent out
+// for the window to report, once, from the event loop rather than from
+// inside the grid's painting.
+void ResultModel::rowsLost(std::exception_ptr error) const
+{
+    if (FRowsLost)
+        return;
+    FRowsLost = true;
+    auto* model = const_cast<ResultModel*>(this);
+    QMetaObject::invokeMethod(
+        model,
+        [model, error] {
+            model->clear();
+            Q_EMIT model->failed(error);
+        },
+        Qt::QueuedConnection);
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const

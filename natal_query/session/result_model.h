@@ -94,6 +94,7 @@ private:
     void finishReading();
     void writeCell(const QModelIndex& index, const QVariant& edited);
     QStringList originNames() const;
+    void rowsLost(std::exception_ptr error) const;
     std::unique_ptr<RowWriter> writer() const;
 
     DatabaseConnection& FConnection;
@@ -103,7 +104,8 @@ private:
     int FShown = 0; // rows the views have been told of
     QTimer FReader; // reads the rest once the first screen is shown
     QList<ResultColumn> FColumns;
-    QString FTable; // the one table of an editable result
+    QString FTable;                 // the one table of an editable result
+    mutable bool FRowsLost = false; // the rows' file failed and it has been sent out
 };
 
 } // namespace natal

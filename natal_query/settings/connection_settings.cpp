@@ -297,6 +297,9 @@ std::optional<int> showConnection(int& argc, char** argv, platform::Edition edit
     else
         print(stdout, kTexts.settings.file(edition).arg(QDir::toNativeSeparators(settings.file())));
     print(stdout, kTexts.settings.connectsTo(edition).arg(settings.destination(programFolderForShow())));
+    const ConnectionString connection(settings.connectionString());
+    if (isServerProvider(connection))
+        print(stdout, kTexts.settings.answerTimeout(edition).arg(serverAddress(connection, edition).answerMs / 1000));
     return 0;
 }
 

@@ -13,23 +13,43 @@ bool atValueStart(const QString& part)
     const qsizetype equals = part.indexOf(u'=');
     return equals >= 0 && part.mid(equals + 1).trimmed().isEmpty();
 }
+
+// The key a part names, for a message, from what has been read of it.
+QString keyOf(const QString& part)
+{
+    const qsizetype equals = part.indexOf(u'=');
+    return (equals < 0 ? part : part.left(equals)).trimmed();
+}
 } // namespace
 
+// As the settings file reads its value: a quoted value ends at its closing
+// quote, and only blanks may follow it; a double quote anywhere else is
+// refused rather than guessed at (taken literally, `Database="a""b;User=u"`
+// would be read as two keys).
 ConnectionString::ConnectionString(const QString& text, platform::Edition edition)
 {
     QString part;
     QChar quote;
+    bool closed = false; // the part's quoted value has ended
     for (const QChar c : text) {
         if (!quote.isNull()) {
-            if (c == quote)
+            if (c == quote) {
                 quote = QChar();
-            else
+                closed = true;
+            } else {
                 part += c;
-        } else if ((c == u'"' || c == u'\'') && atValueStart(part)) {
-            quote = c;
+            }
         } else if (c == u';') {
             addPart(part, edition);
             part.clear();
+            closed = false;
+        } else if (closed) {
+            if (!c.isSpace())
+                throw ConnectionError(kTexts.server.textAfterQuote(edition).arg(keyOf(part)));
+        } else if ((c == u'"' || c == u'\'') && atValueStart(part)) {
+            quote = c;
+        } else if (c == u'"') {
+            throw ConnectionError(kTexts.server.loneQuote(edition).arg(keyOf(part)));
         } else {
             part += c;
         }

@@ -115,6 +115,8 @@ const NatalTexts kTexts = {
                        "Settings file: none of %1; the built-in connection string is used"},
             .file = {"Instellingslêer: %1", "Settings file: %1"},
             .connectsTo = {"Koppel aan: %1", "Connects to: %1"},
+            .answerTimeout = {"Antwoordtydgrens (Answer Timeout): %1 sekondes",
+                              "Answer timeout (Answer Timeout): %1 seconds"},
             .databaseFile = {"databasislêer %1%2", "database file %1%2"},
             .notThere = {" (nie daar nie)", " (not there)"},
         },
@@ -122,6 +124,12 @@ const NatalTexts kTexts = {
         {
             .openQuote = {"Verbindingstring het 'n waarde sonder sy sluitende aanhalingsteken",
                           "Connection string has a value without its closing quote"},
+            .textAfterQuote = {"Verbindingstring se deel \"%1\" het teks ná sy waarde se sluitende aanhalingsteken",
+                               "Connection string part \"%1\" has text after its value's closing quote"},
+            .loneQuote = {"Verbindingstring se deel \"%1\" het 'n aanhalingsteken binne sy waarde wat dit nie "
+                          "open of sluit nie",
+                          "Connection string part \"%1\" has a quote inside its value that neither opens nor "
+                          "closes it"},
             .partWithoutValue = {"Verbindingstring se deel \"%1\" het geen waarde nie",
                                  "Connection string part \"%1\" has no value"},
             .keyTwice = {"Verbindingstring het die sleutel \"%1\" twee keer",
@@ -131,13 +139,19 @@ const NatalTexts kTexts = {
             .notPostgres = {"Verskaffer \"%1\" is nie die PostgreSQL-verskaffer nie",
                             "Provider \"%1\" is not the PostgreSQL provider"},
             .unknownKey = {"Die verbindingstring se sleutel \"%1\" is onbekend aan die PostgreSQL-verskaffer; dit ken "
-                           "Host, Port, Database, User, Service, SSL Mode, CA File en Answer Timeout",
+                           "Host, Port, Database, User, Service, SSL Mode, CA File, Answer Timeout en Target Session "
+                           "Attrs",
                            "The connection string's key \"%1\" is unknown to the PostgreSQL provider; it knows Host, "
-                           "Port, Database, User, Service, SSL Mode, CA File and Answer Timeout"},
+                           "Port, Database, User, Service, SSL Mode, CA File, Answer Timeout and Target Session "
+                           "Attrs"},
             .badAnswerTimeout = {"Answer Timeout \"%1\" is nie 'n getal sekondes van %2 tot %3 nie",
                                  "Answer Timeout \"%1\" is not a number of seconds from %2 to %3"},
             .badPort = {"Poort \"%1\" is nie 'n poortnommer (1 tot 65535) nie",
                         "Port \"%1\" is not a port number (1 to 65535)"},
+            .portList = {"Port \"%1\" noem nie een poort vir al die gashere of een poort vir elke gasheer nie",
+                         "Port \"%1\" names neither one port for all the hosts nor one for each host"},
+            .badTargetSession = {"Target Session Attrs \"%1\" is onbekend; dit is any of read-write",
+                                 "Target Session Attrs \"%1\" is unknown; it is any or read-write"},
             .badSslMode = {"SSL Mode \"%1\" is onbekend; dit is een van disable, require, verify-ca en verify-full",
                            "SSL Mode \"%1\" is unknown; it is one of disable, require, verify-ca and verify-full"},
             .badDatabase = {"Database \"%1\" is nie die naam van 'n databasis nie",
@@ -156,6 +170,7 @@ const NatalTexts kTexts = {
                                 "PostgreSQL server on this machine's default socket"},
             .onService = {"PostgreSQL-bediener", "PostgreSQL server"},
             .port = {", poort ", ", port "},
+            .then = {" dan ", " then "},
             .ofService = {" van diens %1", " of service %1"},
             .noTlsLocal = {"geen TLS op 'n plaaslike sok nie", "no TLS on a local socket"},
             .tlsOff = {"TLS af (SSL Mode=disable)", "TLS off (SSL Mode=disable)"},

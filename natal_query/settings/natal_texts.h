@@ -49,11 +49,12 @@ struct SettingsTexts
     EditionText noDataSource;
     EditionText unknownProvider; // %1 the provider named, %2 the program's own
 
-    EditionText showOption;   // --help's line for --show-connection
-    EditionText noFile;       // %1 the files looked for
-    EditionText file;         // %1 the file
-    EditionText connectsTo;   // %1 where
-    EditionText databaseFile; // %1 the file, %2 notThere or nothing
+    EditionText showOption;    // --help's line for --show-connection
+    EditionText noFile;        // %1 the files looked for
+    EditionText file;          // %1 the file
+    EditionText connectsTo;    // %1 where
+    EditionText answerTimeout; // %1 the seconds
+    EditionText databaseFile;  // %1 the file, %2 notThere or nothing
     EditionText notThere;
 };
 
@@ -64,6 +65,8 @@ struct SettingsTexts
 struct ServerTexts
 {
     EditionText openQuote;
+    EditionText textAfterQuote;   // %1 the key
+    EditionText loneQuote;        // %1 the key
     EditionText partWithoutValue; // %1 the part
     EditionText keyTwice;         // %1 the key
     EditionText nulInValue;       // %1 the key
@@ -71,6 +74,8 @@ struct ServerTexts
     EditionText unknownKey;       // %1 the key
     EditionText badAnswerTimeout; // %1 the value, %2 and %3 the least and most seconds
     EditionText badPort;          // %1 the port
+    EditionText portList;         // %1 the ports
+    EditionText badTargetSession; // %1 the value
     EditionText badSslMode;       // %1 the mode
     EditionText badDatabase;      // %1 the database
     EditionText relativeCa;       // %1 the file
@@ -81,6 +86,7 @@ struct ServerTexts
     EditionText onDefaultSocket;
     EditionText onService;
     EditionText port;      // before the port, without a host
+    EditionText then;      // between the hosts of a list
     EditionText ofService; // %1 the service
     EditionText noTlsLocal;
     EditionText tlsOff;

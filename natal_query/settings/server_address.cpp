@@ -15,11 +15,17 @@ namespace natal {
 using platform::Edition;
 
 namespace {
-const QStringList kKeys = {QStringLiteral("provider"),       QStringLiteral("host"),
-                           QStringLiteral("port"),           QStringLiteral("database"),
-                           QStringLiteral("user"),           QStringLiteral("service"),
-                           QStringLiteral("ssl mode"),       QStringLiteral("ca file"),
-                           QStringLiteral("answer timeout"), QStringLiteral("persist security info")};
+const QStringList kKeys = {QStringLiteral("provider"),
+                           QStringLiteral("host"),
+                           QStringLiteral("port"),
+                           QStringLiteral("database"),
+                           QStringLiteral("user"),
+                           QStringLiteral("service"),
+                           QStringLiteral("ssl mode"),
+                           QStringLiteral("ca file"),
+                           QStringLiteral("answer timeout"),
+                           QStringLiteral("target session attrs"),
+                           QStringLiteral("persist security info")};
 const QStringList kSslModes = {QStringLiteral("disable"), QStringLiteral("require"), QStringLiteral("verify-ca"),
                                QStringLiteral("verify-full")};
 
@@ -47,6 +53,51 @@ QString checkedPort(const QString& port, Edition edition)
     return port;
 }
 
+// A list, as libpq's host and port take one: its items without blanks.
+QStringList listOf(const QString& value)
+{
+    QStringList items;
+    for (const QString& item : value.split(u','))
+        items << item.trimmed();
+    return items;
+}
+
+QString checkedPorts(const QString& ports, int hosts, Edition edition)
+{
+    const QStringList list = listOf(ports);
+    if (!ports.isEmpty() && list.size() != 1 && list.size() != hosts)
+        refuse(kTexts.server.portList(edition).arg(ports));
+    for (const QString& port : list)
+        checkedPort(port, edition);
+    return list.join(u',');
+}
+
+QString checkedTargetSession(const QString& given, Edition edition)
+{
+    const QString attrs = given.toLower();
+    if (!given.isEmpty() && attrs != u"any" && attrs != u"read-write")
+        refuse(kTexts.server.badTargetSession(edition).arg(given));
+    return attrs;
+}
+
+// Each host with its port, for the session to try one by one.
+QList<QList<std::pair<QByteArray, QByteArray>>> hostsOf(const QString& host, const QString& port)
+{
+    QList<QList<std::pair<QByteArray, QByteArray>>> hosts;
+    if (host.isEmpty())
+        return hosts;
+    const QStringList names = listOf(host);
+    const QStringList ports = listOf(port);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QList<std::pair<QByteArray, QByteArray>> one{{QByteArrayLiteral("host"), names[i].toUtf8()}};
+        const QString itsPort = ports.size() == names.size() ? ports[i] : ports.first();
+        if (!itsPort.isEmpty())
+            one.append({QByteArrayLiteral("port"), itsPort.toUtf8()});
+        hosts.append(one);
+    }
+    return hosts;
+}
+
 QString checkedSslMode(const QString& given, Edition edition)
 {
     if (given.isEmpty())
@@ -57,14 +108,18 @@ QString checkedSslMode(const QString& given, Edition edition)
     return mode;
 }
 
-int checkedAnswerMs(const QString& given, platform::Edition edition)
+// Not given, the default; given, it must be a number of seconds in the
+// range, checked as seconds before anything is multiplied.
+int checkedAnswerMs(const ConnectionString& settings, platform::Edition edition)
 {
-    if (given.isEmpty())
+    const QString key = QStringLiteral("Answer Timeout");
+    if (!settings.has(key))
         return WaitLimits::kAnswerMs;
+    const QString given = settings.value(key);
     bool number = false;
     const int seconds = given.toInt(&number);
     const bool digits = std::all_of(given.cbegin(), given.cend(), [](QChar c) { return c.isDigit(); });
-    if (!number || !digits || seconds * 1000 < WaitLimits::kLeastAnswerMs || seconds * 1000 > WaitLimits::kMostAnswerMs)
+    if (!number || !digits || seconds < WaitLimits::kLeastAnswerMs / 1000 || seconds > WaitLimits::kMostAnswerMs / 1000)
         refuse(kTexts.server.badAnswerTimeout(edition)
                    .arg(given)
                    .arg(WaitLimits::kLeastAnswerMs / 1000)
@@ -115,6 +170,16 @@ QString where(const QString& host, const QString& port, const QString& service, 
 {
     const ServerTexts& t = kTexts.server;
     QString text;
+    if (host.contains(u',')) {
+        // Each host with its port, in the order they are tried.
+        QStringList tried;
+        for (const auto& one : hostsOf(host, port)) {
+            tried << QString::fromUtf8(one.first().second)
+                    + (one.size() > 1 ? u':' + QString::fromUtf8(one[1].second) : QString());
+        }
+        return t.onHost(edition).arg(tried.join(t.then(edition)))
+            + (service.isEmpty() ? QString() : t.ofService(edition).arg(service));
+    }
     if (isSocketFolder(host))
         text = t.onSocket(edition).arg(host);
     else if (!host.isEmpty())
@@ -180,17 +245,20 @@ ServerAddress serverAddress(const ConnectionString& settings, Edition edition)
     if (!isServerProvider(settings))
         refuse(kTexts.server.notPostgres(edition).arg(settings.provider()));
     checkKeys(settings, edition);
-    const QString host = settings.value(QStringLiteral("Host"));
-    const QString port = checkedPort(settings.value(QStringLiteral("Port")), edition);
+    const QString host = listOf(settings.value(QStringLiteral("Host"))).join(u',');
+    const QString port = checkedPorts(settings.value(QStringLiteral("Port")), int(listOf(host).size()), edition);
+    const QString targetSession = checkedTargetSession(settings.value(QStringLiteral("Target Session Attrs")), edition);
     const QString database = checkedDatabase(settings.value(QStringLiteral("Database")), edition);
     const QString user = settings.value(QStringLiteral("User"));
     const QString service = settings.value(QStringLiteral("Service"));
     const QString mode = checkedSslMode(settings.value(QStringLiteral("SSL Mode")), edition);
     const QString caFile = settings.value(QStringLiteral("CA File"));
-    const int answerMs = checkedAnswerMs(settings.value(QStringLiteral("Answer Timeout")), edition);
+    const int answerMs = checkedAnswerMs(settings, edition);
     if (!caFile.isEmpty() && !QDir::isAbsolutePath(caFile))
         refuse(kTexts.server.relativeCa(edition).arg(caFile));
-    const bool tcp = !host.isEmpty() && !isSocketFolder(host);
+    const QStringList hostList = listOf(host);
+    const bool tcp = std::any_of(hostList.cbegin(), hostList.cend(),
+                                 [](const QString& one) { return !one.isEmpty() && !isSocketFolder(one); });
     const bool verifies = mode == u"verify-ca" || mode == u"verify-full";
     if (tcp && verifies && caFile.isEmpty())
         refuse(kTexts.server.verifyWithoutCa(edition).arg(host, mode));
@@ -208,6 +276,8 @@ ServerAddress serverAddress(const ConnectionString& settings, Edition edition)
     add("service", service);
     add("sslmode", mode);
     add("sslrootcert", caFile);
+    add("target_session_attrs", targetSession);
+    address.hosts = hostsOf(host, port);
     // For a blocking connect (the copy tool); the window's connecting waits
     // under the answer timeout instead.
     add("connect_timeout", QStringLiteral("5"));
@@ -218,6 +288,8 @@ ServerAddress serverAddress(const ConnectionString& settings, Edition edition)
     address.shown = t.address(edition).arg(
         where(host, port, service, edition), database.isEmpty() ? t.userName(edition).arg(unnamed) : database,
         user.isEmpty() ? t.fromLogin(edition).arg(unnamed) : user, tls(host, service, mode, caFile, edition));
+    // Every description starts with the server's kind (onService alone).
+    address.named = address.shown.mid(t.onService(edition).size()).trimmed();
     return address;
 }
 

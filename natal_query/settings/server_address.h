@@ -19,9 +19,12 @@ namespace natal {
 // server's Unix socket), Port, Database, User, Service (a name in the
 // PostgreSQL service file), SSL Mode (disable | require | verify-ca |
 // verify-full, verify-full when not given), CA File (the hospital's CA
-// certificate, PEM, an absolute path) and Answer Timeout (whole seconds, 5
+// certificate, PEM, an absolute path), Answer Timeout (whole seconds, 5
 // to 600, that the server may send nothing while the program waits for it;
-// 30 when not given). Persist Security Info may stand and means nothing here.
+// 30 when not given) and Target Session Attrs (any, or read-write: only a
+// server that takes changes, not a standby). Host may list several hosts,
+// separated by commas, tried in turn (Port then one port for all, or one
+// for each). Persist Security Info may stand and means nothing here.
 //
 // Over TCP the server's certificate is verified against the CA file unless
 // the setting says otherwise: Debian's client library does not look in the
@@ -34,8 +37,14 @@ namespace natal {
 struct ServerAddress
 {
     QList<std::pair<QByteArray, QByteArray>> keywords; // for PQconnectStartParams; no password ever
-    QString shown;                                     // where it connects, for messages and --show-connection
-    int answerMs = WaitLimits::kAnswerMs;              // Answer Timeout, for WaitLimits::answerMs
+    // Host by host, in the order tried: each one's "host" (and "port")
+    // keywords in place of those of `keywords`. Empty without a Host.
+    QList<QList<std::pair<QByteArray, QByteArray>>> hosts;
+    QString shown; // where it connects, for --show-connection and the copy tool
+    // The same after "the database server" in a message: without the
+    // server's kind in front, which would say "server" twice.
+    QString named;
+    int answerMs = WaitLimits::kAnswerMs; // Answer Timeout, for WaitLimits::answerMs
 };
 
 // Raises ConnectionError for an unknown key, a password, a bad port, SSL

@@ -14,6 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace natal::testing {
@@ -109,6 +111,16 @@ void ServerPath::resume()
     ask([this] { FStalled = false; });
 }
 
+void ServerPath::throttle(int bytesPerSecond)
+{
+    ask([this, bytesPerSecond] { FThrottle = bytesPerSecond; });
+}
+
+void ServerPath::holdNextSync()
+{
+    ask([this] { FHoldSync = true; });
+}
+
 void ServerPath::reset()
 {
     ask([this] { FResetAsked = true; });
@@ -137,6 +149,8 @@ void ServerPath::run()
 {
     for (;;) {
         bool stalled = false;
+        int throttle = 0;
+        bool holdSync = false;
         {
             const std::lock_guard lock(FMutex);
             if (FStopAsked)
@@ -145,6 +159,8 @@ void ServerPath::run()
                 resetLinks();
             FResetAsked = false;
             stalled = FStalled;
+            throttle = FThrottle;
+            holdSync = FHoldSync;
             FSeen = FAsked;
         }
         FTaken.notify_all();
@@ -169,7 +185,9 @@ void ServerPath::run()
             std::vector<Link> open;
             for (std::size_t i = 0; i < FLinks.size(); ++i) {
                 const Link& link = FLinks[i];
-                const bool passed = (watched[2 + 2 * i].revents == 0 || pass(link.program, link.server))
+                // A slow link: a hundredth of a second's bytes, then the pause.
+                const std::size_t most = throttle > 0 ? std::size_t(std::max(1, throttle / 100)) : 65536;
+                const bool passed = (watched[2 + 2 * i].revents == 0 || pass(link.program, link.server, most, holdSync))
                     && (watched[3 + 2 * i].revents == 0 || pass(link.server, link.program));
                 if (passed)
                     open.push_back(link);
@@ -177,6 +195,8 @@ void ServerPath::run()
                     closeLink(link, false);
             }
             FLinks = std::move(open);
+            if (throttle > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (watched[1].revents != 0)
             take();
@@ -197,13 +217,25 @@ void ServerPath::take()
 }
 
 // False once either side has closed or failed.
-bool ServerPath::pass(int from, int to)
+bool ServerPath::pass(int from, int to, std::size_t most, bool holdSync)
 {
     char bytes[65536];
     ssize_t size = 0;
     do {
-        size = ::recv(from, bytes, sizeof bytes, 0);
+        size = ::recv(from, bytes, std::min(most, sizeof bytes), 0);
     } while (size < 0 && errno == EINTR);
+    // Sync: 'S' and its length, 4, as the last bytes of a statement. A
+    // Flush in its place makes the server send what it has (an error)
+    // without ending the statement.
+    static const char sync[] = {'S', 0, 0, 0, 4};
+    if (holdSync && size >= 5 && std::memcmp(bytes + size - 5, sync, 5) == 0) {
+        {
+            const std::lock_guard lock(FMutex);
+            FHoldSync = false;
+        }
+        bytes[size - 5] = 'H';
+        return writeAll(to, bytes, size);
+    }
     return size > 0 && writeAll(to, bytes, size);
 }
 

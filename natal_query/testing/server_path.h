@@ -41,6 +41,14 @@ public:
     // Bytes stay where they are, both ways, from now on.
     void stall();
     void resume();
+    // Bytes from the program go on at about `bytesPerSecond` from now on, as
+    // over a slow link (0: as fast as they come).
+    void throttle(int bytesPerSecond);
+    // The next statement the program sends reaches the server with a Flush
+    // in place of its closing Sync: a server that has answered it with an
+    // error then waits for the Sync before it says it is ready, so the
+    // program meets a refusal followed by silence.
+    void holdNextSync();
     // Every connection open now ends in a reset, as a path's firewall ends
     // it; the path takes new ones.
     void reset();
@@ -56,7 +64,7 @@ private:
     void ask(const std::function<void()>& request);
     void wake();
     void take();
-    bool pass(int from, int to);
+    bool pass(int from, int to, std::size_t most = 65536, bool holdSync = false);
     void resetLinks();
     static void closeLink(const Link& link, bool reset);
 
@@ -68,6 +76,8 @@ private:
     std::mutex FMutex; // guards the requests below
     std::condition_variable FTaken;
     bool FStalled = false;
+    int FThrottle = 0; // bytes a second from the program, 0 for no limit
+    bool FHoldSync = false;
     bool FResetAsked = false;
     bool FStopAsked = false;
     int FAsked = 0;           // requests made

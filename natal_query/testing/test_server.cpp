@@ -113,6 +113,18 @@ std::unique_ptr<TestServer> TestServer::startOwn(bool tcpWithTls)
     return server;
 }
 
+std::unique_ptr<TestServer> TestServer::startStandbyOf(const TestServer& primary)
+{
+    auto linkFolder = std::make_unique<QTemporaryDir>();
+    if (!linkFolder->isValid())
+        fault(linkFolder->errorString());
+    std::unique_ptr<TestServer> server(new TestServer(linkFolder->filePath(QStringLiteral("standby")), true, false));
+    server->FLinkFolder = std::move(linkFolder);
+    server->runScript({QStringLiteral("standby"), primary.FLink, server->FLink});
+    server->readFolder();
+    return server;
+}
+
 void TestServer::readFolder()
 {
     FFolder = QFileInfo(FLink).symLinkTarget();
@@ -213,6 +225,12 @@ void TestServer::start()
 {
     Q_ASSERT(FOwned);
     runScript({QStringLiteral("up"), FLink});
+}
+
+void TestServer::promote()
+{
+    Q_ASSERT(FOwned);
+    runScript({QStringLiteral("promote"), FLink});
 }
 
 } // namespace natal::testing

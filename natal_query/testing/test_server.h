@@ -31,6 +31,9 @@ public:
     // that stops the server, or one reached over TCP with TLS on 127.0.0.1
     // (a free port, a certificate signed by caFile(), TLS connections only).
     static std::unique_ptr<TestServer> startOwn(bool tcpWithTls = false);
+    // A streaming standby of `primary` (a private cluster), started on a
+    // socket folder of its own, stopped and removed with the object.
+    static std::unique_ptr<TestServer> startStandbyOf(const TestServer& primary);
 
     ~TestServer();
     TestServer(const TestServer&) = delete;
@@ -66,6 +69,8 @@ public:
     // only for a private cluster.
     void stop();
     void start();
+    // A standby becomes a primary that takes changes.
+    void promote();
 
 private:
     TestServer(const QString& link, bool owned, bool tls);

@@ -5,6 +5,10 @@
 #   test_server.sh down LINK            stop it, keeping its data
 #   test_server.sh up LINK              start it again
 #   test_server.sh stop LINK            stop it and remove its folder and LINK
+#   test_server.sh standby PRIMARY LINK a streaming standby of the cluster
+#                                       PRIMARY links to (pg_basebackup -R),
+#                                       started, in a folder LINK points to
+#   test_server.sh promote LINK         make the standby a primary
 # The folder holds the Unix socket, "port" (the port the server uses), the
 # cluster under data/ and its log; with --tls also ca.crt, the CA the
 # server's certificate is signed by.
@@ -17,14 +21,18 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start|down|up|stop LINK [--tls]" >&2
+  echo "usage: $0 start|down|up|stop|promote LINK [--tls] | standby PRIMARY LINK" >&2
   exit 2
 }
 (($# >= 2)) || usage
 command=$1
 link=$2
 tls=false
-if (($# == 3)) && [[ $3 == --tls ]]; then
+primary_link=
+if [[ $command == standby ]] && (($# == 3)); then
+  primary_link=$2
+  link=$3
+elif (($# == 3)) && [[ $3 == --tls ]]; then
   tls=true
 elif (($# != 2)); then
   usage
@@ -117,8 +125,10 @@ start() {
   # only the schema's byte-wise columns make it sort as the file does.
   as_owner "$bin/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
     --locale-provider=icu --icu-locale=en >/dev/null
+  # Replication on the same socket, for a standby of the tests' own.
   {
     echo "local all all trust"
+    echo "local replication all trust"
     if $tls; then echo "hostssl all all 127.0.0.1/32 trust"; fi
   } >"$folder/data/pg_hba.conf"
   echo "include 'test_server.conf'" >>"$folder/data/postgresql.conf"
@@ -135,6 +145,21 @@ start() {
     write_settings $((20000 + RANDOM % 40000))
     if server_control start 2>/dev/null; then return; fi
   done
+  server_control start
+}
+
+# A copy of the primary's cluster that follows it by streaming replication,
+# on a socket folder of its own; its own settings replace the copied ones.
+standby() {
+  local primary
+  primary=$(readlink "$primary_link") || { echo "$primary_link: no test cluster" >&2; exit 1; }
+  if linked_folder >/dev/null; then stop; fi
+  folder=$(mktemp -d /tmp/nq-pg.XXXXXX)
+  if (($(id -u) == 0)); then chown postgres: "$folder"; fi
+  as_owner "$bin/pg_basebackup" -D "$folder/data" -R -X stream -c fast -h "$primary" -p "$(cat "$primary/port")" \
+    -U postgres
+  ln -sfn "$folder" "$link"
+  write_settings 5432
   server_control start
 }
 
@@ -158,6 +183,11 @@ case $command in
   up)
     folder=$(linked_folder) || { echo "$link: no test cluster" >&2; exit 1; }
     server_control start
+    ;;
+  standby) standby ;;
+  promote)
+    folder=$(linked_folder) || { echo "$link: no test cluster" >&2; exit 1; }
+    as_owner "$bin/pg_ctl" -D "$folder/data" -w -t 60 promote >/dev/null
     ;;
   *) usage ;;
 esac

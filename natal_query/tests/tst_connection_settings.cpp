@@ -189,11 +189,20 @@ void TestConnectionSettings::brokenFile_data()
     text("unknown provider", "ConnectionString=Provider=SQLOLEDB;Data Source=db\n",
          "Verskaffer \"SQLOLEDB\" is onbekend; die instelling ken PostgreSQL en Microsoft.Jet.OLEDB.4.0",
          "Provider \"SQLOLEDB\" is unknown; the setting knows PostgreSQL and Microsoft.Jet.OLEDB.4.0");
+    // The connection string reads quotes as the file does.
+    text("a lone quote in the connection string",
+         "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Database=a\"b\n",
+         "Verbindingstring se deel \"Database\" het 'n aanhalingsteken binne sy waarde wat dit nie open of sluit nie",
+         "Connection string part \"Database\" has a quote inside its value that neither opens nor closes it");
+    text("text after a quoted value in the connection string",
+         "ConnectionString=\"Provider=PostgreSQL;Host=/run/postgresql;Database=\\\"a\\\"b\"\n",
+         "Verbindingstring se deel \"Database\" het teks ná sy waarde se sluitende aanhalingsteken",
+         "Connection string part \"Database\" has text after its value's closing quote");
     text("unknown server key", "ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Timeout=9\n",
          "Die verbindingstring se sleutel \"Timeout\" is onbekend aan die PostgreSQL-verskaffer; dit ken Host, Port, "
-         "Database, User, Service, SSL Mode, CA File en Answer Timeout",
+         "Database, User, Service, SSL Mode, CA File, Answer Timeout en Target Session Attrs",
          "The connection string's key \"Timeout\" is unknown to the PostgreSQL provider; it knows Host, Port, "
-         "Database, User, Service, SSL Mode, CA File and Answer Timeout");
+         "Database, User, Service, SSL Mode, CA File, Answer Timeout and Target Session Attrs");
     text("unknown file key", "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb;Mode=Share\n",
          "die verbindingstring se sleutel \"Mode\" is onbekend aan die verskaffer Microsoft.Jet.OLEDB.4.0; dit ken "
          "Data Source en Persist Security Info",
@@ -276,7 +285,7 @@ void TestConnectionSettings::showConnection_data()
     struct Words
     {
         const char* program;
-        QString none, file, connects, databaseFile, server, password;
+        QString none, file, connects, databaseFile, server, password, limit;
     };
     const Words editions[] = {
         {NATAL_QUERY_AF,
@@ -289,7 +298,8 @@ void TestConnectionSettings::showConnection_data()
          QString::fromUtf8("natal_query_af: Instellingslêer \"%1\": Die verbindingstring bevat 'n wagwoord (Pwd); "
                            "'n wagwoord word nooit in die instelling bewaar nie. Dit hoort in ~/.pgpass wat net sy "
                            "eienaar kan lees, in 'n PostgreSQL-dienslêer, of word vervang deur die bediener se peer- "
-                           "of Kerberos-aanmelding.\n")},
+                           "of Kerberos-aanmelding.\n"),
+         QStringLiteral("Antwoordtydgrens (Answer Timeout): 12 sekondes")},
         {NATAL_QUERY_EN, QStringLiteral("Settings file: none of %1; the built-in connection string is used"),
          QStringLiteral("Settings file: %1"), QStringLiteral("Connects to: %1"),
          QStringLiteral("database file %1/desk/BABIESINFO.mdb (not there)"),
@@ -297,7 +307,8 @@ void TestConnectionSettings::showConnection_data()
                         "with CA /etc/hospital/ca.pem"),
          QStringLiteral("natal_query_en: Settings file \"%1\": The connection string holds a password (Pwd); a "
                         "password is never kept in the setting. It belongs in ~/.pgpass readable only by its owner, "
-                        "in a PostgreSQL service file, or is replaced by the server's peer or Kerberos login.\n")},
+                        "in a PostgreSQL service file, or is replaced by the server's peer or Kerberos login.\n"),
+         QStringLiteral("Answer timeout (Answer Timeout): 12 seconds")},
     };
     for (const Words& w : editions) {
         const QString edition = QString::fromLatin1(w.program).right(2);
@@ -306,8 +317,8 @@ void TestConnectionSettings::showConnection_data()
         QTest::newRow(qPrintable(edition + " server"))
             << w.program
             << QByteArray("ConnectionString=Provider=PostgreSQL;Host=db.hospital.example;Port=5432;Database=births;"
-                          "User=nurse;CA File=/etc/hospital/ca.pem\n")
-            << 0 << QStringList{w.file.arg(userFile), w.connects.arg(w.server)} << "";
+                          "User=nurse;CA File=/etc/hospital/ca.pem;Answer Timeout=12\n")
+            << 0 << QStringList{w.file.arg(userFile), w.connects.arg(w.server), w.limit} << "";
         QTest::newRow(qPrintable(edition + " password"))
             << w.program << QByteArray("ConnectionString=Provider=PostgreSQL;Host=/run/postgresql;Pwd=s3cret\n") << 1
             << QStringList() << w.password.arg(userFile);

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 using natal::ConnectionString;
 using natal::DatabaseConnection;
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void largeResultIsReadInChunks();
     void failureWhileReadingMoreRowsEmptiesTheResult_data();
     void failureWhileReadingMoreRowsEmptiesTheResult();
+    void rowFileFailingUnderTheGrid();
     void storedValuesAsShown_data();
     void storedValuesAsShown();
     void anotherDesksLock_data();
@@ -529,6 +531,43 @@ void TestDatabase::largeResultIsReadInChunks()
     QCOMPARE(FModel->rowCount(), 2999);
     QCOMPARE(FModel->index(1024, 0).data().toString(), QStringLiteral("No1026"));
     QCOMPARE(FModel->index(2998, 0).data().toString(), QStringLiteral("Last"));
+}
+
+// The temporary file of the rows fails after they were all read (cut short
+// under the program): the cell asked for next tells it once, by the
+// model's failure, and the grid is emptied rather than showing blank cells.
+void TestDatabase::rowFileFailingUnderTheGrid()
+{
+    QTemporaryDir temp;
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    const QString file = freshCopy();
+    execOn(file,
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+           "INSERT INTO Babies SELECT 'Baby', 'No' || i, '2010-01-01', 3.1, 'F', 1, 'NEL405', 1001 FROM n");
+    open(file);
+    QStringList failures;
+    QObject::connect(FModel.get(), &ResultModel::failed, [&failures](std::exception_ptr error) {
+        failures << errorMessage([error] { std::rethrow_exception(error); });
+    });
+    select(QStringLiteral("SELECT FirstName FROM Babies WHERE Surname = \"Baby\""));
+    FModel->readToEnd();
+    qputenv("TMPDIR", previousTemp);
+    QCOMPARE(FModel->rowCount(), 3000);
+    int cut = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+        char target[4096];
+        const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+        if (size > 0 && QByteArray(target, size).startsWith(QFile::encodeName(temp.path())) && ::ftruncate(fd, 0) == 0)
+            ++cut;
+    }
+    QCOMPARE(cut, 1);
+    QCOMPARE(FModel->index(1500, 0).data(), QVariant());
+    QCOMPARE(FModel->index(1600, 0).data(), QVariant());
+    QTRY_COMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().startsWith("Cannot keep the rows of the result"), qPrintable(failures.first()));
+    QCOMPARE(FModel->rowCount(), 0);
 }
 
 void TestDatabase::failureWhileReadingMoreRowsEmptiesTheResult_data()

@@ -15,14 +15,18 @@
 #include "settings/server_address.h"
 
 #include "testing/server_desk.h"
+#include "testing/server_path.h"
 #include "testing/test_server.h"
 
 #include "platform/regional_settings.h"
 #include "platform/testing/error_message.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+
 #include <QTemporaryDir>
 #include <QTest>
+#include <poll.h>
 
 using natal::DatabaseConnection;
 using natal::DatabaseError;
@@ -34,6 +38,7 @@ using platform::Edition;
 using platform::testing::errorMessage;
 
 Q_DECLARE_METATYPE(Edition)
+Q_DECLARE_METATYPE(natal::Purpose)
 
 namespace {
 using Kind = ResultColumn::Kind;
@@ -69,6 +74,14 @@ private Q_SLOTS:
     void changeWhileResultIsRead();
     void silentPastTheLimit();
     void busyWithinTheLimit();
+    void closedWhileIdle_data();
+    void closedWhileIdle();
+    void slowLinkKeepsSending();
+    void refusalThenSilence();
+    void stalledHostGivesWay_data();
+    void stalledHostGivesWay();
+    void lockLongerThanTheAnswerLimit_data();
+    void lockLongerThanTheAnswerLimit();
 
 private:
     natal::PostgresSession& session();
@@ -150,7 +163,7 @@ void TestPostgresSession::refusedLoginNamesTheServer()
     FConnection->setConnectionString(connection);
     const QString error = errorMessage([this] { FQuery->open("SELECT * FROM Doctors"); });
     QVERIFY2(error.contains("role \"nobody\" does not exist"), qPrintable(error));
-    QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(connection)).shown), qPrintable(error));
+    QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(connection)).named), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
 }
 
@@ -174,7 +187,7 @@ void TestPostgresSession::tlsVerifiedAgainstTheSettingsCa()
     FConnection->setConnectionString(forged);
     const QString error = errorMessage([this] { FQuery->open("SELECT Doctor FROM Doctors"); });
     QVERIFY2(error.contains("certificate verify failed"), qPrintable(error));
-    QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(forged)).shown), qPrintable(error));
+    QVERIFY2(error.contains(natal::serverAddress(natal::ConnectionString(forged)).named), qPrintable(error));
     QVERIFY(!FConnection->isOpen());
 }
 
@@ -376,7 +389,7 @@ void TestPostgresSession::silentPastTheLimit()
         [this] { session().run("SELECT pg_sleep(60) AS silent", {}, natal::Purpose::Read); });
     QCOMPARE(error,
              QStringLiteral("The result could not be read: the database server %1 did not answer within 5 seconds")
-                 .arg(natal::serverAddress(natal::ConnectionString(connection)).shown));
+                 .arg(natal::serverAddress(natal::ConnectionString(connection)).named));
     QVERIFY(!FConnection->isOpen());
     ServerDesk desk(FDatabase);
     QTRY_COMPARE(desk.value("SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%AS silent'"
@@ -396,6 +409,165 @@ void TestPostgresSession::busyWithinTheLimit()
              }),
              QString());
     QVERIFY(FConnection->isOpen());
+}
+
+void TestPostgresSession::closedWhileIdle_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("ended by the server's administrator") << "terminated";
+    QTest::newRow("reset on the network path") << "reset";
+}
+
+// A connection closed under the session while it stood idle (the server
+// ended it, or the path reset it) is made again before the next statement,
+// a read or a change, which then runs without a word; the window is told
+// connected, never not connected.
+void TestPostgresSession::closedWhileIdle()
+{
+    QFETCH(QString, how);
+    natal::testing::ServerPath path(TestServer::shared());
+    FConnection->setConnectionString(path.connectionString(FDatabase));
+    QList<bool> told;
+    FConnection->onConnectionChange([&told](bool connected) { told << connected; });
+    ServerDesk desk(FDatabase);
+    const auto closeUnderIt = [&] {
+        if (how == u"reset")
+            path.reset();
+        else
+            QCOMPARE(desk.value("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                "WHERE datname = current_database() AND pid <> pg_backend_pid()"),
+                     "1");
+        // What the close left on the session's socket has come.
+        pollfd socket{PQsocket(session().handle()), POLLIN, 0};
+        QTRY_VERIFY(::poll(&socket, 1, 0) > 0);
+    };
+    FQuery->open("SELECT Doctor FROM Doctors");
+    QCOMPARE(FModel->rowCount(), 5);
+    closeUnderIt();
+    FQuery->open("SELECT Doctor FROM Doctors");
+    QCOMPARE(FModel->rowCount(), 5);
+    closeUnderIt();
+    FQuery->execSql("UPDATE Doctors SET Tariff = 700 WHERE PracNum = \"NEL405\"");
+    QCOMPARE(desk.value("SELECT \"Tariff\" FROM \"Doctors\" WHERE \"PracNum\" = 'NEL405'"), "700.0000");
+    QVERIFY(!told.isEmpty());
+    QVERIFY(!told.contains(false));
+    QVERIFY(FConnection->isOpen());
+}
+
+// A large statement over a slow link takes several times the answer
+// timeout (1 second here) to send: the bytes the link takes count as an
+// answer, so the statement is not cut while they flow.
+void TestPostgresSession::slowLinkKeepsSending()
+{
+    natal::testing::ServerPath path(TestServer::shared());
+    natal::WaitLimits limits;
+    limits.answerMs = 1000;
+    natal::PostgresSession session(limits);
+    session.open(natal::serverAddress(natal::ConnectionString(path.connectionString(FDatabase))));
+    path.throttle(16 * 1024 * 1024);
+    const QByteArray value(40 * 1024 * 1024, 'x');
+    QElapsedTimer sending;
+    sending.start();
+    const natal::PgResult length = session.run("SELECT length($1)", {value}, natal::Purpose::Read);
+    QCOMPARE(PQgetvalue(length.get(), 0, 0), QByteArray::number(value.size()));
+    QVERIFY2(sending.elapsed() > 2000, "the link was not slow enough to show anything");
+}
+
+// The server refuses a change and then says nothing more (its "ready"
+// never comes): the change was refused, not perhaps stored, and the
+// report says so once the answer timeout (1 second here) has passed.
+void TestPostgresSession::refusalThenSilence()
+{
+    natal::testing::ServerPath path(TestServer::shared());
+    natal::WaitLimits limits;
+    limits.answerMs = 1000;
+    natal::PostgresSession session(limits);
+    session.open(natal::serverAddress(natal::ConnectionString(path.connectionString(FDatabase))));
+    path.holdNextSync();
+    QCOMPARE(errorMessage(
+                 [&session] { session.run("UPDATE \"Doctors\" SET \"Tariff\" = 1 / 0", {}, natal::Purpose::Change); }),
+             "division by zero");
+    QVERIFY(!session.isOpen());
+}
+
+void TestPostgresSession::stalledHostGivesWay_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::newRow("a command's connect") << false;
+    QTest::newRow("the connect at start") << true;
+}
+
+// The first host of the list takes the connection and then says nothing;
+// after its own answer timeout (1 second here) the next host is tried, and
+// the statement runs there.
+void TestPostgresSession::stalledHostGivesWay()
+{
+    QFETCH(bool, inBackground);
+    natal::testing::ServerPath stalled(TestServer::shared());
+    stalled.stall();
+    TestServer& server = TestServer::shared();
+    const QString connection =
+        QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1,%1;Port=%2,%3;Database=%4;User=%5;SSL Mode=disable")
+            .arg(server.socketFolder())
+            .arg(stalled.port())
+            .arg(server.socketFile().section(u'.', -1))
+            .arg(FDatabase, server.user());
+    natal::WaitLimits limits;
+    limits.answerMs = 1000;
+    natal::PostgresSession session(limits);
+    QList<bool> told;
+    session.setStateListener([&told](bool connected) { told << connected; });
+    const natal::ServerAddress address = natal::serverAddress(natal::ConnectionString(connection));
+    if (inBackground) {
+        session.openInBackground(address);
+        QTRY_COMPARE_WITH_TIMEOUT(told, QList<bool>{true}, 5000);
+    } else {
+        session.open(address);
+        QCOMPARE(told, QList<bool>{true});
+    }
+    QCOMPARE(PQntuples(session.run("SELECT * FROM \"Doctors\"", {}, natal::Purpose::Read).get()), 5);
+}
+
+void TestPostgresSession::lockLongerThanTheAnswerLimit_data()
+{
+    QTest::addColumn<natal::Purpose>("purpose");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("read") << natal::Purpose::Read
+                          << "The result could not be read: the table is locked by another session, whose change "
+                             "has not ended within 2 seconds";
+    QTest::newRow("change") << natal::Purpose::Change
+                            << "The change was not saved: the row is locked by another session, whose change has "
+                               "not ended within 2 seconds";
+}
+
+// Another session's lock held past the wait for it (2 seconds here), with an
+// answer timeout shorter than that wait (1 second): the statement ends as a
+// lock, not as a server that stopped answering, and the connection stays.
+void TestPostgresSession::lockLongerThanTheAnswerLimit()
+{
+    QFETCH(natal::Purpose, purpose);
+    QFETCH(QString, error);
+    natal::WaitLimits limits;
+    limits.lockMs = 2000;
+    limits.answerMs = 1000;
+    natal::PostgresSession server(limits);
+    server.open(natal::serverAddress(natal::ConnectionString(TestServer::shared().connectionString(FDatabase))));
+    ServerDesk other(FDatabase);
+    QCOMPARE(other.exec("BEGIN"), QString());
+    QCOMPARE(other.exec("LOCK TABLE \"Doctors\""), QString());
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(errorMessage([&] {
+                 if (purpose == natal::Purpose::Change)
+                     server.run("UPDATE \"Doctors\" SET \"Tariff\" = 1", {}, purpose);
+                 else
+                     natal::PostgresCursor(server, natal::SqlDialectAdapter::toPostgres("SELECT * FROM Doctors"), {});
+             }),
+             error);
+    QVERIFY(waited.elapsed() >= 1900); // the whole wait, in rounds the answer timeout allows
+    QVERIFY(server.isOpen());
+    QCOMPARE(other.exec("ROLLBACK"), QString());
+    QCOMPARE(PQntuples(server.run("SELECT * FROM \"Doctors\"", {}, natal::Purpose::Read).get()), 5);
 }
 
 QTEST_MAIN(TestPostgresSession)

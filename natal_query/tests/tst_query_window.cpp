@@ -550,11 +550,12 @@ void TestQueryWindow::brokenSettings_data()
     QTest::newRow("af") << Edition::Afrikaans << "Databasis NIE gekoppel NIE!"
                         << QString::fromUtf8("Instellingslêer \"%1\": Die verbindingstring se sleutel \"Secret\" is "
                                              "onbekend aan die PostgreSQL-verskaffer; dit ken Host, Port, Database, "
-                                             "User, Service, SSL Mode, CA File en Answer Timeout.");
+                                             "User, Service, SSL Mode, CA File, Answer Timeout en "
+                                             "Target Session Attrs.");
     QTest::newRow("en") << Edition::English << "Database NOT connected."
                         << "Settings file \"%1\": The connection string's key \"Secret\" is unknown to the "
-                           "PostgreSQL provider; it knows Host, Port, Database, User, Service, SSL Mode, CA File and "
-                           "Answer Timeout.";
+                           "PostgreSQL provider; it knows Host, Port, Database, User, Service, SSL Mode, CA File, "
+                           "Answer Timeout and Target Session Attrs.";
 }
 
 // A setting that cannot be used never lets the desk work on its own file

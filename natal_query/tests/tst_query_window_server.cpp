@@ -126,6 +126,10 @@ private Q_SLOTS:
     void cannotConnect_data();
     void cannotConnect();
     void serverGoneMidSession();
+    void morningAfterRestart();
+    void standbyTakesOver();
+    void commandMeetsLockedTable_data();
+    void commandMeetsLockedTable();
     void editStoredAndShown_data();
     void editStoredAndShown();
     void editMeetsLockedRow_data();
@@ -376,16 +380,19 @@ void TestQueryWindowServer::cannotConnect()
     click(*window, 1);
     click(*window, 8);
     QCOMPARE(dialogs.errors().size(), 2);
-    const QString shownServer = natal::serverAddress(natal::ConnectionString(connection)).shown;
+    const QString shownServer = natal::serverAddress(natal::ConnectionString(connection, edition), edition).named;
     for (const QString& error : dialogs.errors()) {
         QVERIFY2(error.contains(reason), qPrintable(error));
+        // The server described in the edition's words, "server" said once.
         QVERIFY2(error.contains(shownServer), qPrintable(error));
+        QVERIFY2(!error.contains("server PostgreSQL"), qPrintable(error));
         QVERIFY2(error.endsWith(u'.') && !error.chopped(1).back().isPunct(), qPrintable(error));
     }
 }
 
-// The command after the server went away says so, and so does the status
-// line; the one after the server is back connects again and shows its rows.
+// The command after the server went away says that it cannot be reached,
+// and so does the status line; the one after the server is back connects
+// again and shows its rows.
 void TestQueryWindowServer::serverGoneMidSession()
 {
     ScriptedDialogsScope dialogs;
@@ -399,8 +406,8 @@ void TestQueryWindowServer::serverGoneMidSession()
     click(*window, 1);
     QCOMPARE(dialogs.errors().size(), 1);
     QVERIFY2(
-        dialogs.errors().first().contains(QStringLiteral("the connection to the database server %1 was lost")
-                                              .arg(natal::serverAddress(natal::ConnectionString(connection)).shown)),
+        dialogs.errors().first().startsWith(QStringLiteral("Cannot connect to the database server %1: ")
+                                                .arg(natal::serverAddress(natal::ConnectionString(connection)).named)),
         qPrintable(dialogs.errors().first()));
     QCOMPARE(shown(*window), Shown());
     QCOMPARE(status(*window), "Database NOT connected.");
@@ -409,6 +416,133 @@ void TestQueryWindowServer::serverGoneMidSession()
     QCOMPARE(dialogs.errors().size(), 1);
     QCOMPARE(shown(*window).size(), 5);
     QCOMPARE(status(*window), "Database is connected.");
+}
+
+// The server restarted while the desks stood idle (each connection ended by
+// the server): the next command of each desk, a read or a change, connects
+// again and runs without a word, and the status line says connected.
+void TestQueryWindowServer::morningAfterRestart()
+{
+    ScriptedDialogsScope dialogs;
+    const auto server = TestServer::startOwn();
+    const QString afDatabase = server->createDatabase(Edition::Afrikaans, true);
+    const QString enDatabase = server->createDatabase(Edition::English, true);
+    const auto af = createWindow(Edition::Afrikaans, server->connectionString(afDatabase));
+    const auto en = createWindow(Edition::English, server->connectionString(enDatabase));
+    QTRY_COMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
+    QTRY_COMPARE(status(*en), natal::kTexts.connected(Edition::English));
+    const auto restart = [&server] {
+        server->stop();
+        server->start();
+    };
+    restart();
+    click(*af, 1);
+    click(*en, 4);
+    QCOMPARE(dialogs.errors(), QStringList());
+    QCOMPARE(shown(*af).size(), 5);
+    QCOMPARE(shown(*en).size(), 1);
+    QVERIFY(shown(*en).first().contains("2007/06/16"));
+    restart();
+    click(*af, 7);
+    click(*en, 1);
+    QCOMPARE(dialogs.errors(), QStringList());
+    QCOMPARE(shown(*af).filter("HOLT K").size(), 1);
+    QCOMPARE(shown(*en).size(), 5);
+    QCOMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
+    QCOMPARE(status(*en), natal::kTexts.connected(Edition::English));
+}
+
+// A primary and its streaming standby, the desks' setting naming both and
+// asking for the one that takes changes. With the primary gone and the
+// standby not yet promoted, a command says that no server takes changes;
+// once it is promoted, each desk's next command, a read or a change, runs
+// on it without a word.
+void TestQueryWindowServer::standbyTakesOver()
+{
+    ScriptedDialogsScope dialogs;
+    const auto primary = TestServer::startOwn();
+    const QString afDatabase = primary->createDatabase(Edition::Afrikaans, true);
+    const QString enDatabase = primary->createDatabase(Edition::English, true);
+    const auto standby = TestServer::startStandbyOf(*primary);
+    const auto setting = [&](const QString& database) {
+        return QStringLiteral(
+                   "Provider=PostgreSQL;Host=%1,%2;Database=%3;User=postgres;Target Session Attrs=read-write")
+            .arg(primary->socketFolder(), standby->socketFolder(), database);
+    };
+    const auto af = createWindow(Edition::Afrikaans, setting(afDatabase));
+    const auto en = createWindow(Edition::English, setting(enDatabase));
+    QTRY_COMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
+    QTRY_COMPARE(status(*en), natal::kTexts.connected(Edition::English));
+    click(*af, 1);
+    QCOMPARE(shown(*af).size(), 5);
+
+    primary->stop();
+    click(*af, 1);
+    QCOMPARE(dialogs.errors().size(), 1);
+    QVERIFY2(dialogs.errors().first().contains("read-only"), qPrintable(dialogs.errors().first()));
+    QCOMPARE(status(*af), natal::kTexts.notConnected(Edition::Afrikaans));
+
+    standby->promote();
+    click(*af, 1);
+    click(*en, 4);
+    QCOMPARE(dialogs.errors().size(), 1);
+    QCOMPARE(shown(*af).size(), 5);
+    QVERIFY(shown(*en).first().contains("2007/06/16"));
+    click(*af, 7);
+    click(*en, 1);
+    QCOMPARE(dialogs.errors().size(), 1);
+    QCOMPARE(shown(*af).filter("HOLT K").size(), 1);
+    QCOMPARE(shown(*en).size(), 5);
+    QCOMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
+    QCOMPARE(status(*en), natal::kTexts.connected(Edition::English));
+}
+
+void TestQueryWindowServer::commandMeetsLockedTable_data()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("error");
+    const QString change = "The change was not saved: the row is locked by another session, whose change has not "
+                           "ended within 0.3 seconds.";
+    const QString read = "The result could not be read: the table is locked by another session, whose change has "
+                         "not ended within 0.3 seconds.";
+    for (Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QString ed = edition == Edition::Afrikaans ? QStringLiteral("af ") : QStringLiteral("en ");
+        QTest::newRow(qPrintable(ed + "read")) << edition << 1 << read;
+        QTest::newRow(qPrintable(ed + "command 4")) << edition << 4 << change;
+        QTest::newRow(qPrintable(ed + "command 7")) << edition << 7 << change;
+    }
+}
+
+// Another session holds the command's table locked (LOCK TABLE in an open
+// transaction) past the wait for a lock: the command ends in the lock's
+// message, worded for what it did, and the connection stays.
+void TestQueryWindowServer::commandMeetsLockedTable()
+{
+    QFETCH(Edition, edition);
+    QFETCH(int, command);
+    QFETCH(QString, error);
+    ScriptedDialogsScope dialogs;
+    TestServer& server = TestServer::shared();
+    const QString database = server.createDatabase(edition, true);
+    const auto window = createWindow(edition, server.connectionString(database) + kShortAnswer);
+    QTRY_COMPARE(status(*window), natal::kTexts.connected(edition));
+    window->connection().limits().lockMs = 300;
+    window->connection().close();
+    ServerDesk other(database);
+    QCOMPARE(other.exec("BEGIN"), QString());
+    QCOMPARE(other.exec(command == 4 ? pick(edition, "LOCK TABLE \"Babas\"", "LOCK TABLE \"Babies\"")
+                                     : pick(edition, "LOCK TABLE \"Dokters\"", "LOCK TABLE \"Doctors\"")),
+             QString());
+    click(*window, command);
+    QCOMPARE(dialogs.errors(), QStringList{error});
+    QCOMPARE(shown(*window), Shown());
+    QVERIFY(window->connection().isOpen());
+    QCOMPARE(status(*window), natal::kTexts.connected(edition));
+    QCOMPARE(other.exec("ROLLBACK"), QString());
+    click(*window, command);
+    QCOMPARE(dialogs.errors().size(), 1);
+    QVERIFY(!shown(*window).isEmpty());
 }
 
 natal::ResultGrid* TestQueryWindowServer::grid(const natal::QueryWindow& window)
@@ -612,13 +746,15 @@ void TestQueryWindowServer::pathDies_data()
         QTest::newRow(qPrintable(ed + "start")) << edition << "start" << QString();
         QTest::newRow(qPrintable(ed + "reset"))
             << edition << "reset"
-            << "The result could not be read: the connection to the database server %1 was lost: ";
+            << "The change may or may not have been stored, since the connection to the database server %1 was "
+               "lost: the connection was reset on the network path to the server.\nThe next command shows what is "
+               "stored.";
     }
 }
 
 // The path stops passing bytes with the connection left open (or resets
-// it): during a read (command 1), a change (command 4), a command's connect
-// and the connect at start. The wait ends after the setting's 5 seconds with
+// it during a change): during a read (command 1), a change (command 4), a
+// command's connect and the connect at start. The wait ends after the setting's 5 seconds with
 // the reason, the grid empty and "not connected" in the status line; the
 // window shows at once all the same. With the path back, the next command
 // connects again and the status line says so.
@@ -631,7 +767,7 @@ void TestQueryWindowServer::pathDies()
     TestServer& server = TestServer::shared();
     ServerPath path(server);
     const QString connection = path.connectionString(server.createDatabase(edition, true)) + kShortAnswer;
-    const int command = when == u"change" ? 4 : 1;
+    const int command = when == u"change" || when == u"reset" ? 4 : 1;
     if (when == u"start")
         path.stall();
     const auto window = createWindow(edition, connection);
@@ -645,13 +781,14 @@ void TestQueryWindowServer::pathDies()
         QCOMPARE(shown(*window).size(), 5);
         if (when == u"connect")
             window->connection().close();
-        if (when == u"reset")
-            path.reset();
-        else
-            path.stall();
+        path.stall();
+        const WhenBusy reset([&path, &when] {
+            if (when == u"reset")
+                path.reset();
+        });
         click(*window, command);
         QCOMPARE(dialogs.errors().size(), 1);
-        const QString shownServer = natal::serverAddress(natal::ConnectionString(connection)).shown;
+        const QString shownServer = natal::serverAddress(natal::ConnectionString(connection, edition), edition).named;
         QVERIFY2(dialogs.errors().first().startsWith(error.arg(shownServer)), qPrintable(dialogs.errors().first()));
         QCOMPARE(shown(*window), Shown());
         QCOMPARE(status(*window), natal::kTexts.notConnected(edition));
@@ -732,7 +869,7 @@ void TestQueryWindowServer::closeBoxDuringWait()
     QVERIFY(!window->isVisible());
     QVERIFY(!window->connection().isOpen());
     QCOMPARE(dialogs.texts(platform::testing::ScriptedDialogs::Kind::Confirm), QStringList());
-    const QString shownServer = natal::serverAddress(natal::ConnectionString(connection)).shown;
+    const QString shownServer = natal::serverAddress(natal::ConnectionString(connection, edition), edition).named;
     QCOMPARE(dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error.arg(shownServer)});
 }
 

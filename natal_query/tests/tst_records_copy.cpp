@@ -2,6 +2,7 @@
 #include "copy/records_copy.h"
 #include "settings/connection_string.h"
 #include "settings/server_address.h"
+#include "testing/server_path.h"
 #include "testing/test_server.h"
 
 #include <QDir>
@@ -304,11 +305,14 @@ private Q_SLOTS:
             << QStringList{"UPDATE Doctors SET Tariff = 0.00001 WHERE rowid = 5",
                            "UPDATE Babies SET DOB = '2008-03-02 10:30' WHERE rowid = 1",
                            "UPDATE Parents SET Surname = CAST(x'4672c3' AS TEXT) WHERE rowid = 1001",
-                           "UPDATE Babies SET Surname = 'Fro' || char(0) || 'st' WHERE rowid = 2"}
+                           "UPDATE Babies SET Surname = 'Fro' || char(0) || 'st' WHERE rowid = 2",
+                           "UPDATE Babies SET FirstName = CAST(x'416eff' AS TEXT) WHERE rowid = 3"}
             << QStringList{"Doctors row 5 (PracNum SMI907): Tariff 0.00001 has more decimals*",
-                           "Parents row 1001 (AccNom 1001): Surname holds bytes that are not UTF-8 text",
+                           R"(Parents row 1001 (AccNom 1001): Surname "Fr\xC3" holds bytes that are not UTF-8 text)",
                            R"(Babies row 1 (Surname *, FirstName *): DOB "2008-03-02 10:30" holds a time of day*)",
-                           R"(Babies row 2 (Surname *, FirstName *): Surname "Fro\0st" holds a NUL character*)"};
+                           R"(Babies row 2 (Surname *, FirstName *): Surname "Fro\0st" holds a NUL character*)",
+                           R"(Babies row 3 (Surname *, FirstName An\xFF): FirstName "An\xFF" holds bytes that are )"
+                           "not UTF-8 text"};
     }
 
     void listsRefusedRows()
@@ -457,6 +461,47 @@ private Q_SLOTS:
         QVERIFY2(error.message().contains(shown), qPrintable(error.message()));
         for (const QString& table : tablesOf(edition))
             QCOMPARE(rowCount(server.get(), table), 0);
+    }
+
+    // Another session's open change of a table, held past the wait for a
+    // lock, at the shortest answer timeout: the copy waits the whole 10
+    // seconds, in rounds within the timeout, and then names the lock;
+    // nothing is copied.
+    void waitsForAnotherSessionsLock()
+    {
+        const QString database = TestServer::shared().createDatabase(Edition::English, false);
+        const Connection other = connectTo(database);
+        query(other.get(), "BEGIN");
+        query(other.get(), R"(LOCK TABLE "Babies" IN ROW EXCLUSIVE MODE)");
+        const natal::ServerAddress address = natal::serverAddress(
+            natal::ConnectionString(TestServer::shared().connectionString(database) + ";Answer Timeout=5"));
+        const CopyError error = failureOf(
+            [&] { RecordsCopy::copy(TestServer::sampleFile(Edition::English), address); });
+        QCOMPARE(error.failure(), CopyFailure::ServerRefused);
+        QVERIFY2(error.message().contains("another session's change of these tables has not ended within 10 seconds"),
+                 qPrintable(error.message()));
+        query(other.get(), "ROLLBACK");
+        for (const QString& table : tablesOf(Edition::English))
+            QCOMPARE(rowCount(other.get(), table), 0);
+    }
+
+    // A server that stops answering (a path that passes nothing) is given
+    // up at the connection string's Answer Timeout, not at a limit of the
+    // tool's own: nothing copied, exit 5.
+    void toolHonoursTheAnswerTimeout()
+    {
+        natal::testing::ServerPath path(TestServer::shared());
+        const QString database = TestServer::shared().createDatabase(Edition::English, false);
+        path.stall();
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(QStringLiteral(NATAL_QUERY_COPY),
+                   {"--connection", path.connectionString(database) + ";Answer Timeout=5",
+                    TestServer::sampleFile(Edition::English)});
+        QVERIFY(tool.waitForFinished(20000));
+        const QString output = QString::fromUtf8(tool.readAll());
+        QVERIFY2(tool.exitCode() == int(CopyFailure::ServerUnreachable), qPrintable(output));
+        QVERIFY2(output.contains("no answer within 5 seconds"), qPrintable(output));
     }
 
     // The tool itself: what it prints and the exit code that tells a script

@@ -100,6 +100,22 @@ void TestServerAddress::keywords_data()
         << "PostgreSQL-bediener op hierdie masjien se verstek-sok, poort 5433, databasis (die gebruiker se naam), "
            "gebruiker (uit die aanmelding), geen TLS op 'n plaaslike sok nie"
         << 30000;
+    QTest::newRow("a primary and its standby, the one that takes changes")
+        << "Provider=PostgreSQL;Host=db2.hospital.example, db.hospital.example;Port=5433,5432;Database=births;"
+           "CA File=/etc/hospital/ca.pem;Target Session Attrs=read-write"
+        << QStringList{"host=db2.hospital.example,db.hospital.example",
+                       "port=5433,5432",
+                       "dbname=births",
+                       "sslmode=verify-full",
+                       "sslrootcert=/etc/hospital/ca.pem",
+                       "target_session_attrs=read-write",
+                       "connect_timeout=5"}
+            + byDefault
+        << "PostgreSQL server db2.hospital.example:5433 then db.hospital.example:5432, database births, user (from "
+           "the login), TLS verify-full with CA /etc/hospital/ca.pem"
+        << "PostgreSQL-bediener db2.hospital.example:5433 dan db.hospital.example:5432, databasis births, gebruiker "
+           "(uit die aanmelding), TLS verify-full met CA /etc/hospital/ca.pem"
+        << 30000;
     QTest::newRow("the shortest answer timeout")
         << "Provider=PostgreSQL;Host=10.0.0.5;SSL Mode=disable;Answer Timeout=5"
         << QStringList{"host=10.0.0.5", "sslmode=disable", "connect_timeout=5"} + keepalives(2, 1, 5000)
@@ -161,11 +177,19 @@ void TestServerAddress::refused_data()
         << "Provider=PostgreSQL;Host=/run/postgresql;pwd='s3cret'" << password.arg("pwd") << passwordAf.arg("pwd");
     QTest::newRow("unknown key") << "Provider=PostgreSQL;Host=/run/postgresql;Server=db"
                                  << "The connection string's key \"Server\" is unknown to the PostgreSQL provider; "
-                                    "it knows Host, Port, Database, User, Service, SSL Mode, CA File and Answer "
-                                    "Timeout"
+                                    "it knows Host, Port, Database, User, Service, SSL Mode, CA File, Answer "
+                                    "Timeout and Target Session Attrs"
                                  << "Die verbindingstring se sleutel \"Server\" is onbekend aan die "
                                     "PostgreSQL-verskaffer; dit ken Host, Port, Database, User, Service, SSL Mode, "
-                                    "CA File en Answer Timeout";
+                                    "CA File, Answer Timeout en Target Session Attrs";
+    QTest::newRow("ports for some hosts") << "Provider=PostgreSQL;Host=/a,/b,/c;Port=5432,5433"
+                                          << "Port \"5432,5433\" names neither one port for all the hosts nor one "
+                                             "for each host"
+                                          << "Port \"5432,5433\" noem nie een poort vir al die gashere of een poort "
+                                             "vir elke gasheer nie";
+    QTest::newRow("target session") << "Provider=PostgreSQL;Host=/a;Target Session Attrs=standby"
+                                    << "Target Session Attrs \"standby\" is unknown; it is any or read-write"
+                                    << "Target Session Attrs \"standby\" is onbekend; dit is any of read-write";
     QTest::newRow("port") << "Provider=PostgreSQL;Host=/run/postgresql;Port=70000"
                           << "Port \"70000\" is not a port number (1 to 65535)"
                           << "Poort \"70000\" is nie 'n poortnommer (1 tot 65535) nie";
@@ -174,7 +198,8 @@ void TestServerAddress::refused_data()
                                  "verify-full"
                               << "SSL Mode \"prefer\" is onbekend; dit is een van disable, require, verify-ca en "
                                  "verify-full";
-    for (const char* timeout : {"4", "601", "30s", "+30", "0x1e"}) {
+    // Past the range by more than an int of milliseconds holds, and empty.
+    for (const char* timeout : {"4", "601", "30s", "+30", "0x1e", "4294973", "4295567", ""}) {
         QTest::newRow(qPrintable(QStringLiteral("Answer Timeout=%1").arg(timeout)))
             << QStringLiteral("Provider=PostgreSQL;Host=/run/postgresql;Answer Timeout=%1").arg(timeout)
             << QStringLiteral("Answer Timeout \"%1\" is not a number of seconds from 5 to 600").arg(timeout)
@@ -201,6 +226,16 @@ void TestServerAddress::refused_data()
     QTest::newRow("a part without its value") << "Provider=PostgreSQL;Host"
                                               << "Connection string part \"Host\" has no value"
                                               << "Verbindingstring se deel \"Host\" het geen waarde nie";
+    QTest::newRow("text after a closing quote")
+        << "Provider=PostgreSQL;Host=/run/postgresql;Database=\"a\"\"b;User=u\""
+        << "Connection string part \"Database\" has text after its value's closing quote"
+        << QString::fromUtf8("Verbindingstring se deel \"Database\" het teks ná sy waarde se sluitende "
+                             "aanhalingsteken");
+    QTest::newRow("a lone quote inside a value")
+        << "Provider=PostgreSQL;Host=/run/postgresql;Database=a\"b;User=u"
+        << "Connection string part \"Database\" has a quote inside its value that neither opens nor closes it"
+        << "Verbindingstring se deel \"Database\" het 'n aanhalingsteken binne sy waarde wat dit nie open of "
+           "sluit nie";
     QTest::newRow("a value without its closing quote")
         << "Provider=PostgreSQL;Host='/run"
         << "Connection string has a value without its closing quote"

@@ -40,6 +40,7 @@ QueryWindow::QueryWindow(platform::Edition edition)
     , dsrQ1(new ResultModel(adoCONN, platform::RegionalSettings::current(), this))
     , adoQ(adoCONN, *dsrQ1)
 {
+    adoCONN.setEdition(edition);
     setObjectName(kTexts.windowName(edition));
     setWindowTitle(kTexts.caption(edition));
     platform::setPixelFont(this, QStringLiteral("Tahoma"), 11);
