@@ -4,6 +4,7 @@
 #include "dialect/sql_dialect_adapter.h"
 #include "records/database_error.h"
 #include "records/decimal.h"
+#include "server_engine/libpq_on_demand.h"
 
 #include "platform/wait.h"
 
@@ -168,6 +169,8 @@ void PostgresSession::begin(const ServerAddress& address)
 {
     FAddress = address;
     FLoginAnswered = false;
+    if (const QString missing = libpqMissing(); !missing.isEmpty())
+        failConnecting(missing);
     auto keywords = FAddress.keywords;
     keywords.append(std::pair(QByteArrayLiteral("client_encoding"), QByteArrayLiteral("UTF8")));
     FLockLimitMs = FLimits.lockMs;
