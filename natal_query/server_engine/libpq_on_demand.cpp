@@ -150,7 +150,7 @@ Libpq load()
         return libpq;
     }
     // A function an older library lacks stays unset: only calling it fails.
-#define NATAL_LIBPQ_RESOLVE(result, name, parameters, arguments)                                                    \
+#define NATAL_LIBPQ_RESOLVE(result, name, parameters, arguments)                                                       \
     libpq.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));
     NATAL_LIBPQ_FUNCTIONS(NATAL_LIBPQ_RESOLVE)
 #undef NATAL_LIBPQ_RESOLVE
@@ -182,10 +182,10 @@ QString libpqMissing()
 
 } // namespace natal
 
-#define NATAL_LIBPQ_FORWARD(result, name, parameters, arguments)                                                     \
-    extern "C" result name parameters                                                                                \
-    {                                                                                                                \
-        return natal::resolved(&natal::Libpq::name, #name) arguments;                                                \
+#define NATAL_LIBPQ_FORWARD(result, name, parameters, arguments)                                                       \
+    extern "C" result name parameters                                                                                  \
+    {                                                                                                                  \
+        return natal::resolved(&natal::Libpq::name, #name) arguments;                                                  \
     }
 NATAL_LIBPQ_FUNCTIONS(NATAL_LIBPQ_FORWARD)
 #undef NATAL_LIBPQ_FORWARD
