@@ -157,9 +157,11 @@ Libpq load()
     return libpq;
 }
 
+// Never destroyed, so that a connection closed as the program ends (by an
+// object destroyed after this one would have been) still reaches libpq.
 const Libpq& libpq()
 {
-    static const Libpq loaded = load();
+    static const Libpq& loaded = *new Libpq(load());
     return loaded;
 }
 
