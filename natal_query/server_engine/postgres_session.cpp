@@ -4,6 +4,7 @@
 #include "dialect/sql_dialect_adapter.h"
 #include "records/database_error.h"
 #include "records/decimal.h"
+#include "server_engine/libpq_on_demand.h"
 
 #include "platform/wait.h"
 
@@ -187,6 +188,8 @@ void PostgresSession::beginHost(int index)
     }
     FHost = index;
     FLoginAnswered = false;
+    if (const QString missing = libpqMissing(); !missing.isEmpty())
+        failConnecting(missing);
     auto keywords = FAddress.keywords;
     if (index < FAddress.hosts.size()) {
         keywords.removeIf([](const auto& keyword) { return keyword.first == "host" || keyword.first == "port"; });

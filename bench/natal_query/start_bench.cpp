@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// natal_query_start_bench RUNS LABEL=PROGRAM[+PRELOAD]...: starts each
+// program in turn, RUNS rounds (so that load from elsewhere on the machine
+// falls on all of them alike), and times each start from the launch to the
+// start probe's "shown" on the child's standard output. A PRELOAD library
+// is loaded into that program before it starts (LD_PRELOAD). Prints each
+// program's median, fastest and slowest, and its median's ratio to the
+// first program's; the same for the CPU time each start used (user and
+// system, read as the probe ends the child at once), which the load from
+// elsewhere stretches much less than the wall-clock time. The environment (the platform, the probe) is the
+// caller's; run.sh sets it.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Program
+{
+    std::string label;
+    std::string path;
+    std::string preload;
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Start
+{
+    double ms = -1;    // from the launch to "shown"; negative: the child ended without it
+    double cpuMs = -1; // the child's user and system time
+};
+
+Start startOnce(const Program& program)
+{
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "LD_PRELOAD=", 11) != 0)
+            variables.emplace_back(*entry);
+    if (!program.preload.empty())
+        variables.push_back("LD_PRELOAD=" + program.preload);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string path = program.path;
+    char* argv[] = {path.data(), nullptr};
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t child = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return {};
+    }
+    std::string seen;
+    char buffer[256];
+    ssize_t got = 0;
+    while (seen.find("shown\n") == std::string::npos && (got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        seen.append(buffer, size_t(got));
+    const auto end = std::chrono::steady_clock::now();
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (seen.find("shown\n") == std::string::npos)
+        return {};
+    const auto msOf = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+            msOf(usage.ru_utime) + msOf(usage.ru_stime)};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s RUNS LABEL=PROGRAM[+PRELOAD]...\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    std::vector<Program> programs;
+    for (int i = 2; i < argc; ++i) {
+        const std::string spec = argv[i];
+        const size_t equals = spec.find('=');
+        const size_t plus = spec.find('+', equals);
+        programs.push_back({spec.substr(0, equals),
+                            spec.substr(equals + 1, plus - equals - 1),
+                            plus == std::string::npos ? std::string() : spec.substr(plus + 1),
+                            {},
+                            {}});
+    }
+    // One start of each first, unmeasured: the page cache and a new user's
+    // data folder.
+    for (const Program& program : programs)
+        if (startOnce(program).ms < 0) {
+            std::fprintf(stderr, "%s did not report its window shown\n", program.label.c_str());
+            return 1;
+        }
+    for (int run = 0; run < runs; ++run)
+        for (Program& program : programs) {
+            const Start start = startOnce(program);
+            if (start.ms < 0) {
+                std::fprintf(stderr, "%s did not report its window shown\n", program.label.c_str());
+                return 1;
+            }
+            program.ms.push_back(start.ms);
+            program.cpuMs.push_back(start.cpuMs);
+        }
+    const double floor = median(programs.front().ms);
+    const double cpuFloor = median(programs.front().cpuMs);
+    std::printf("%-10s %9s %8s %8s %6s %7s %6s\n", "program", "median_ms", "fastest", "slowest", "ratio", "cpu_ms",
+                "ratio");
+    for (const Program& program : programs) {
+        const double m = median(program.ms);
+        const double cpu = median(program.cpuMs);
+        std::printf("%-10s %9.1f %8.1f %8.1f %6.2f %7.1f %6.2f\n", program.label.c_str(), m,
+                    *std::min_element(program.ms.begin(), program.ms.end()),
+                    *std::max_element(program.ms.begin(), program.ms.end()), m / floor, cpu, cpu / cpuFloor);
+    }
+    return 0;
+}
