@@ -107,12 +107,12 @@ int main(int argc, char** argv)
     const int runs = std::atoi(argv[1]);
     std::vector<Program> programs;
     for (int i = 2; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const size_t equals = spec.find('=');
-        const size_t plus = spec.find('+', equals);
-        programs.push_back({spec.substr(0, equals),
-                            spec.substr(equals + 1, plus - equals - 1),
-                            plus == std::string::npos ? std::string() : spec.substr(plus + 1),
+        const std::string entry = argv[i];
+        const size_t equals = entry.find('=');
+        const size_t plus = entry.find('+', equals);
+        programs.push_back({entry.substr(0, equals),
+                            entry.substr(equals + 1, plus - equals - 1),
+                            plus == std::string::npos ? std::string() : entry.substr(plus + 1),
                             {},
                             {}});
     }

@@ -48,7 +48,7 @@ class StartProbePlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "start_probe.json")
 
 public:
-    QObject* create(const QString& /*name*/, const QString& /*spec*/) override { return new StartProbe; }
+    QObject* create(const QString& /*name*/, const QString& /*key*/) override { return new StartProbe; }
 };
 
 #include "start_probe.moc"
