@@ -28,11 +28,13 @@ struct PrintRequest
 };
 
 // The captions of a question's two buttons, with their access keys; an
-// empty one is the platform's own "Yes" or "No".
+// empty one is the platform's own "Yes" or "No". Enter answers No, unless the
+// question is one where No loses what the user has (yesIsDefault).
 struct QuestionButtons
 {
     QString yes;
     QString no;
+    bool yesIsDefault = false;
 };
 
 } // namespace platform

@@ -134,27 +134,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("no");
         QTest::addColumn<QString>("shownYes");
         QTest::addColumn<QString>("shownNo");
+        QTest::addColumn<bool>("yesIsDefault");
         QTest::newRow("the platform's own") << ""
                                             << ""
                                             << "Yes"
-                                            << "No";
+                                            << "No" << false;
         QTest::newRow("Afrikaans") << "&Ja"
                                    << "&Nee"
                                    << "Ja"
-                                   << "Nee";
+                                   << "Nee" << false;
+        QTest::newRow("Afrikaans, where No loses the user's work") << "&Ja"
+                                                                   << "&Nee"
+                                                                   << "Ja"
+                                                                   << "Nee" << true;
     }
 
-    // The question's two buttons in the edition's words; Enter answers No,
-    // the first letter of the yes button answers yes.
+    // The question's two buttons in the edition's words; Enter answers No
+    // (Yes where No would lose the user's work), the first letter of the yes
+    // button answers yes.
     void questionButtonsSpeakTheEditionsLanguage()
     {
         QFETCH(QString, yes);
         QFETCH(QString, no);
         QFETCH(QString, shownYes);
         QFETCH(QString, shownNo);
+        QFETCH(bool, yesIsDefault);
+        const QuestionButtons buttons{yes, no, yesIsDefault};
         const QString caption = QStringLiteral("Vitals_report_af");
         const QString text = QStringLiteral("/tmp/<b>ICU.txt bestaan reeds.\nWil jy dit vervang?");
-        std::unique_ptr<QMessageBox> box(QtDialogHost::buildQuestion(caption, text, {yes, no}));
+        std::unique_ptr<QMessageBox> box(QtDialogHost::buildQuestion(caption, text, buttons));
         QCOMPARE(box->windowTitle(), caption);
         QCOMPARE(box->icon(), QMessageBox::Question);
         QCOMPARE(box->textFormat(), Qt::PlainText);
@@ -174,10 +182,10 @@ private Q_SLOTS:
             });
         };
         press(Qt::Key_Return);
-        QVERIFY(!host.confirm(caption, text, {yes, no}));
+        QCOMPARE(host.confirm(caption, text, buttons), yesIsDefault);
         QVERIFY2(seen.contains(box->button(QMessageBox::Yes)->text()), qPrintable(seen.join(u'|')));
         press(Qt::Key_A + (shownYes.at(0).toUpper().unicode() - u'A'));
-        QVERIFY(host.confirm(caption, text, {yes, no}));
+        QVERIFY(host.confirm(caption, text, buttons));
     }
 
     void inputBoxOffersThePresetSelectedAndGivesItBackOnCancel()

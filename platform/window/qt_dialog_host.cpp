@@ -180,7 +180,7 @@ QMessageBox* QtDialogHost::buildQuestion(const QString& caption, const QString& 
     auto* box = new CaptionedMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
-    box->setDefaultButton(QMessageBox::No);
+    box->setDefaultButton(buttons.yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     // Qt's own captions are English; an edition's question speaks its language.
     if (!buttons.yes.isEmpty())
         box->button(QMessageBox::Yes)->setText(buttons.yes);

@@ -71,7 +71,8 @@ const WardTexts kTexts = {
 
     .restoreDay = {"Die program het nie behoorlik geëindig nie. Herstel die register van %1 met %2 pasiënte?",
                    "The program did not end properly. Restore the register of %1 with %2 patients?"},
-    .restoreButtons = {{"&Ja", "&Nee"}, {"&Yes", "&No"}},
+    // No lets the day go for good, so a hasty Enter keeps it.
+    .restoreButtons = {{"&Ja", "&Nee", true}, {"&Yes", "&No", true}},
 };
 
 } // namespace ward

@@ -651,6 +651,7 @@ private Q_SLOTS:
             : QStringLiteral("The program did not end properly. Restore the register of 17 Des. 2026 with 2 patients?");
         expectOnly(Kind::Confirm, question);
         QCOMPARE(dialogs().lastConfirm.yes, edition == Edition::Afrikaans ? u"&Ja"_qs : u"&Yes"_qs);
+        QVERIFY(dialogs().lastConfirm.yesIsDefault);
         QCOMPARE(QFileInfo::exists(ward::DayJournal::fileName(edition)), restore);
 
         ward.child<QPushButton>(f.listButton)->click();
