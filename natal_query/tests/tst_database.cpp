@@ -849,20 +849,19 @@ void TestDatabase::everyCutKeepsTheConfirmedChange()
     QVERIFY(QDir().mkpath(replay));
     const QString file = replay + QStringLiteral("/BABIESINFO.mdb");
     const QString changed = action == u"delete" ? QStringLiteral("(none)") : QStringLiteral("777");
-    for (const platform::testing::CrashState& state : states) {
-        QVERIFY(CrashRecorder::lay(state.files, replay));
-        const QString integrity = valueIn(file, "PRAGMA integrity_check");
-        const QString tariff = valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'");
-        const QString where = QStringLiteral("after %1 calls, %2 confirmed (%3)")
-                                  .arg(state.callsMade)
-                                  .arg(state.confirmed)
-                                  .arg(state.how);
-        QVERIFY2(integrity == u"ok", qPrintable(where + QStringLiteral(": ") + integrity));
-        if (state.confirmed > 0)
-            QVERIFY2(tariff == changed, qPrintable(where + QStringLiteral(": the change is gone (%1)").arg(tariff)));
-        else
-            QVERIFY2(tariff == changed || tariff == u"480", qPrintable(where + QStringLiteral(": ") + tariff));
-    }
+    const QString fault = CrashRecorder::firstFault(
+        states, replay, [&](const platform::testing::CrashState& state) -> QString {
+            const QString integrity = valueIn(file, "PRAGMA integrity_check");
+            if (integrity != u"ok")
+                return integrity;
+            const QString tariff = valueIn(file, "SELECT Tariff FROM Doctors WHERE Doctor = 'ABRAHAMS J'");
+            if (state.confirmed > 0 && tariff != changed)
+                return QStringLiteral("the change is gone (%1)").arg(tariff);
+            if (tariff != changed && tariff != u"480")
+                return tariff;
+            return {};
+        });
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     qInfo("%d states", int(states.size()));
 }
 

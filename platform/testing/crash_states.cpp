@@ -412,6 +412,20 @@ bool CrashRecorder::lay(const FolderState& state, const QString& folder)
     return true;
 }
 
+QString CrashRecorder::firstFault(const std::vector<CrashState>& states, const QString& folder,
+                                  const std::function<QString(const CrashState&)>& check)
+{
+    for (const CrashState& state : states) {
+        const QString fault = lay(state.files, folder) ? check(state) : QStringLiteral("the state cannot be laid");
+        if (!fault.isEmpty())
+            return QStringLiteral("after %1 calls, %2 confirmed (%3): %4")
+                .arg(state.callsMade)
+                .arg(state.confirmed)
+                .arg(state.how, fault);
+    }
+    return {};
+}
+
 FolderState CrashRecorder::read(const QString& folder)
 {
     FolderState state;

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 #include <vector>
@@ -66,6 +67,11 @@ public:
     static bool lay(const FolderState& state, const QString& folder);
     // The files of `folder` as they are now.
     static FolderState read(const QString& folder);
+    // Lays each state into `folder` in turn and asks `check` what is wrong
+    // with it: the first fault, named with the state it was found in, or an
+    // empty text when every state holds.
+    static QString firstFault(const std::vector<CrashState>& states, const QString& folder,
+                              const std::function<QString(const CrashState&)>& check);
 
     struct Call;
     struct Model;

@@ -100,16 +100,9 @@ private:
         QVERIFY(!states.empty());
         QCOMPARE(states.back().confirmed, changes);
         const QString replay = folder(QStringLiteral("replay"));
-        for (const CrashState& state : states) {
-            QVERIFY(CrashRecorder::lay(state.files, replay));
-            const QString fault = check(replay, state.confirmed);
-            QVERIFY2(fault.isEmpty(),
-                     qPrintable(QStringLiteral("after %1 of %2 calls, %3 confirmed (%4): %5")
-                                    .arg(state.callsMade)
-                                    .arg(calls)
-                                    .arg(state.confirmed)
-                                    .arg(state.how, fault)));
-        }
+        const QString fault = CrashRecorder::firstFault(
+            states, replay, [&](const CrashState& state) { return check(replay, state.confirmed); });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         qInfo("%d calls, %d states", calls, int(states.size()));
     }
 

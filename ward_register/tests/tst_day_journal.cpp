@@ -186,16 +186,9 @@ private Q_SLOTS:
 
         const QString replay = folder(QStringLiteral("replay"));
         QVERIFY(QDir::setCurrent(replay));
-        for (const CrashState& state : states) {
-            QVERIFY(CrashRecorder::lay(state.files, replay));
-            const QString fault = nextStart(edition, state.confirmed);
-            QVERIFY2(fault.isEmpty(),
-                     qPrintable(QStringLiteral("after %1 of %2 calls, %3 confirmed (%4): %5")
-                                    .arg(state.callsMade)
-                                    .arg(calls)
-                                    .arg(state.confirmed)
-                                    .arg(state.how, fault)));
-        }
+        const QString fault = CrashRecorder::firstFault(
+            states, replay, [&](const CrashState& state) { return nextStart(edition, state.confirmed); });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         qInfo("%d calls, %d states", calls, int(states.size()));
     }
 
