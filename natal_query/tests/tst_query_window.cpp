@@ -190,6 +190,10 @@ void TestQueryWindow::initTestCase()
     qputenv("XDG_CONFIG_HOME", FSettings.path().toUtf8());
     qputenv("XDG_CONFIG_DIRS", FSettings.path().toUtf8());
     QVERIFY(QDir(FSettings.path()).mkpath(QStringLiteral("hospital-suite")));
+    // A folder of this test's own where the window looks for its database:
+    // other tests from the same build folder run beside it.
+    QVERIFY(QDir(FSettings.path()).mkpath(QStringLiteral("program")));
+    platform::setProgramFolder(FSettings.filePath(QStringLiteral("program")));
     VfsShim::install(); // its faults off until a case turns them on
 }
 

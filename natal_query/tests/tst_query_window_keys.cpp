@@ -10,6 +10,7 @@
 #include "platform/window/dispatch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -61,6 +62,10 @@ private Q_SLOTS:
         QVERIFY(FSettings.isValid());
         qputenv("XDG_CONFIG_HOME", FSettings.path().toUtf8());
         qputenv("XDG_CONFIG_DIRS", FSettings.path().toUtf8());
+        // A folder of this test's own where the window looks for its database:
+        // other tests from the same build folder run beside it.
+        QVERIFY(QDir(FSettings.path()).mkpath(QStringLiteral("program")));
+        platform::setProgramFolder(FSettings.filePath(QStringLiteral("program")));
     }
 
     void init()
