@@ -90,7 +90,8 @@ ServerPath::~ServerPath()
     FThread.join();
     for (const Link& link : FLinks)
         closeLink(link, false);
-    ::close(FListener);
+    if (FListener >= 0)
+        ::close(FListener);
     ::close(FWake[0]);
     ::close(FWake[1]);
 }
@@ -126,6 +127,16 @@ void ServerPath::reset()
     ask([this] { FResetAsked = true; });
 }
 
+void ServerPath::holdOpen()
+{
+    ask([this] { FHoldAsked = true; });
+}
+
+void ServerPath::refuseNew()
+{
+    ask([this] { FRefuseAsked = true; });
+}
+
 // Returns once the path's thread has taken the request: no byte passes
 // after stall() has returned.
 void ServerPath::ask(const std::function<void()>& request)
@@ -158,17 +169,31 @@ void ServerPath::run()
             if (FResetAsked)
                 resetLinks();
             FResetAsked = false;
+            for (Link& link : FLinks)
+                link.held = link.held || FHoldAsked;
+            FHoldAsked = false;
+            if (FRefuseAsked && FListener >= 0) {
+                // Closed, nothing listens on the port: a connection is refused.
+                ::close(FListener);
+                FListener = -1;
+            }
             stalled = FStalled;
             throttle = FThrottle;
             holdSync = FHoldSync;
             FSeen = FAsked;
         }
         FTaken.notify_all();
+        // A negative descriptor is left out of the poll: a path that refuses
+        // new connections listens no more.
         std::vector<pollfd> watched{{FWake[0], POLLIN, 0}, {FListener, POLLIN, 0}};
+        std::vector<std::size_t> watchedLinks; // the links whose sockets follow, in order
         if (!stalled) {
-            for (const Link& link : FLinks) {
-                watched.push_back({link.program, POLLIN, 0});
-                watched.push_back({link.server, POLLIN, 0});
+            for (std::size_t i = 0; i < FLinks.size(); ++i) {
+                if (FLinks[i].held)
+                    continue;
+                watched.push_back({FLinks[i].program, POLLIN, 0});
+                watched.push_back({FLinks[i].server, POLLIN, 0});
+                watchedLinks.push_back(i);
             }
         }
         if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0) {
@@ -181,18 +206,23 @@ void ServerPath::run()
             while (::read(FWake[0], bytes, sizeof bytes) < 0 && errno == EINTR) {}
             continue; // the requests first
         }
-        if (!stalled) {
-            std::vector<Link> open;
-            for (std::size_t i = 0; i < FLinks.size(); ++i) {
-                const Link& link = FLinks[i];
+        if (!watchedLinks.empty()) {
+            std::vector<bool> closed(FLinks.size(), false);
+            for (std::size_t w = 0; w < watchedLinks.size(); ++w) {
+                const Link& link = FLinks[watchedLinks[w]];
                 // A slow link: a hundredth of a second's bytes, then the pause.
                 const std::size_t most = throttle > 0 ? std::size_t(std::max(1, throttle / 100)) : 65536;
-                const bool passed = (watched[2 + 2 * i].revents == 0 || pass(link.program, link.server, most, holdSync))
-                    && (watched[3 + 2 * i].revents == 0 || pass(link.server, link.program));
-                if (passed)
-                    open.push_back(link);
-                else
+                const bool passed = (watched[2 + 2 * w].revents == 0 || pass(link.program, link.server, most, holdSync))
+                    && (watched[3 + 2 * w].revents == 0 || pass(link.server, link.program));
+                if (!passed) {
                     closeLink(link, false);
+                    closed[watchedLinks[w]] = true;
+                }
+            }
+            std::vector<Link> open;
+            for (std::size_t i = 0; i < FLinks.size(); ++i) {
+                if (!closed[i])
+                    open.push_back(FLinks[i]);
             }
             FLinks = std::move(open);
             if (throttle > 0)
@@ -214,6 +244,7 @@ void ServerPath::take()
         return;
     }
     FLinks.push_back({program, server});
+    ++FTakenCount;
 }
 
 // False once either side has closed or failed.

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -52,12 +53,22 @@ public:
     // Every connection open now ends in a reset, as a path's firewall ends
     // it; the path takes new ones.
     void reset();
+    // The connections open now pass no byte any more, for good, while those
+    // made later pass as the path does (a route that died under the old
+    // connections while a new one finds its way).
+    void holdOpen();
+    // From now on a new connection is refused, as by a firewall's rule; the
+    // open ones go on.
+    void refuseNew();
+    // How many connections the path has taken so far.
+    int taken() const { return FTakenCount; }
 
 private:
     struct Link
     {
         int program;
         int server;
+        bool held = false;
     };
 
     void run();
@@ -79,9 +90,12 @@ private:
     int FThrottle = 0; // bytes a second from the program, 0 for no limit
     bool FHoldSync = false;
     bool FResetAsked = false;
+    bool FHoldAsked = false;
+    bool FRefuseAsked = false;
     bool FStopAsked = false;
-    int FAsked = 0;           // requests made
-    int FSeen = 0;            // requests the path's thread has taken
+    int FAsked = 0; // requests made
+    int FSeen = 0;  // requests the path's thread has taken
+    std::atomic<int> FTakenCount = 0;
     std::vector<Link> FLinks; // the path's thread only
     std::thread FThread;
 };

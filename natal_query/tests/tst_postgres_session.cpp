@@ -26,7 +26,18 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "platform/wait.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using natal::DatabaseConnection;
 using natal::DatabaseError;
@@ -49,6 +60,62 @@ QStringList firstColumn(const ResultModel& model)
     for (int row = 0; row < model.rowCount(); ++row)
         values << model.index(row, 0).data().toString();
     return values;
+}
+
+// As a system that has no thread left to give: from now on the calling
+// thread (and whatever it starts) cannot start a thread or a process. For
+// good, so only in a process of its own. False where the system cannot
+// refuse them.
+bool refuseThreadsHere()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 2, 0),
+#ifdef __NR_clone3
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 1, 0),
+#else
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 1, 0),
+#endif
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+}
+
+// The window as a wait sees it: how often it was served with its busy
+// pointer and input dropped. Its close box is pressed at the first, so
+// that a wait that should not be there ends at once.
+class WatchedWindow : public platform::WaitHost
+{
+public:
+    WatchedWindow() { platform::installWaitHost(this); }
+    ~WatchedWindow() override { platform::installWaitHost(nullptr); }
+    WatchedWindow(const WatchedWindow&) = delete;
+    WatchedWindow& operator=(const WatchedWindow&) = delete;
+
+    void serve(int, bool) override { ++served; }
+    void end() override {}
+    bool closeAsked() const override { return served > 0; }
+    void showBusy() override {}
+    void endBusy() override {}
+
+    int served = 0;
+};
+
+// A long read on its way: its first row read, the rest still to come, a
+// row every few tenths of a second, each large enough that the server
+// sends it at once.
+void startLongRead(natal::PostgresSession& session)
+{
+    const bool queued = PQsendQuery(session.handle(),
+                                    "SELECT repeat('x', 10000) AS wide, pg_sleep(0.3) FROM generate_series(1, 8)");
+    if (queued)
+        PQsetSingleRowMode(session.handle());
+    session.checkSent(queued, natal::Purpose::Read);
+    const natal::PgResult first = session.nextResult(natal::Purpose::Read);
+    QCOMPARE(PQresultStatus(first.get()), PGRES_SINGLE_TUPLE);
 }
 } // namespace
 
@@ -82,6 +149,9 @@ private Q_SLOTS:
     void stalledHostGivesWay();
     void lockLongerThanTheAnswerLimit_data();
     void lockLongerThanTheAnswerLimit();
+    void cancelNotTaken();
+    void noThreadForTheCancel();
+    void oneCancelOnItsWay();
 
 private:
     natal::PostgresSession& session();
@@ -568,6 +638,86 @@ void TestPostgresSession::lockLongerThanTheAnswerLimit()
     QVERIFY(server.isOpen());
     QCOMPARE(other.exec("ROLLBACK"), QString());
     QCOMPARE(PQntuples(server.run("SELECT * FROM \"Doctors\"", {}, natal::Purpose::Read).get()), 5);
+}
+
+// A read left early whose cancel never reached the server (the path's
+// firewall refuses the cancel's own connection) is not waited out as if it
+// had stopped: the connection is closed, which ends it.
+void TestPostgresSession::cancelNotTaken()
+{
+    natal::testing::ServerPath path(TestServer::shared());
+    natal::WaitLimits limits;
+    limits.answerMs = 5000;
+    natal::PostgresSession session(limits);
+    QList<bool> told;
+    session.setStateListener([&told](bool connected) { told << connected; });
+    session.open(natal::serverAddress(natal::ConnectionString(path.connectionString(FDatabase))));
+    startLongRead(session);
+    path.refuseNew();
+    session.abandon();
+    QVERIFY(!session.isOpen());
+    QCOMPARE(told, (QList<bool>{true, false}));
+}
+
+// Without a thread to send a read's cancel from, the window is not kept
+// waiting for a cancel that was never sent: the connection is closed at
+// once. The system's refusal lasts for the process, so the read is left in
+// a process of its own.
+void TestPostgresSession::noThreadForTheCancel()
+{
+    natal::WaitLimits limits;
+    limits.answerMs = 5000;
+    natal::PostgresSession session(limits);
+    session.open(natal::serverAddress(natal::ConnectionString(TestServer::shared().connectionString(FDatabase))));
+    startLongRead(session);
+    enum Outcome { Closed, WindowKept, LeftOpen, NoRefusal };
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (!refuseThreadsHere())
+            ::_exit(NoRefusal);
+        WatchedWindow window;
+        session.abandon();
+        ::_exit(window.served > 0 ? WindowKept : session.isOpen() ? LeftOpen : Closed);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoRefusal)
+        QSKIP("This system cannot refuse a thread to a test");
+    const QStringList outcomes{"closed at once", "the window kept waiting", "left open"};
+    QCOMPARE(outcomes.value(WEXITSTATUS(status), "ended otherwise"), outcomes[Closed]);
+}
+
+// A path that dies under a statement takes the statement's cancel with it,
+// and the cancel waits there for as long as the path lives. Another
+// statement given up meanwhile sends none of its own (its connection is
+// closed all the same): the desk does not heap up cancels on a dead path.
+void TestPostgresSession::oneCancelOnItsWay()
+{
+    natal::testing::ServerPath path(TestServer::shared());
+    natal::WaitLimits limits;
+    limits.answerMs = 1000;
+    natal::PostgresSession session(limits);
+    const natal::ServerAddress address = natal::serverAddress(
+        natal::ConnectionString(path.connectionString(FDatabase)));
+    session.open(address);
+    const QString silent = QStringLiteral(
+                               "The result could not be read: the database server %1 did not answer within 1 seconds")
+                               .arg(address.named);
+    path.stall();
+    QCOMPARE(errorMessage([&session] { session.run("SELECT 1", {}, natal::Purpose::Read); }), silent);
+    QTRY_COMPARE(path.taken(), 2); // the desk's connection, then the cancel's
+    path.holdOpen();
+    path.resume();
+    QCOMPARE(PQntuples(session.run("SELECT * FROM \"Doctors\"", {}, natal::Purpose::Read).get()), 5);
+    QCOMPARE(path.taken(), 3);
+    path.holdOpen();
+    QCOMPARE(errorMessage([&session] { session.run("SELECT 1", {}, natal::Purpose::Read); }), silent);
+    QVERIFY(!session.isOpen());
+    // A cancel sent now would reach the path well within this.
+    QTest::qWait(1000);
+    QCOMPARE(path.taken(), 3);
 }
 
 QTEST_MAIN(TestPostgresSession)
