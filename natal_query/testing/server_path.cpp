@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace natal::testing {
 
@@ -127,6 +128,11 @@ void ServerPath::reset()
     ask([this] { FResetAsked = true; });
 }
 
+void ServerPath::resetAfter(const QByteArray& text)
+{
+    ask([this, text] { FResetAfter = text; });
+}
+
 void ServerPath::holdOpen()
 {
     ask([this] { FHoldAsked = true; });
@@ -212,7 +218,8 @@ void ServerPath::run()
                 const Link& link = FLinks[watchedLinks[w]];
                 // A slow link: a hundredth of a second's bytes, then the pause.
                 const std::size_t most = throttle > 0 ? std::size_t(std::max(1, throttle / 100)) : 65536;
-                const bool passed = (watched[2 + 2 * w].revents == 0 || pass(link.program, link.server, most, holdSync))
+                const bool passed = (watched[2 + 2 * w].revents == 0
+                                     || pass(link.program, link.server, most, holdSync, true))
                     && (watched[3 + 2 * w].revents == 0 || pass(link.server, link.program));
                 if (!passed) {
                     closeLink(link, false);
@@ -225,6 +232,8 @@ void ServerPath::run()
                     open.push_back(FLinks[i]);
             }
             FLinks = std::move(open);
+            if (std::exchange(FResetDue, false))
+                resetLinks();
             if (throttle > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -248,7 +257,7 @@ void ServerPath::take()
 }
 
 // False once either side has closed or failed.
-bool ServerPath::pass(int from, int to, std::size_t most, bool holdSync)
+bool ServerPath::pass(int from, int to, std::size_t most, bool holdSync, bool fromProgram)
 {
     char bytes[65536];
     ssize_t size = 0;
@@ -266,6 +275,13 @@ bool ServerPath::pass(int from, int to, std::size_t most, bool holdSync)
         }
         bytes[size - 5] = 'H';
         return writeAll(to, bytes, size);
+    }
+    if (fromProgram && size > 0) {
+        const std::lock_guard lock(FMutex);
+        if (!FResetAfter.isEmpty() && QByteArrayView(bytes, size).contains(FResetAfter)) {
+            FResetAfter.clear();
+            FResetDue = true;
+        }
     }
     return size > 0 && writeAll(to, bytes, size);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -60,6 +61,10 @@ public:
     // From now on a new connection is refused, as by a firewall's rule; the
     // open ones go on.
     void refuseNew();
+    // The next bytes from the program that hold `text` reach the server,
+    // and then every connection is reset before the server's answer comes
+    // back: the program loses its connection just as that statement went.
+    void resetAfter(const QByteArray& text);
     // How many connections the path has taken so far.
     int taken() const { return FTakenCount; }
 
@@ -75,7 +80,7 @@ private:
     void ask(const std::function<void()>& request);
     void wake();
     void take();
-    bool pass(int from, int to, std::size_t most = 65536, bool holdSync = false);
+    bool pass(int from, int to, std::size_t most = 65536, bool holdSync = false, bool fromProgram = false);
     void resetLinks();
     static void closeLink(const Link& link, bool reset);
 
@@ -91,6 +96,8 @@ private:
     bool FHoldSync = false;
     bool FResetAsked = false;
     bool FHoldAsked = false;
+    QByteArray FResetAfter; // what the next reset follows, if asked
+    bool FResetDue = false; // the path's thread only
     bool FRefuseAsked = false;
     bool FStopAsked = false;
     int FAsked = 0; // requests made

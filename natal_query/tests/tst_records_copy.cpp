@@ -504,6 +504,40 @@ private Q_SLOTS:
         QVERIFY2(output.contains("no answer within 5 seconds"), qPrintable(output));
     }
 
+    // The connection lost just as the copy is committed: the server may have
+    // stored it or not, and the tool cannot know which, so it says so and
+    // exits 10, which no other failure gives. (Here the server had it.)
+    void lostAtCommit_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::newRow("af") << Edition::Afrikaans;
+        QTest::newRow("en") << Edition::English;
+    }
+
+    void lostAtCommit()
+    {
+        QFETCH(Edition, edition);
+        natal::testing::ServerPath path(TestServer::shared());
+        const QString database = TestServer::shared().createDatabase(edition, false);
+        path.resetAfter("COMMIT");
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(QStringLiteral(NATAL_QUERY_COPY),
+                   {"--connection", path.connectionString(database), TestServer::sampleFile(edition)});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString output = QString::fromUtf8(tool.readAll());
+        QVERIFY2(tool.exitCode() == 10, qPrintable(output));
+        const QString server = natal::serverAddress(natal::ConnectionString(path.connectionString(database))).named;
+        QCOMPARE(output,
+                 QStringLiteral("The copy may or may not be stored, since the connection to the database server "
+                                "%1 was lost: the connection was reset on the network path to the server; "
+                                "the tables show which\n")
+                     .arg(server));
+        const Connection stored = connectTo(database);
+        for (const QString& table : tablesOf(edition))
+            QVERIFY(rowCount(stored.get(), table) > 0);
+    }
+
     // The tool itself: what it prints and the exit code that tells a script
     // the cause. @db is a new database (with the sample rows when asked),
     // @socket the server's socket folder, @dir a temporary folder holding
