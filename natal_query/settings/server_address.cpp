@@ -278,9 +278,6 @@ ServerAddress serverAddress(const ConnectionString& settings, Edition edition)
     add("sslrootcert", caFile);
     add("target_session_attrs", targetSession);
     address.hosts = hostsOf(host, port);
-    // For a blocking connect (the copy tool); the window's connecting waits
-    // under the answer timeout instead.
-    add("connect_timeout", QStringLiteral("5"));
     addKeepalives(address);
     address.keywords.append({QByteArrayLiteral("application_name"), applicationName()});
     const ServerTexts& t = kTexts.server;

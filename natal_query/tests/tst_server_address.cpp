@@ -48,7 +48,7 @@ void TestServerAddress::keywords_data()
     const QStringList byDefault = keepalives(15, 5, 30000);
     QTest::newRow("socket with peer login")
         << "provider=postgresql;Host=/run/postgresql;Database=births;Persist Security Info=False"
-        << QStringList{"host=/run/postgresql", "dbname=births", "sslmode=verify-full", "connect_timeout=5"} + byDefault
+        << QStringList{"host=/run/postgresql", "dbname=births", "sslmode=verify-full"} + byDefault
         << "PostgreSQL server on the socket in /run/postgresql, database births, user (from the login), no TLS on a "
            "local socket"
         << "PostgreSQL-bediener op die sok in /run/postgresql, databasis births, gebruiker (uit die aanmelding), geen "
@@ -62,8 +62,7 @@ void TestServerAddress::keywords_data()
                        "dbname=births",
                        "user=nurse",
                        "sslmode=verify-full",
-                       "sslrootcert=/etc/hospital/ca.pem",
-                       "connect_timeout=5"}
+                       "sslrootcert=/etc/hospital/ca.pem"}
             + byDefault
         << "PostgreSQL server db.hospital.example:5433, database births, user nurse, TLS verify-full with CA "
            "/etc/hospital/ca.pem"
@@ -72,29 +71,26 @@ void TestServerAddress::keywords_data()
         << 30000;
     QTest::newRow("TCP, TLS turned off explicitly")
         << "Provider=PostgreSQL;Host=10.0.0.5;Database=births;SSL Mode=Disable"
-        << QStringList{"host=10.0.0.5", "dbname=births", "sslmode=disable", "connect_timeout=5"} + byDefault
+        << QStringList{"host=10.0.0.5", "dbname=births", "sslmode=disable"} + byDefault
         << "PostgreSQL server 10.0.0.5, database births, user (from the login), TLS off (SSL Mode=disable)"
         << "PostgreSQL-bediener 10.0.0.5, databasis births, gebruiker (uit die aanmelding), TLS af (SSL Mode=disable)"
         << 30000;
     QTest::newRow("TCP, encrypted but not verified")
-        << "Provider=PostgreSQL;Host=db;SSL Mode=require"
-        << QStringList{"host=db", "sslmode=require", "connect_timeout=5"} + byDefault
+        << "Provider=PostgreSQL;Host=db;SSL Mode=require" << QStringList{"host=db", "sslmode=require"} + byDefault
         << "PostgreSQL server db, database (the user's name), user (from the login), TLS require, the server's "
            "certificate not verified"
         << "PostgreSQL-bediener db, databasis (die gebruiker se naam), gebruiker (uit die aanmelding), TLS require, "
            "die bediener se sertifikaat word nie geverifieer nie"
         << 30000;
     QTest::newRow("service names everything")
-        << "Provider=PostgreSQL;Service=births"
-        << QStringList{"service=births", "sslmode=verify-full", "connect_timeout=5"} + byDefault
+        << "Provider=PostgreSQL;Service=births" << QStringList{"service=births", "sslmode=verify-full"} + byDefault
         << "PostgreSQL server of service births, database (the service's or the user's name), user (the service's "
            "or from the login), TLS verify-full with the service's CA over TCP"
         << "PostgreSQL-bediener van diens births, databasis (die diens s'n of die gebruiker se naam), gebruiker (die "
            "diens s'n of uit die aanmelding), TLS verify-full met die diens se CA oor TCP"
         << 30000;
     QTest::newRow("socket by port alone")
-        << "Provider=PostgreSQL;Port=5433"
-        << QStringList{"port=5433", "sslmode=verify-full", "connect_timeout=5"} + byDefault
+        << "Provider=PostgreSQL;Port=5433" << QStringList{"port=5433", "sslmode=verify-full"} + byDefault
         << "PostgreSQL server on this machine's default socket, port 5433, database (the user's name), user (from "
            "the login), no TLS on a local socket"
         << "PostgreSQL-bediener op hierdie masjien se verstek-sok, poort 5433, databasis (die gebruiker se naam), "
@@ -108,8 +104,7 @@ void TestServerAddress::keywords_data()
                        "dbname=births",
                        "sslmode=verify-full",
                        "sslrootcert=/etc/hospital/ca.pem",
-                       "target_session_attrs=read-write",
-                       "connect_timeout=5"}
+                       "target_session_attrs=read-write"}
             + byDefault
         << "PostgreSQL server db2.hospital.example:5433 then db.hospital.example:5432, database births, user (from "
            "the login), TLS verify-full with CA /etc/hospital/ca.pem"
@@ -118,14 +113,14 @@ void TestServerAddress::keywords_data()
         << 30000;
     QTest::newRow("the shortest answer timeout")
         << "Provider=PostgreSQL;Host=10.0.0.5;SSL Mode=disable;Answer Timeout=5"
-        << QStringList{"host=10.0.0.5", "sslmode=disable", "connect_timeout=5"} + keepalives(2, 1, 5000)
+        << QStringList{"host=10.0.0.5", "sslmode=disable"} + keepalives(2, 1, 5000)
         << "PostgreSQL server 10.0.0.5, database (the user's name), user (from the login), TLS off (SSL Mode=disable)"
         << "PostgreSQL-bediener 10.0.0.5, databasis (die gebruiker se naam), gebruiker (uit die aanmelding), TLS af "
            "(SSL Mode=disable)"
         << 5000;
     QTest::newRow("the longest answer timeout")
         << "Provider=PostgreSQL;Host=10.0.0.5;SSL Mode=disable;answer timeout= 600 "
-        << QStringList{"host=10.0.0.5", "sslmode=disable", "connect_timeout=5"} + keepalives(300, 100, 600000)
+        << QStringList{"host=10.0.0.5", "sslmode=disable"} + keepalives(300, 100, 600000)
         << "PostgreSQL server 10.0.0.5, database (the user's name), user (from the login), TLS off (SSL Mode=disable)"
         << "PostgreSQL-bediener 10.0.0.5, databasis (die gebruiker se naam), gebruiker (uit die aanmelding), TLS af "
            "(SSL Mode=disable)"
