@@ -67,6 +67,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+#include <cerrno>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -296,6 +297,62 @@ int deadPath(platform::Edition edition, int seconds)
     return 0;
 }
 
+// Runs `args` (a program and its arguments) to its end; false when it failed.
+bool runToEnd(char** args)
+{
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args, environ) != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// From a command's click to the grid's first screen painted; the rest of
+// the result is then read, untimed.
+double toRows(natal::QueryWindow& window, int command)
+{
+    auto* grid = window.findChild<natal::ResultGrid*>(QStringLiteral("dbgResult"));
+    auto* result = window.findChild<natal::ResultModel*>(QStringLiteral("dsrQ1"));
+    QElapsedTimer timer;
+    timer.start();
+    window.findChild<QPushButton*>(QStringLiteral("Button%1").arg(command))->click();
+    grid->viewport()->repaint();
+    const double ms = msSince(timer);
+    readWhole(*result);
+    return ms;
+}
+
+// The first command of the morning after the server's restart in the night,
+// against the same command on a connection made after the restart.
+int afterRestart(platform::Edition edition, int command, char** restart)
+{
+    platform::testing::ScriptedDialogsScope dialogs;
+    for (int i = 0; i < 4; ++i)
+        dialogs.inputAnswers.enqueue(QStringLiteral("2008"));
+    const std::unique_ptr<natal::QueryWindow> window = createWindow(edition);
+    toRows(*window, command); // the connection's first, not counted
+    const double warm = toRows(*window, command);
+    if (!runToEnd(restart))
+        return std::fprintf(stderr, "error: the restart failed\n"), 1;
+    const double restarted = toRows(*window, command);
+    if (!runToEnd(restart))
+        return std::fprintf(stderr, "error: the restart failed\n"), 1;
+    QElapsedTimer connecting;
+    connecting.start();
+    const std::unique_ptr<natal::QueryWindow> fresh = createWindow(edition);
+    const double connect = msSince(connecting);
+    const double first = toRows(*fresh, command);
+    const QStringList errors = dialogs.errors();
+    if (!errors.isEmpty()) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(errors.join(QStringLiteral("; "))));
+        return 1;
+    }
+    std::printf("%.1f %.1f %.1f %.1f %d\n", warm, restarted, first, connect,
+                fresh->findChild<natal::ResultModel*>(QStringLiteral("dsrQ1"))->rowCount());
+    return 0;
+}
+
 // Waits for the first desk's word, then runs command 7 to its whole result.
 int secondDesk(platform::Edition edition)
 {
@@ -386,6 +443,8 @@ int main(int argc, char** argv)
         return allBabies(edition, desk);
     if (qstrcmp(argv[2], "dead-path") == 0)
         return deadPath(edition, argc > 3 ? QByteArray(argv[3]).toInt() : 30);
+    if (qstrcmp(argv[2], "restart") == 0 && argc > 4)
+        return afterRestart(edition, QByteArray(argv[3]).toInt(), argv + 4);
     platform::testing::ScriptedDialogsScope dialogs;
     dialogs.inputAnswers.enqueue(QStringLiteral("2008"));
     const std::unique_ptr<natal::QueryWindow> window = createWindow(edition);
