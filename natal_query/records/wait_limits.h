@@ -23,6 +23,9 @@ struct WaitLimits
     // not cut short as long as the server's silence stays within it. The
     // connection string's Answer Timeout sets it.
     int answerMs = kAnswerMs;
+    // When above 0, the most answerMs may be, whatever the connection string
+    // says: a test gives a dead path up sooner than any user may set.
+    int answerCapMs = 0;
 };
 
 } // namespace natal

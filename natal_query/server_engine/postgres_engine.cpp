@@ -8,6 +8,8 @@
 #include "settings/connection_string.h"
 #include "settings/server_address.h"
 
+#include <algorithm>
+
 namespace natal {
 
 PostgresEngine::PostgresEngine(QString connectionString, WaitLimits& limits, platform::Edition edition)
@@ -21,7 +23,7 @@ PostgresEngine::PostgresEngine(QString connectionString, WaitLimits& limits, pla
 ServerAddress PostgresEngine::address()
 {
     ServerAddress address = serverAddress(ConnectionString(FConnectionString, FEdition), FEdition);
-    FLimits.answerMs = address.answerMs;
+    FLimits.answerMs = FLimits.answerCapMs > 0 ? std::min(FLimits.answerCapMs, address.answerMs) : address.answerMs;
     return address;
 }
 

@@ -147,7 +147,8 @@ private:
     static natal::ResultGrid* grid(const natal::QueryWindow& window);
     static QLineEdit* startEditingTariff(natal::QueryWindow& window, const QString& typed);
     void addBothEditions();
-    std::unique_ptr<natal::QueryWindow> createWindow(Edition edition, const QString& connectionString);
+    std::unique_ptr<natal::QueryWindow> createWindow(Edition edition, const QString& connectionString,
+                                                     int answerCapMs = 0);
     static void click(natal::QueryWindow& window, int command);
     static QStringList headers(const natal::QueryWindow& window);
     static Shown shown(const natal::QueryWindow& window);
@@ -195,8 +196,10 @@ void TestQueryWindowServer::addBothEditions()
 }
 
 // As the program starts it, with the setting in force: none for the file.
-std::unique_ptr<natal::QueryWindow> TestQueryWindowServer::createWindow(Edition edition,
-                                                                        const QString& connectionString)
+// With `answerCapMs`, the server's silence is given up after that, sooner
+// than the setting allows, from the connecting at start on.
+std::unique_ptr<natal::QueryWindow>
+TestQueryWindowServer::createWindow(Edition edition, const QString& connectionString, int answerCapMs)
 {
     QFile settings(FSettings.filePath(QStringLiteral("hospital-suite/natal_query.conf")));
     settings.remove();
@@ -211,6 +214,7 @@ std::unique_ptr<natal::QueryWindow> TestQueryWindowServer::createWindow(Edition 
         window = std::make_unique<natal::TVRAAG1>();
     else
         window = std::make_unique<natal::TQUESTION_1>();
+    window->connection().limits().answerCapMs = answerCapMs;
     platform::dispatch([&window] { window->created(); });
     window->show();
     return window;
@@ -739,14 +743,14 @@ void TestQueryWindowServer::pathDies_data()
         const QString ed = edition == Edition::Afrikaans ? QStringLiteral("af ") : QStringLiteral("en ");
         QTest::newRow(qPrintable(ed + "read"))
             << edition << "read"
-            << "The result could not be read: the database server %1 did not answer within 5 seconds.";
+            << "The result could not be read: the database server %1 did not answer within 1 seconds.";
         QTest::newRow(qPrintable(ed + "change"))
             << edition << "change"
             << "The change may or may not have been stored, since the connection to the database server %1 was "
-               "lost: it did not answer within 5 seconds.\nThe next command shows what is stored.";
+               "lost: it did not answer within 1 seconds.\nThe next command shows what is stored.";
         QTest::newRow(qPrintable(ed + "connect"))
             << edition << "connect"
-            << "Cannot connect to the database server %1: no answer within 5 seconds.";
+            << "Cannot connect to the database server %1: no answer within 1 seconds.";
         QTest::newRow(qPrintable(ed + "start")) << edition << "start" << QString();
         QTest::newRow(qPrintable(ed + "reset"))
             << edition << "reset"
@@ -758,7 +762,8 @@ void TestQueryWindowServer::pathDies_data()
 
 // The path stops passing bytes with the connection left open (or resets
 // it during a change): during a read (command 1), a change (command 4), a
-// command's connect and the connect at start. The wait ends after the setting's 5 seconds with
+// command's connect and the connect at start. The wait ends after the limit (the setting's
+// shortest, 5 seconds, cut to 1 here so that the test does not wait it out) with
 // the reason, the grid empty and "not connected" in the status line; the
 // window shows at once all the same. With the path back, the next command
 // connects again and the status line says so.
@@ -774,7 +779,7 @@ void TestQueryWindowServer::pathDies()
     const int command = when == u"change" || when == u"reset" ? 4 : 1;
     if (when == u"start")
         path.stall();
-    const auto window = createWindow(edition, connection);
+    const auto window = createWindow(edition, connection, 1000);
     if (when == u"start") {
         QVERIFY(window->isVisible());
         QCOMPARE(status(*window), QString()); // still connecting
