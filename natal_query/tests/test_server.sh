@@ -122,8 +122,9 @@ start() {
   # reach it. The TLS cluster also trusts 127.0.0.1, over TLS only: it holds
   # no data but what a test puts there and lives for that test.
   # Text sorts by language by default, as on a hospital's server, so that
-  # only the schema's byte-wise columns make it sort as the file does.
-  as_owner "$bin/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
+  # only the schema's byte-wise columns make it sort as the file does. The
+  # cluster lives for one test run: its files are not flushed to disk.
+  as_owner "$bin/initdb" -D "$folder/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync \
     --locale-provider=icu --icu-locale=en >/dev/null
   # Replication on the same socket, for a standby of the tests' own.
   {
@@ -156,7 +157,7 @@ standby() {
   if linked_folder >/dev/null; then stop; fi
   folder=$(mktemp -d /tmp/nq-pg.XXXXXX)
   if (($(id -u) == 0)); then chown postgres: "$folder"; fi
-  as_owner "$bin/pg_basebackup" -D "$folder/data" -R -X stream -c fast -h "$primary" -p "$(cat "$primary/port")" \
+  as_owner "$bin/pg_basebackup" -D "$folder/data" -R -X stream -c fast --no-sync -h "$primary" -p "$(cat "$primary/port")" \
     -U postgres
   ln -sfn "$folder" "$link"
   write_settings 5432
