@@ -93,6 +93,7 @@ RecordsFile::RecordsFile(const QString& path, const WaitLimits& limits)
         failOpening(error.reason(), error.isInUse());
     }
     FEdition = findEdition();
+    checkWholePages();
 }
 
 RecordsFile::~RecordsFile() = default;
@@ -164,6 +165,28 @@ Edition RecordsFile::findEdition() const
                                                    "Doctors, Babies and Parents")));
     }
     return af ? Edition::Afrikaans : Edition::English;
+}
+
+// SQLite reads a last page that the file cuts off part way through as if
+// the rest were zeros, without a word: its rows would be read as rows of
+// nothing. The file's size is steady here, since reading the tables'
+// names took the file's read lock, which keeps every writer out until the
+// copy ends.
+void RecordsFile::checkWholePages() const
+{
+    qint64 pageSize = 0;
+    try {
+        PreparedStatement statement(*FEngine, QStringLiteral("PRAGMA page_size"), {}, Purpose::Read);
+        if (statement.step())
+            pageSize = sqlite3_column_int64(statement.handle(), 0);
+    } catch (const DatabaseError& error) {
+        throw CopyError(CopyFailure::NotRecordsFile, QStringLiteral("%1: %2").arg(notRecords(), error.reason()));
+    }
+    if (pageSize > 0 && QFileInfo(FPath).size() % pageSize != 0) {
+        throw CopyError(
+            CopyFailure::NotRecordsFile,
+            QStringLiteral("%1: it ends part way through a page, as a file cut short does").arg(notRecords()));
+    }
 }
 
 QString RecordsFile::notRecords() const

@@ -60,6 +60,7 @@ public:
 private:
     [[noreturn]] void failOpening(const QString& reason, bool inUse) const;
     platform::Edition findEdition() const;
+    void checkWholePages() const;
     QString notRecords() const;
 
     QString FPath;
