@@ -56,8 +56,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         for (const Edition edition : {Edition::Afrikaans, Edition::English}) {
             const char* name = edition == Edition::Afrikaans ? "af" : "en";
-            QTest::addRow("%s, half its header", name)
-                << edition << qint64(50) << "database disk image is malformed";
+            QTest::addRow("%s, half its header", name) << edition << qint64(50) << "database disk image is malformed";
             QTest::addRow("%s, the tables' pages gone", name)
                 << edition << qint64(4096) << "database disk image is malformed";
             QTest::addRow("%s, its last page gone", name)

@@ -38,12 +38,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
 
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("NULL goes as NULL") << Type::Null << 0LL << 0.0 << QByteArray() << Kind::Integer
-                                           << QByteArray("<null>") << QString();
+        QTest::newRow("NULL goes as NULL")
+            << Type::Null << 0LL << 0.0 << QByteArray() << Kind::Integer << QByteArray("<null>") << QString();
         QTest::newRow("whole number") << Type::Integer << 405LL << 0.0 << QByteArray() << Kind::Integer
                                       << QByteArray("405") << QString();
-        QTest::newRow("weight, shortest exact text") << Type::Float << 0LL << 3.1 << QByteArray("3.1") << Kind::Real
-                                                     << QByteArray("3.1") << QString();
+        QTest::newRow("weight, shortest exact text")
+            << Type::Float << 0LL << 3.1 << QByteArray("3.1") << Kind::Real << QByteArray("3.1") << QString();
         QTest::newRow("money of four decimals") << Type::Float << 0LL << 520.2525 << QByteArray("520.2525")
                                                 << Kind::Money << QByteArray("520.2525") << QString();
         QTest::newRow("money whole") << Type::Integer << 450LL << 0.0 << QByteArray() << Kind::Money
@@ -62,24 +62,22 @@ private Q_SLOTS:
             << QStringLiteral("text \"12\" is not a number");
         QTest::newRow("date") << Type::Text << 0LL << 0.0 << QByteArray("2008-03-02") << Kind::Date
                               << QByteArray("2008-03-02") << QString();
-        QTest::newRow("date at midnight") << Type::Text << 0LL << 0.0 << QByteArray("2008-03-02 00:00:00")
-                                          << Kind::Date << QByteArray("2008-03-02") << QString();
+        QTest::newRow("date at midnight") << Type::Text << 0LL << 0.0 << QByteArray("2008-03-02 00:00:00") << Kind::Date
+                                          << QByteArray("2008-03-02") << QString();
         QTest::newRow("date with a time of day")
             << Type::Text << 0LL << 0.0 << QByteArray("2008-03-02 10:15") << Kind::Date << QByteArray("<null>")
-            << QStringLiteral(
-                   "\"2008-03-02 10:15\" holds a time of day, which the server's date column does not keep");
+            << QStringLiteral("\"2008-03-02 10:15\" holds a time of day, which the server's date column does not keep");
         QTest::newRow("date without dashes")
             << Type::Text << 0LL << 0.0 << QByteArray("20080302") << Kind::Date << QByteArray("<null>")
             << QStringLiteral("\"20080302\" is not a date (yyyy-mm-dd)");
-        QTest::newRow("date as a number") << Type::Integer << 20080302LL << 0.0 << QByteArray() << Kind::Date
-                                          << QByteArray("<null>")
-                                          << QStringLiteral("\"20080302\" is not a date (yyyy-mm-dd)");
+        QTest::newRow("date as a number")
+            << Type::Integer << 20080302LL << 0.0 << QByteArray() << Kind::Date << QByteArray("<null>")
+            << QStringLiteral("\"20080302\" is not a date (yyyy-mm-dd)");
         QTest::newRow("date as a float") << Type::Float << 0LL << 2008.5 << QByteArray("2008.5") << Kind::Date
                                          << QByteArray("<null>")
                                          << QStringLiteral("\"2008.5\" is not a date (yyyy-mm-dd)");
-        QTest::newRow("text with tab and accents")
-            << Type::Text << 0LL << 0.0 << QByteArray("Du Pr\xc3\xa9\tZ") << Kind::Text
-            << QByteArray("Du Pr\xc3\xa9\tZ") << QString();
+        QTest::newRow("text with tab and accents") << Type::Text << 0LL << 0.0 << QByteArray("Du Pr\xc3\xa9\tZ")
+                                                   << Kind::Text << QByteArray("Du Pr\xc3\xa9\tZ") << QString();
         QTest::newRow("text not UTF-8") << Type::Text << 0LL << 0.0 << QByteArray("Caf\xe9") << Kind::Text
                                         << QByteArray("<null>")
                                         << QStringLiteral("\"Caf\\xE9\" holds bytes that are not UTF-8 text");
