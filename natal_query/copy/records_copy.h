@@ -55,6 +55,11 @@ struct Comparison
 // read through the file engine, only read; the server is written through
 // the server engine's session, whose waits end at the address's Answer
 // Timeout. Raises CopyError.
+//
+// The units beside this one do the work, one job each: records_file reads the
+// file, value_check checks each value, table_writer writes a table's rows,
+// records_copier runs the copy's transaction, records_comparer compares, and
+// copy_server speaks to the server and turns its failures into exit codes.
 class RecordsCopy
 {
 public:
