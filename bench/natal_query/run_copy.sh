@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# run_copy.sh BUILD [EDITION]: the copy tool against psql on the generated
-# 1,000,000 babies, in a throwaway PostgreSQL cluster of this run's own.
+# run_copy.sh BUILD [EDITION] [BABIES]: the copy tool against psql on the
+# generated babies (1,000,000 unless BABIES says otherwise), in a throwaway
+# PostgreSQL cluster of this run's own.
 #   copy     natal_query_copy FILE into empty tables (wall time, peak memory)
 #   psql     psql -1 with \copy of the same rows, as CSV exported beforehand
 #            from the same file (the export is not timed)
@@ -9,7 +10,7 @@
 # Each is run three times on fresh tables; the medians count, and the ratio
 # copy/psql is printed. The cluster is removed at the end, also on failure.
 set -euo pipefail
-build=$(realpath "$1"); edition=${2:-en}
+build=$(realpath "$1"); edition=${2:-en}; babies=${3:-1000000}
 here=$(cd "$(dirname "$0")" && pwd)
 copy=$build/bin/natal_query_copy
 [ -x "$copy" ] || { echo "build the target natal_query_copy first"; exit 1; }
@@ -17,7 +18,8 @@ if [ "$edition" = af ]; then db=BABAINFO.mdb; schema=postgres_babainfo.sql; tabl
 else db=BABIESINFO.mdb; schema=postgres_babiesinfo.sql; tables=(Doctors Parents Babies); fi
 mkdir -p "$build/bench/natal_query"
 pristine=$build/bench/natal_query/pristine-$db
-[ -f "$pristine" ] || "$here/generate.sh" "$edition" "$pristine"
+[ "$babies" = 1000000 ] || pristine=$build/bench/natal_query/pristine-$babies-$db
+[ -f "$pristine" ] || "$here/generate.sh" "$edition" "$pristine" "$babies"
 
 work=$(mktemp -d /tmp/nq-copy.XXXXXX)
 cluster=$work/pg
