@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -66,8 +67,10 @@ private:
 
     void workWindow()
     {
+        // Exposed: the program's icon is set once its first window is painted.
         QMainWindow* window = shownWindow();
-        if (!window || QApplication::activeModalWidget())
+        if (!window || !window->windowHandle() || !window->windowHandle()->isExposed()
+            || QApplication::activeModalWidget())
             return;
         FWindow.stop();
         const QStringList steps = qEnvironmentVariable("WINDOW_PROBE_STEPS").split(u';', Qt::SkipEmptyParts);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -246,6 +247,38 @@ private Q_SLOTS:
             return window;
         });
         QVERIFY(ranBeforeShown);
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void programIconIsOnTheWindowOnceItIsShown()
+    {
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("program.svg"));
+        QVERIFY(writeBytes(path,
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                           "<rect width=\"16\" height=\"16\" fill=\"#c00000\"/></svg>"));
+        const auto noIcon = qScopeGuard([] { QApplication::setWindowIcon(QIcon()); });
+        ProbeWindow* built = nullptr;
+        QRgb shown = 0;
+        QTimer::singleShot(0, qApp, [&] {
+            if (QTest::qWaitFor([&] { return built && !built->windowIcon().isNull(); }))
+                shown = built->windowIcon().pixmap(16).toImage().pixel(8, 8);
+            QApplication::quit();
+        });
+        int argc = 1;
+        char name[] = "probe";
+        char* argv[] = {name, nullptr};
+        Application::run(
+            argc, argv,
+            [&] {
+                auto window = std::make_unique<ProbeWindow>(false);
+                built = window.get();
+                return window;
+            },
+            StartOptions{.windowIcon = path});
+        QCOMPARE(shown, qRgb(0xc0, 0, 0));
         QVERIFY(dialogs.shown.isEmpty());
     }
 

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QWindow>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -53,6 +54,42 @@ public:
             RegionalSettings::reload();
         return QObject::eventFilter(watched, event);
     }
+};
+
+// The program's icon is drawn from its SVG by a plugin that brings Qt's SVG
+// library with it: it is set as soon as the first window (the main window,
+// or an error box before it) has been painted, so that this cost does not
+// come before the user sees the window. The window system shows the icon a
+// moment later; every window made from then on has it at once.
+class IconAfterFirstPaint : public QObject
+{
+public:
+    IconAfterFirstPaint(const QString& path)
+        : QObject(qApp)
+        , FPath(path)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window && window->isExposed()) {
+            qApp->removeEventFilter(this);
+            // Queued: the window is painted as the expose is handled.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QApplication::setWindowIcon(QIcon(FPath));
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString FPath;
 };
 
 QString moduleName()
@@ -267,7 +304,7 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     setTitle(titleFromPath(QCoreApplication::applicationFilePath()));
     loadDesignedFonts();
     if (!options.windowIcon.isEmpty())
-        QApplication::setWindowIcon(QIcon(options.windowIcon));
+        new IconAfterFirstPaint(options.windowIcon);
     if (missing) {
         // The hospital's folder is refused before any window: told as every
         // other error the program reports, with nothing made.
