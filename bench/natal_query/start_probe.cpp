@@ -7,6 +7,8 @@
 // then (what it put off until after its first paint), "settled CPU_MS", and
 // it ends the process at once. CPU_MS is the process's user and system time
 // so far. The probe only watches: the programs are not changed for it.
+// With START_PROBE_SHOWN_ONLY set it ends the process as soon as it is
+// shown (for a profile of the start alone, e.g. under callgrind).
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGenericPlugin>
@@ -52,6 +54,8 @@ protected:
     {
         if (event->type() == kShown) {
             report("shown");
+            if (qEnvironmentVariableIsSet("START_PROBE_SHOWN_ONLY"))
+                _exit(0); // for a profile of the start up to the window painted
             QCoreApplication::postEvent(this, new QEvent(kSettling), std::numeric_limits<int>::min());
             return true;
         }
