@@ -65,14 +65,26 @@ private:
         return nullptr;
     }
 
+    // Once the window is painted, after what the program put off until then
+    // (its icon, a query desk's file opened), which waits in the event queue
+    // ahead of the queued step.
     void workWindow()
     {
-        // Exposed: the program's icon is set once its first window is painted.
         QMainWindow* window = shownWindow();
         if (!window || !window->windowHandle() || !window->windowHandle()->isExposed()
             || QApplication::activeModalWidget())
             return;
         FWindow.stop();
+        QMetaObject::invokeMethod(this, &WindowProbe::workPaintedWindow, Qt::QueuedConnection);
+    }
+
+    void workPaintedWindow()
+    {
+        QMainWindow* window = shownWindow();
+        if (!window || QApplication::activeModalWidget()) {
+            FWindow.start(20);
+            return;
+        }
         const QStringList steps = qEnvironmentVariable("WINDOW_PROBE_STEPS").split(u';', Qt::SkipEmptyParts);
         for (const QString& step : steps)
             perform(window, step);

@@ -92,6 +92,41 @@ private:
     QString FPath;
 };
 
+// Runs the window's creation handler once its first expose has been handled
+// (the window painted), or at the latest before the first input or close
+// reaches any window, so that no command of the window runs before it.
+class CreatedAfterFirstPaint : public QObject
+{
+public:
+    explicit CreatedAfterFirstPaint(Window& window)
+        : FWindow(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && watched == FWindow.windowHandle() && FWindow.windowHandle()->isExposed())
+            QMetaObject::invokeMethod(this, &CreatedAfterFirstPaint::run, Qt::QueuedConnection);
+        else if (event->isInputEvent() || event->type() == QEvent::Close)
+            run();
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (FRan)
+            return;
+        FRan = true;
+        qApp->removeEventFilter(this);
+        dispatch([this] { FWindow.created(); });
+    }
+
+    Window& FWindow;
+    bool FRan = false;
+};
+
 QString moduleName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -325,9 +360,14 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     }
     LocaleWatcher watcher;
     window->installEventFilter(&watcher);
-    dispatch([&window] { window->created(); });
+    std::optional<CreatedAfterFirstPaint> createdLater;
+    if (options.createdAfterFirstPaint)
+        createdLater.emplace(*window);
+    else
+        dispatch([&window] { window->created(); });
     window->show();
     QApplication::exec();
+    createdLater.reset();
     window.reset();
     if (options.reportLeaks)
         reportLeaks();
