@@ -108,9 +108,33 @@ public:
     {
         if (event->type() == QEvent::Expose && watched == FWindow.windowHandle() && FWindow.windowHandle()->isExposed())
             QMetaObject::invokeMethod(this, &CreatedAfterFirstPaint::run, Qt::QueuedConnection);
-        else if (event->isInputEvent() || event->type() == QEvent::Close)
+        else if (actsOnTheWindow(event->type()))
             run();
         return false;
+    }
+
+    // What can start a command or close the window; the pointer merely
+    // passing over it (as when a window opens under it) cannot.
+    static bool actsOnTheWindow(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
     }
 
 private:
