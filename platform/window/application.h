@@ -18,7 +18,8 @@ class AppError;
 
 // The platform's main-window base. The program's window builds its layout in
 // its constructor (an error there is a start-up error) and does its creation
-// handler's work in created(), which runs before the window is first shown.
+// handler's work in created(), which runs before the window is first shown
+// (or right after its first paint: StartOptions::createdAfterFirstPaint).
 class Window : public QMainWindow
 {
 public:
