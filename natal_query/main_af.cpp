@@ -18,5 +18,7 @@ int main(int argc, char** argv)
         argc, argv, [] { return natal::makeQueryWindow(edition); },
         platform::StartOptions{.windowIcon = QStringLiteral(":/icons/natal_query.svg"),
                                .edition = edition,
-                               .help = natal::commandLineHelp(edition)});
+                               .help = natal::commandLineHelp(edition),
+                               // The desk's file, or its server, is opened once the window is painted.
+                               .createdAfterFirstPaint = true});
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # start.sh BUILD [RUNS]: the query program's start, each edition, against a
 # bare Qt window with one button built with the same flags, offscreen: from
-# the launch to the first window exposed and painted (the start probe, a Qt
-# input plugin loaded into every one of them alike, reports it and ends the
-# process). RUNS rounds (21 by default), the programs alternated; medians and
-# their ratio to the bare window. "en+libpq" is the English edition with the
+# the launch to the first window painted, and to the program settled after it
+# (the start probe, a Qt input plugin loaded into every one of them alike,
+# reports both and ends the process). RUNS rounds (21 by default), the
+# programs alternated; medians and their ratio to the bare window. "en+libpq" is the English edition with the
 # server's client library loaded at start, as the program was linked before.
 # Then the shared libraries each one loads at start.
 set -euo pipefail

@@ -2,13 +2,16 @@
 // natal_query_start_bench RUNS LABEL=PROGRAM[+PRELOAD]...: starts each
 // program in turn, RUNS rounds (so that load from elsewhere on the machine
 // falls on all of them alike), and times each start from the launch to the
-// start probe's "shown" on the child's standard output. A PRELOAD library
+// start probe's "shown" on the child's standard output (the first window
+// painted), and to its "settled" (the event loop first idle after it: what
+// the program put off until after its first paint done). A PRELOAD library
 // is loaded into that program before it starts (LD_PRELOAD). Prints each
 // program's median, fastest and slowest, and its median's ratio to the
-// first program's; the same for the CPU time each start used (user and
-// system, read as the probe ends the child at once), which the load from
-// elsewhere stretches much less than the wall-clock time. The environment (the platform, the probe) is the
-// caller's; run.sh sets it.
+// first program's; the same for the CPU time the process had used when it
+// was shown (user and system, as the probe reads it), which the load from
+// elsewhere stretches much less than the wall-clock time; and the median
+// time to settled. The environment (the platform, the probe) is the
+// caller's; start.sh sets it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +36,7 @@ struct Program
     std::string preload;
     std::vector<double> ms;
     std::vector<double> cpuMs;
+    std::vector<double> settledMs;
 };
 
 double median(std::vector<double> values)
@@ -44,8 +48,9 @@ double median(std::vector<double> values)
 
 struct Start
 {
-    double ms = -1;    // from the launch to "shown"; negative: the child ended without it
-    double cpuMs = -1; // the child's user and system time
+    double ms = -1;        // from the launch to "shown"; negative: the child ended without it
+    double cpuMs = -1;     // the child's user and system time when shown
+    double settledMs = -1; // from the launch to "settled"
 };
 
 Start startOnce(const Program& program)
@@ -82,18 +87,27 @@ Start startOnce(const Program& program)
     std::string seen;
     char buffer[256];
     ssize_t got = 0;
-    while (seen.find("shown\n") == std::string::npos && (got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    std::chrono::steady_clock::time_point shownAt;
+    bool shown = false;
+    while (seen.find("settled ") == std::string::npos && (got = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        seen.append(buffer, size_t(got));
+        if (!shown && seen.find("shown ") != std::string::npos) {
+            shown = true;
+            shownAt = std::chrono::steady_clock::now();
+        }
+    }
+    // The rest of the last line.
+    while (!seen.empty() && seen.back() != '\n' && (got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
         seen.append(buffer, size_t(got));
     const auto end = std::chrono::steady_clock::now();
     close(pipeFds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (seen.find("shown\n") == std::string::npos)
+    wait4(child, &status, 0, nullptr);
+    const size_t shownLine = seen.find("shown ");
+    if (!shown || shownLine == std::string::npos || seen.find("settled ") == std::string::npos)
         return {};
-    const auto msOf = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
-    return {std::chrono::duration<double, std::milli>(end - start).count(),
-            msOf(usage.ru_utime) + msOf(usage.ru_stime)};
+    return {std::chrono::duration<double, std::milli>(shownAt - start).count(), std::atof(seen.c_str() + shownLine + 6),
+            std::chrono::duration<double, std::milli>(end - start).count()};
 }
 
 } // namespace
@@ -114,6 +128,7 @@ int main(int argc, char** argv)
                             entry.substr(equals + 1, plus - equals - 1),
                             plus == std::string::npos ? std::string() : entry.substr(plus + 1),
                             {},
+                            {},
                             {}});
     }
     // One start of each first, unmeasured: the page cache and a new user's
@@ -132,17 +147,21 @@ int main(int argc, char** argv)
             }
             program.ms.push_back(start.ms);
             program.cpuMs.push_back(start.cpuMs);
+            program.settledMs.push_back(start.settledMs);
         }
     const double floor = median(programs.front().ms);
     const double cpuFloor = median(programs.front().cpuMs);
-    std::printf("%-10s %9s %8s %8s %6s %7s %6s\n", "program", "median_ms", "fastest", "slowest", "ratio", "cpu_ms",
-                "ratio");
+    const double settledFloor = median(programs.front().settledMs);
+    std::printf("%-10s %9s %8s %8s %6s %7s %6s %10s %6s\n", "program", "median_ms", "fastest", "slowest", "ratio",
+                "cpu_ms", "ratio", "settled_ms", "ratio");
     for (const Program& program : programs) {
         const double m = median(program.ms);
         const double cpu = median(program.cpuMs);
-        std::printf("%-10s %9.1f %8.1f %8.1f %6.2f %7.1f %6.2f\n", program.label.c_str(), m,
+        const double settled = median(program.settledMs);
+        std::printf("%-10s %9.1f %8.1f %8.1f %6.2f %7.1f %6.2f %10.1f %6.2f\n", program.label.c_str(), m,
                     *std::min_element(program.ms.begin(), program.ms.end()),
-                    *std::max_element(program.ms.begin(), program.ms.end()), m / floor, cpu, cpu / cpuFloor);
+                    *std::max_element(program.ms.begin(), program.ms.end()), m / floor, cpu, cpu / cpuFloor, settled,
+                    settled / settledFloor);
     }
     return 0;
 }

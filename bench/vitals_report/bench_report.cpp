@@ -230,7 +230,8 @@ double timeProcess(const QString& program, const QStringList& arguments, QByteAr
 // One click in a fresh process: "click_ms longest_unanswered_ms peak_kb lines
 // peak_kb_before_the_click" (--grab FILE keeps a picture of the window),
 // then, with --save, "save_ms rtf_bytes dd_ms" for the report saved and the
-// same bytes copied by dd with conv=fsync.
+// same bytes copied by dd with conv=fsync (--keep FILE keeps the RTF, to be
+// read by other programs).
 int oneClick(const QString& number, platform::Edition edition, bool save)
 {
     platform::RegionalSettings::setCurrent(platform::RegionalSettings::fromLocale(QLocale::c()));
@@ -265,8 +266,13 @@ int oneClick(const QString& number, platform::Edition edition, bool save)
                                          QStringLiteral("bs=4M"), QStringLiteral("conv=fsync"),
                                          QStringLiteral("status=none")});
         std::printf("%.1f %lld %.1f\n", saveMs, fileSize(saved), ddMs);
-        QFile::remove(saved);
         QFile::remove(copy);
+        const qsizetype keep = QCoreApplication::arguments().indexOf(QStringLiteral("--keep"));
+        if (keep > 0 && keep + 1 < QCoreApplication::arguments().size()) {
+            QFile::remove(QCoreApplication::arguments().at(keep + 1));
+            QFile::rename(saved, QCoreApplication::arguments().at(keep + 1));
+        }
+        QFile::remove(saved);
     }
     return 0;
 }

@@ -3,7 +3,8 @@
 # libraries it needs (its DT_NEEDED entries) nor gets one through them, so
 # that a desk on a file starts without the server's client library and the
 # TLS, Kerberos and LDAP libraries it brings; the library is loaded at the
-# first connection to a server.
+# first connection to a server. Nor does it load Qt's print support: the
+# query program prints nothing.
 set -euo pipefail
 failed=0
 for program in "$@"; do
@@ -12,7 +13,7 @@ for program in "$@"; do
   if grep -q '^libpq\.' <<<"$needed"; then
     echo "FAIL $program needs libpq:"; sed 's/^/  /' <<<"$needed"; failed=1
   fi
-  if ldd "$program" | grep -E '^\s*libpq\.|libgssapi|libldap'; then
+  if ldd "$program" | grep -E '^\s*libpq\.|libgssapi|libldap|libQt6PrintSupport'; then
     echo "FAIL $program loads the above at start"; failed=1
   fi
 done

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -64,12 +65,26 @@ private:
         return nullptr;
     }
 
+    // Once the window is painted, after what the program put off until then
+    // (its icon, a query desk's file opened), which waits in the event queue
+    // ahead of the queued step.
     void workWindow()
     {
         QMainWindow* window = shownWindow();
-        if (!window || QApplication::activeModalWidget())
+        if (!window || !window->windowHandle() || !window->windowHandle()->isExposed()
+            || QApplication::activeModalWidget())
             return;
         FWindow.stop();
+        QMetaObject::invokeMethod(this, &WindowProbe::workPaintedWindow, Qt::QueuedConnection);
+    }
+
+    void workPaintedWindow()
+    {
+        QMainWindow* window = shownWindow();
+        if (!window || QApplication::activeModalWidget()) {
+            FWindow.start(20);
+            return;
+        }
         const QStringList steps = qEnvironmentVariable("WINDOW_PROBE_STEPS").split(u';', Qt::SkipEmptyParts);
         for (const QString& step : steps)
             perform(window, step);

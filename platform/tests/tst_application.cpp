@@ -13,12 +13,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -61,6 +63,8 @@ public:
 
     void created() override
     {
+        ++createdRuns;
+        exposedWhenCreated = windowHandle() && windowHandle()->isExposed();
         createdBeforeShown = !isVisible();
         if (FFailInCreated)
             throw ProbeError(QStringLiteral("AppError"), QStringLiteral("creation failed"));
@@ -68,12 +72,17 @@ public:
 
     void buttonClick()
     {
+        if (createdRuns == 0)
+            clickedBeforeCreated = true;
         ++clicks;
         throw InOutError(5);
     }
 
     QPushButton* button;
     bool createdBeforeShown = false;
+    int createdRuns = 0;
+    bool exposedWhenCreated = false;
+    bool clickedBeforeCreated = false;
     int clicks = 0;
 
 private:
@@ -247,6 +256,83 @@ private Q_SLOTS:
         });
         QVERIFY(ranBeforeShown);
         QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void programIconIsOnTheWindowOnceItIsShown()
+    {
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("program.svg"));
+        QVERIFY(writeBytes(path,
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                           "<rect width=\"16\" height=\"16\" fill=\"#c00000\"/></svg>"));
+        const auto noIcon = qScopeGuard([] { QApplication::setWindowIcon(QIcon()); });
+        ProbeWindow* built = nullptr;
+        QRgb shown = 0;
+        QTimer::singleShot(0, qApp, [&] {
+            if (QTest::qWaitFor([&] { return built && !built->windowIcon().isNull(); }))
+                shown = built->windowIcon().pixmap(16).toImage().pixel(8, 8);
+            QApplication::quit();
+        });
+        int argc = 1;
+        char name[] = "probe";
+        char* argv[] = {name, nullptr};
+        Application::run(
+            argc, argv,
+            [&] {
+                auto window = std::make_unique<ProbeWindow>(false);
+                built = window.get();
+                return window;
+            },
+            StartOptions{.windowIcon = path});
+        QCOMPARE(shown, qRgb(0xc0, 0, 0));
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void creationHandlerCanComeRightAfterTheFirstPaint_data()
+    {
+        QTest::addColumn<bool>("inputAtOnce");
+        QTest::newRow("no input") << false;
+        QTest::newRow("a key pressed at once") << true;
+    }
+
+    // It comes once, after the window is painted, and before any input the
+    // window takes, however soon that comes.
+    void creationHandlerCanComeRightAfterTheFirstPaint()
+    {
+        QFETCH(bool, inputAtOnce);
+        ScriptedDialogsScope dialogs;
+        ProbeWindow* built = nullptr;
+        int runs = 0;
+        bool exposed = false;
+        bool clickedBefore = true;
+        QTimer::singleShot(0, qApp, [&] {
+            if (inputAtOnce)
+                QTest::keyClick(built->button, Qt::Key_Space);
+            static_cast<void>(QTest::qWaitFor([&] { return built->createdRuns > 0; }));
+            QTest::qWait(20);
+            runs = built->createdRuns;
+            exposed = built->exposedWhenCreated;
+            clickedBefore = built->clickedBeforeCreated;
+            QApplication::quit();
+        });
+        int argc = 1;
+        char name[] = "probe";
+        char* argv[] = {name, nullptr};
+        Application::run(
+            argc, argv,
+            [&] {
+                auto window = std::make_unique<ProbeWindow>(false);
+                built = window.get();
+                return window;
+            },
+            StartOptions{.createdAfterFirstPaint = true});
+        QCOMPARE(runs, 1);
+        QVERIFY(!clickedBefore);
+        if (!inputAtOnce)
+            QVERIFY(exposed);
+        QCOMPARE(dialogs.errors().size(), inputAtOnce ? 1 : 0); // the click's own error
     }
 
     // A new data folder gets each sample as the program lays it; a folder

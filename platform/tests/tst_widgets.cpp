@@ -3,6 +3,7 @@
 #include "platform/window/application.h"
 #include "platform/window/buttons.h"
 #include "platform/window/qt_dialog_host.h"
+#include "platform/window/standard_icons.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -18,9 +19,12 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using namespace platform;
 
@@ -34,6 +38,61 @@ int captionBarWidth(const QString& caption)
     return QFontMetrics(font).horizontalAdvance(caption)
         + 4 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
+
+// Whether two icons give the same pictures, pixel for pixel, at the sizes a
+// button, a toolbar or a large view asks for, on a plain and a doubled
+// screen, and in every mode.
+QString pictureDifference(const QIcon& shown, const QIcon& expected)
+{
+    for (const int side : {16, 20, 24, 32, 48, 64, 96, 128, 256}) {
+        const QSize size(side, side);
+        for (const qreal scale : {1.0, 2.0})
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                const auto picture = [&](const QIcon& icon) {
+                    return icon.pixmap(size, scale, mode)
+                        .toImage()
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                };
+                if (picture(shown) != picture(expected))
+                    return QStringLiteral("picture differs at %1x%1, scale %2, mode %3").arg(side).arg(scale).arg(mode);
+            }
+    }
+    return {};
+}
+
+// A desktop icon theme of its own for the test, with a close and an OK
+// picture of plain colours, set for as long as it lives.
+class IconTheme
+{
+public:
+    IconTheme()
+        : FPaths(QIcon::themeSearchPaths())
+        , FName(QIcon::themeName())
+    {
+        QDir(FDir.path()).mkpath(QStringLiteral("plain/16x16/actions"));
+        QFile index(FDir.filePath(QStringLiteral("plain/index.theme")));
+        if (index.open(QIODevice::WriteOnly))
+            index.write("[Icon Theme]\nName=plain\nDirectories=16x16/actions\n[16x16/actions]\nSize=16\nType=Fixed\n");
+        index.close();
+        for (const auto& [name, colour] : {std::pair{"window-close", Qt::red}, std::pair{"dialog-ok", Qt::blue}}) {
+            QImage picture(16, 16, QImage::Format_ARGB32);
+            picture.fill(colour);
+            picture.save(FDir.filePath(QStringLiteral("plain/16x16/actions/%1.png").arg(QLatin1String(name))));
+        }
+        QIcon::setThemeSearchPaths({FDir.path()});
+        QIcon::setThemeName(QStringLiteral("plain"));
+    }
+    ~IconTheme()
+    {
+        QIcon::setThemeName(FName);
+        QIcon::setThemeSearchPaths(FPaths);
+    }
+
+private:
+    QTemporaryDir FDir;
+    QStringList FPaths;
+    QString FName;
+};
 
 } // namespace
 
@@ -346,6 +405,37 @@ private Q_SLOTS:
         window.show();
         close->click();
         QVERIFY(!window.isVisible());
+    }
+
+    void buttonPicturesAreTheStylesOwn_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<bool>("desktopTheme");
+        QTest::newRow("close") << int(QStyle::SP_DialogCloseButton) << false;
+        QTest::newRow("ok") << int(QStyle::SP_DialogOkButton) << false;
+        QTest::newRow("close, desktop theme") << int(QStyle::SP_DialogCloseButton) << true;
+        QTest::newRow("ok, desktop theme") << int(QStyle::SP_DialogOkButton) << true;
+    }
+
+    void buttonPicturesAreTheStylesOwn()
+    {
+        QFETCH(int, which);
+        QFETCH(bool, desktopTheme);
+        const auto pixmap = QStyle::StandardPixmap(which);
+        std::optional<IconTheme> theme;
+        if (desktopTheme)
+            theme.emplace();
+        const QIcon expected = QApplication::style()->standardIcon(pixmap);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(pictureDifference(standardIcon(pixmap), expected), QString());
+        if (!desktopTheme) {
+            // The buttons themselves, as a window shows them.
+            QWidget window;
+            QPushButton* button = pixmap == QStyle::SP_DialogCloseButton
+                ? makeCloseButton(&window)
+                : makeOkButton(&window, QStringLiteral("&Register"), &window);
+            QCOMPARE(pictureDifference(button->icon(), expected), QString());
+        }
     }
 
     void okButtonTakesEnterFromControlsButNotFromButtons()

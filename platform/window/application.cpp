@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QWindow>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -53,6 +54,101 @@ public:
             RegionalSettings::reload();
         return QObject::eventFilter(watched, event);
     }
+};
+
+// The program's icon is drawn from its SVG by a plugin that brings Qt's SVG
+// library with it: it is set as soon as the first window (the main window,
+// or an error box before it) has been painted, so that this cost does not
+// come before the user sees the window. The window system shows the icon a
+// moment later; every window made from then on has it at once.
+class IconAfterFirstPaint : public QObject
+{
+public:
+    IconAfterFirstPaint(const QString& path)
+        : QObject(qApp)
+        , FPath(path)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window && window->isExposed()) {
+            qApp->removeEventFilter(this);
+            // Queued: the window is painted as the expose is handled.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QApplication::setWindowIcon(QIcon(FPath));
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString FPath;
+};
+
+// Runs the window's creation handler once its first expose has been handled
+// (the window painted), or at the latest before the first input or close
+// reaches any window, so that no command of the window runs before it.
+class CreatedAfterFirstPaint : public QObject
+{
+public:
+    explicit CreatedAfterFirstPaint(Window& window)
+        : FWindow(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && watched == FWindow.windowHandle() && FWindow.windowHandle()->isExposed())
+            QMetaObject::invokeMethod(this, &CreatedAfterFirstPaint::run, Qt::QueuedConnection);
+        else if (actsOnTheWindow(event->type()))
+            run();
+        return false;
+    }
+
+    // What can start a command or close the window; the pointer merely
+    // passing over it (as when a window opens under it) cannot.
+    static bool actsOnTheWindow(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void run()
+    {
+        if (FRan)
+            return;
+        FRan = true;
+        qApp->removeEventFilter(this);
+        dispatch([this] { FWindow.created(); });
+    }
+
+    Window& FWindow;
+    bool FRan = false;
 };
 
 QString moduleName()
@@ -267,7 +363,7 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     setTitle(titleFromPath(QCoreApplication::applicationFilePath()));
     loadDesignedFonts();
     if (!options.windowIcon.isEmpty())
-        QApplication::setWindowIcon(QIcon(options.windowIcon));
+        new IconAfterFirstPaint(options.windowIcon);
     if (missing) {
         // The hospital's folder is refused before any window: told as every
         // other error the program reports, with nothing made.
@@ -288,9 +384,14 @@ int Application::run(int& argc, char** argv, const WindowFactory& createWindow, 
     }
     LocaleWatcher watcher;
     window->installEventFilter(&watcher);
-    dispatch([&window] { window->created(); });
+    std::optional<CreatedAfterFirstPaint> createdLater;
+    if (options.createdAfterFirstPaint)
+        createdLater.emplace(*window);
+    else
+        dispatch([&window] { window->created(); });
     window->show();
     QApplication::exec();
+    createdLater.reset();
     window.reset();
     if (options.reportLeaks)
         reportLeaks();

@@ -18,7 +18,8 @@ class AppError;
 
 // The platform's main-window base. The program's window builds its layout in
 // its constructor (an error there is a start-up error) and does its creation
-// handler's work in created(), which runs before the window is first shown.
+// handler's work in created(), which runs before the window is first shown
+// (or right after its first paint: StartOptions::createdAfterFirstPaint).
 class Window : public QMainWindow
 {
 public:
@@ -50,6 +51,10 @@ struct StartOptions
     Edition edition = Edition::English;
     // What --help tells of the program.
     CommandLine::Help help = {};
+    // The window is shown and painted first, and its creation handler runs
+    // right after the first paint (before any input reaches the window): for
+    // a handler whose work (a file opened) the first picture need not wait for.
+    bool createdAfterFirstPaint = false;
 };
 
 class Application
@@ -62,8 +67,8 @@ public:
     // or folder (CommandLine::answerEarly);
     // regional settings, leak report, application object, data folder
     // (below), window built and its creation handler run, shown, message
-    // loop. Returns 0, or 1 after the start-up error box. A QApplication that
-    // already exists (tests) is used as it is.
+    // loop (or shown, then the handler; StartOptions::createdAfterFirstPaint). Returns 0, or 1 after the start-up error
+    // box. A QApplication that already exists (tests) is used as it is.
     //
     // An installed program is started by its launcher with the environment
     // variables kDataFolderVariable (the user's folder for this program) and

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "buttons.h"
 
+#include "standard_icons.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QHash>
@@ -87,7 +89,7 @@ public:
         }
         auto it = instance->FIcons.find(which);
         if (it == instance->FIcons.end())
-            it = instance->FIcons.insert(which, QApplication::style()->standardIcon(which));
+            it = instance->FIcons.insert(which, standardIcon(which));
         return *it;
     }
 

@@ -4,8 +4,6 @@
 #include "application.h"
 #include "qt_dialog_host.h"
 
-#include <QPrinterInfo>
-
 namespace platform {
 
 namespace {
@@ -19,7 +17,7 @@ DialogHost*& currentHost()
 
 bool DialogHost::printerInstalled()
 {
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
+    return QtDialogHost::printerInstalledHere();
 }
 
 DialogHost& dialogs()

@@ -5,13 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QGroupBox>
 #include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QStyle>
 
@@ -94,13 +91,10 @@ QString qtFilter(const QString& filter)
     return filters.join(QStringLiteral(";;"));
 }
 
-// Where the printing system can pick pages itself, Qt's dialog offers page
-// numbers whatever its options say. Its group of page choices is greyed as a
-// whole, which Qt never undoes: a child it enables stays disabled in it.
-void withoutPageChoice(QPrintDialog& dialog)
+QtDialogHost::Printing& printing()
 {
-    if (auto* pages = dialog.findChild<QGroupBox*>(QStringLiteral("gbPrintRange")))
-        pages->setEnabled(false);
+    static QtDialogHost::Printing given;
+    return given;
 }
 
 } // namespace
@@ -208,31 +202,19 @@ std::optional<QString> QtDialogHost::saveFileName(const SaveRequest& request)
     return QDir::cleanPath(QDir::current().absoluteFilePath(dialog->selectedFiles().constFirst()));
 }
 
-QPrintDialog* QtDialogHost::buildPrint(QPrinter& printer, const PrintRequest& request)
+void QtDialogHost::setPrinting(const Printing& given)
 {
-    if (request.copies)
-        printer.setCopyCount(*request.copies);
-    auto* dialog = new QPrintDialog(&printer);
-    QAbstractPrintDialog::PrintDialogOptions options = dialog->options();
-    // Without print to file Qt leaves the PDF printer out of the list; with
-    // it, a new printer object (one for each print) still opens the dialog on
-    // the system's default printer, so the file is offered, never chosen,
-    // wherever a printer is installed.
-    options.setFlag(QAbstractPrintDialog::PrintToFile, request.printToFileEnabled);
-    options.setFlag(QAbstractPrintDialog::PrintPageRange, request.pageRangeEnabled);
-    options.setFlag(QAbstractPrintDialog::PrintSelection, request.selectionEnabled);
-    dialog->setOptions(options);
-    if (request.pageRangeEnabled)
-        dialog->setMinMax(request.minPage, request.maxPage);
-    else
-        withoutPageChoice(*dialog);
-    return dialog;
+    printing() = given;
+}
+
+bool QtDialogHost::printerInstalledHere()
+{
+    return printing().printerInstalled && printing().printerInstalled();
 }
 
 bool QtDialogHost::setUpPrinter(QPrinter& printer, const PrintRequest& request)
 {
-    std::unique_ptr<QPrintDialog> dialog(buildPrint(printer, request));
-    return dialog->exec() == QDialog::Accepted;
+    return printing().setUpPrinter && printing().setUpPrinter(printer, request);
 }
 
 } // namespace platform

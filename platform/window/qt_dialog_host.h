@@ -32,7 +32,18 @@ public:
     static QMessageBox* buildQuestion(const QString& caption, const QString& text, const QuestionButtons& buttons);
     static QInputDialog* buildInput(const QString& title, const QString& prompt, const QString& preset);
     static QFileDialog* buildSave(const SaveRequest& request);
+    // In print_dialog.cpp, with Qt's print support.
     static QPrintDialog* buildPrint(QPrinter& printer, const PrintRequest& request);
+
+    // The print dialog and the printer check, given by usePrintDialog()
+    // (print_dialog.h) in a program that prints; none until then.
+    struct Printing
+    {
+        bool (*setUpPrinter)(QPrinter& printer, const PrintRequest& request) = nullptr;
+        bool (*printerInstalled)() = nullptr;
+    };
+    static void setPrinting(const Printing& given);
+    static bool printerInstalledHere();
 
     // The width below which a message box would show its caption cut short:
     // the caption in the frame's font with room for the frame's icon and

@@ -65,6 +65,9 @@ void ReportBuilder::addReadings(QList<Reading> readings, ServedWork* served)
     // The window's thread may read the regional settings again meanwhile.
     const auto text = [&readings, edition = FEdition, rs = FSettings] { return readingsText(readings, edition, rs); };
     QStringList pieces = served ? served->offThread(text) : text();
+    // The lines say all that the readings held: they go before the document
+    // grows, so that the two are never held at once.
+    readings = QList<Reading>();
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     // A view answers each change of the document's size by laying out its

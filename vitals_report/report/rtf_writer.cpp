@@ -132,8 +132,19 @@ void RtfWriter::appendEscaped(QByteArray& rtf, QStringView text)
         while (*bytes)
             *out++ = *bytes++;
     };
+    bool afterSpace = false;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
+        if (u == u' ') {
+            // A space after a space stands in a group of its own: a reader
+            // takes a bare run of spaces for narrow spaces beside plain ones,
+            // so that the heading's three leading spaces would come back as six
+            // characters.
+            put(afterSpace ? "{ }" : " ");
+            afterSpace = true;
+            continue;
+        }
+        afterSpace = false;
         if (u >= 0x20 && u < 0x7F && u != u'\\' && u != u'{' && u != u'}') {
             *out++ = char(u);
         } else if (u == u'\\' || u == u'{' || u == u'}') {

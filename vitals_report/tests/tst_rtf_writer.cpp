@@ -40,6 +40,11 @@ void TestRtfWriter::escaped_data()
     QTest::newRow("euro, a code-page letter above 0x7F") << QString::fromUtf8("€") << QByteArray("\\'80");
     QTest::newRow("braces and backslash") << "{a}\\b" << QByteArray("\\{a\\}\\\\b");
     QTest::newRow("tab") << "a\tb" << QByteArray("a\\tab b");
+    // A run of spaces is read back as plain spaces when each after the first
+    // stands in a group of its own.
+    QTest::newRow("single spaces") << "a b c " << QByteArray("a b c ");
+    QTest::newRow("a run of spaces") << "a   b" << QByteArray("a { }{ }b");
+    QTest::newRow("heading's leading spaces") << "   \tTEMP" << QByteArray(" { }{ }\\tab TEMP");
     QTest::newRow("outside the code page") << QString::fromUtf8("Ω") << QByteArray("\\u937?");
     QTest::newRow("above 32767 counts negative") << QString(QChar(0xFB01)) << QByteArray("\\u-1279?");
     // Readers drop control characters and the code page's undefined bytes

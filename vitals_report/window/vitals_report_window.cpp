@@ -16,6 +16,7 @@
 #include "platform/window/anchor_layout.h"
 #include "platform/window/buttons.h"
 #include "platform/window/dispatch.h"
+#include "platform/window/print_dialog.h"
 #include "platform/window/reading.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ using platform::named;
 VitalsReportWindow::VitalsReportWindow(platform::Edition edition)
     : FEdition(edition)
 {
+    platform::usePrintDialog();
     setObjectName(kTexts.windowName(FEdition));
     setWindowTitle(kTexts.windowCaption(FEdition));
     platform::setPixelFont(this, QStringLiteral("Tahoma"), 11);
