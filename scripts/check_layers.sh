@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 LAYERS=(
   "platform: .  window"
-  "natal_query: records  settings,dialect  file_engine,server_engine  session  window,copy"
+  "natal_query: records  settings,dialect  file_engine,server_engine  session  commands  window,copy"
   "ward_register: day  window"
   "vitals_report: report  window"
 )

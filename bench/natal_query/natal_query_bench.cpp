@@ -36,6 +36,7 @@
 //                      (command 4), on a dead path to the error report; from
 //                      the close box, a second into a read's wait, to the
 //                      window closed
+#include "commands/query_catalogue.h"
 #include "dialect/sql_dialect_adapter.h"
 #include "session/database_connection.h"
 #include "session/result_model.h"
@@ -44,7 +45,6 @@
 #include "settings/connection_string.h"
 #include "settings/natal_texts.h"
 #include "settings/server_address.h"
-#include "window/query_catalogue.h"
 #include "window/query_window.h"
 #include "window/result_grid.h"
 
