@@ -3,25 +3,12 @@
 
 #include <QSqlError>
 
-#include <sqlite3.h>
-
 namespace natal {
 
 namespace {
 QString textOf(const QSqlError& error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
-bool inUse(sqlite3* db)
-{
-    return (sqlite3_errcode(db) & 0xff) == SQLITE_BUSY;
-}
-
-QString reasonOf(sqlite3* db)
-{
-    return inUse(db) ? QStringLiteral("the database is in use by another program")
-                     : QString::fromUtf8(sqlite3_errmsg(db));
 }
 
 QString joined(const QString& doing, const QString& reason)
@@ -56,16 +43,6 @@ DatabaseError::DatabaseError(const QString& doing, const QSqlError& error)
 DatabaseError::DatabaseError(const QString& doing, const DatabaseError& cause)
     : DatabaseError(doing, cause.reason(), cause.isInUse())
 {
-}
-
-DatabaseError DatabaseError::lastOf(sqlite3* db)
-{
-    return lastOf(QString(), db);
-}
-
-DatabaseError DatabaseError::lastOf(const QString& doing, sqlite3* db)
-{
-    return DatabaseError(doing, reasonOf(db), inUse(db));
 }
 
 QString changeNotSavedText()

@@ -4,7 +4,6 @@
 #include "platform/app_error.h"
 
 class QSqlError;
-struct sqlite3;
 
 namespace natal {
 
@@ -21,19 +20,16 @@ public:
     DatabaseError(const QString& doing, const QSqlError& error);
     // The cause of another error behind a word of what was being done.
     DatabaseError(const QString& doing, const DatabaseError& cause);
-    // The last error of a connection used through the engine's own interface.
-    // A file another program holds reads the same whichever way the engine
-    // met it (after the wait, or at once to break a deadlock).
-    static DatabaseError lastOf(sqlite3* db);
-    static DatabaseError lastOf(const QString& doing, sqlite3* db);
+    // An engine's own reason behind a word of what was being done (none when
+    // `doing` is empty); `inUse` when the reason is another program's hold
+    // on the database.
+    DatabaseError(const QString& doing, QString reason, bool inUse);
 
     // The cause alone, without what was being done.
     const QString& reason() const { return FReason; }
     bool isInUse() const { return FInUse; }
 
 private:
-    DatabaseError(const QString& doing, QString reason, bool inUse);
-
     QString FReason;
     bool FInUse = false;
 };

@@ -189,20 +189,27 @@ void TestQueryCommands::catalogue_data()
     const Edition af = Edition::Afrikaans;
     const Edition en = Edition::English;
     QTest::newRow("af 1") << af << 1 << "Dokters ?"
-                          << "" << R"(SELECT Dokter, Tarief FROM Dokters ORDER BY Dokter DESC)";
+                          << ""
+                          << R"(SELECT Dokter, Tarief FROM Dokters ORDER BY Dokter DESC)";
     QTest::newRow("en 1") << en << 1 << "Doctors"
-                          << "" << R"(SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor DESC)";
-    QTest::newRow("af 2") << af << 2 << "Baba's < 3.5 kg"
-                          << "" << R"(SELECT Van, Voornaam, Geb, Gewig FROM Babas WHERE (Year(Geb) = :GebJaar) AND (Gewig < 3.5))";
-    QTest::newRow("en 2") << en << 2 << "Less than 3.5kg"
                           << ""
-                          << R"(SELECT Surname, FirstName, DOB, Weight FROM Babies WHERE (Year(DOB) = :BirthYear) AND (Weight < 3.5))";
-    QTest::newRow("af 3") << af << 3 << "Seuns in Jan 2008"
-                          << ""
-                          << R"(SELECT Count(*) AS [Seuns gebore in Jan 2008] FROM Babas WHERE (Geslag = "M") AND (Year(Geb) = 2008) AND       (Month(Geb) = 1))";
-    QTest::newRow("en 3") << en << 3 << "Boys in Jan 2008"
-                          << ""
-                          << R"(SELECT Count(*) AS [Boys born in Jan 2008] FROM Babies WHERE ((Year(DOB)=2008)AND(Month(DOB)=1)) AND (Gender="M"))";
+                          << R"(SELECT Doctor, Tariff FROM Doctors ORDER BY Doctor DESC)";
+    QTest::newRow("af 2")
+        << af << 2 << "Baba's < 3.5 kg"
+        << ""
+        << R"(SELECT Van, Voornaam, Geb, Gewig FROM Babas WHERE (Year(Geb) = :GebJaar) AND (Gewig < 3.5))";
+    QTest::newRow("en 2")
+        << en << 2 << "Less than 3.5kg"
+        << ""
+        << R"(SELECT Surname, FirstName, DOB, Weight FROM Babies WHERE (Year(DOB) = :BirthYear) AND (Weight < 3.5))";
+    QTest::newRow("af 3")
+        << af << 3 << "Seuns in Jan 2008"
+        << ""
+        << R"(SELECT Count(*) AS [Seuns gebore in Jan 2008] FROM Babas WHERE (Geslag = "M") AND (Year(Geb) = 2008) AND       (Month(Geb) = 1))";
+    QTest::newRow("en 3")
+        << en << 3 << "Boys in Jan 2008"
+        << ""
+        << R"(SELECT Count(*) AS [Boys born in Jan 2008] FROM Babies WHERE ((Year(DOB)=2008)AND(Month(DOB)=1)) AND (Gender="M"))";
     QTest::newRow("af 4") << af << 4 << "Wilfred Pike"
                           << R"(UPDATE Babas SET Geb = #2007/06/16# WHERE (Van = "Pike") AND (Voornaam = "Wilfred"))"
                           << R"(SELECT * FROM Babas WHERE (Van = "Pike") AND (Voornaam = "Wilfred"))";
@@ -232,10 +239,12 @@ void TestQueryCommands::catalogue_data()
                           << R"(INSERT INTO Doctors (PracNum, Doctor, Tariff) VALUES ("HOL763", "HOLT K", 550.00))"
                           << R"(SELECT * FROM Doctors ORDER BY Doctor ASC)";
     QTest::newRow("af 8") << af << 8 << "Wie is Ru?"
-                          << "" << R"(SELECT Van, Voornaam FROM Babas WHERE (Voornaam Like "Ru%") AND (Geslag = "M"))";
-    QTest::newRow("en 8") << en << 8 << "Who is Ru?"
                           << ""
-                          << R"(SELECT Surname, FirstName FROM Babies WHERE (FirstName Like "Ru%") AND (Gender = "M") )";
+                          << R"(SELECT Van, Voornaam FROM Babas WHERE (Voornaam Like "Ru%") AND (Geslag = "M"))";
+    QTest::newRow("en 8")
+        << en << 8 << "Who is Ru?"
+        << ""
+        << R"(SELECT Surname, FirstName FROM Babies WHERE (FirstName Like "Ru%") AND (Gender = "M") )";
 }
 
 void TestQueryCommands::catalogue()
@@ -259,10 +268,10 @@ void TestQueryCommands::question_data()
     for (const Edition edition : {Edition::Afrikaans, Edition::English}) {
         const QByteArray ed = edition == Edition::Afrikaans ? "af " : "en ";
         for (int command = 1; command <= QueryCatalogue::kCommands; ++command) {
-            const QStringList asked = command != 2 ? QStringList()
-                                                   : QStringList{of(edition, "Geboortes", "Births"),
-                                                                 of(edition, "Vir watter jaar", "Enter a year."),
-                                                                 QStringLiteral("2008")};
+            const QStringList asked = command != 2
+                ? QStringList()
+                : QStringList{of(edition, "Geboortes", "Births"), of(edition, "Vir watter jaar", "Enter a year."),
+                              QStringLiteral("2008")};
             QTest::newRow(ed + QByteArray::number(command)) << edition << command << asked;
         }
     }
@@ -324,8 +333,7 @@ void TestQueryCommands::yearAnswers()
         QCOMPARE(desk.titles(), of(edition, "Van Voornaam Geb Gewig", "Surname FirstName DOB Weight").split(u' '));
         QCOMPARE(desk.rows(), rows);
     }
-    QCOMPARE(desk.stored(of(edition, "SELECT count(*) FROM Babas", "SELECT count(*) FROM Babies")),
-             QStringList{"28"});
+    QCOMPARE(desk.stored(of(edition, "SELECT count(*) FROM Babas", "SELECT count(*) FROM Babies")), QStringList{"28"});
 }
 
 // The change is stored, then the select shows its rows; pressed again, the
@@ -342,15 +350,14 @@ void TestQueryCommands::changeSteps_data()
     QTest::addColumn<QStringList>("storedAfter");
     for (const Edition edition : {Edition::Afrikaans, Edition::English}) {
         const QByteArray ed = edition == Edition::Afrikaans ? "af " : "en ";
-        QTest::newRow(ed + "4 date of birth")
-            << edition << 4
-            << of(edition, "Van Voornaam Geb Gewig Geslag DaeInHosp DokterID RekNom",
-                  "Surname FirstName DOB Weight Gender DaysInHosp DoctorID AccNom")
-                   .split(u' ')
-            << 2 << QStringList{"2007-06-16"}
-            << of(edition, "SELECT Geb FROM Babas WHERE Voornaam = 'Wilfred'",
-                  "SELECT DOB FROM Babies WHERE FirstName = 'Wilfred'")
-            << QStringList{"2007-06-06"} << QStringList{"2007-06-16"};
+        QTest::newRow(ed + "4 date of birth") << edition << 4
+                                              << of(edition, "Van Voornaam Geb Gewig Geslag DaeInHosp DokterID RekNom",
+                                                    "Surname FirstName DOB Weight Gender DaysInHosp DoctorID AccNom")
+                                                     .split(u' ')
+                                              << 2 << QStringList{"2007-06-16"}
+                                              << of(edition, "SELECT Geb FROM Babas WHERE Voornaam = 'Wilfred'",
+                                                    "SELECT DOB FROM Babies WHERE FirstName = 'Wilfred'")
+                                              << QStringList{"2007-06-06"} << QStringList{"2007-06-16"};
         QTest::newRow(ed + "7 new doctor")
             << edition << 7 << of(edition, "PraktykNom Dokter Tarief", "PracNum Doctor Tariff").split(u' ') << 1
             << QStringList{"ABRAHAMS J", "HOLT K", "MOKOENA T", "NEL M", "SMITH R", "VAN DER MERWE P"}
@@ -445,25 +452,24 @@ void TestQueryCommands::selectionText_data()
     const ShownCell nelTariff{1, 1, "R520,00"};
     QTest::newRow("nothing") << QList<ShownCell>() << std::optional<ShownCell>() << "";
     QTest::newRow("the current cell alone") << QList<ShownCell>() << std::optional<ShownCell>(nel) << "NEL M";
-    QTest::newRow("two rows of two columns")
-        << QList<ShownCell>{smith, smithTariff, nel, nelTariff} << std::optional<ShownCell>(smith)
-        << "SMITH R\tR505,50\nNEL M\tR520,00";
-    QTest::newRow("in any order") << QList<ShownCell>{nelTariff, smith, nel, smithTariff}
-                                  << std::optional<ShownCell>() << "SMITH R\tR505,50\nNEL M\tR520,00";
+    QTest::newRow("two rows of two columns") << QList<ShownCell>{smith, smithTariff, nel, nelTariff}
+                                             << std::optional<ShownCell>(smith) << "SMITH R\tR505,50\nNEL M\tR520,00";
+    QTest::newRow("in any order") << QList<ShownCell>{nelTariff, smith, nel, smithTariff} << std::optional<ShownCell>()
+                                  << "SMITH R\tR505,50\nNEL M\tR520,00";
     QTest::newRow("a cell left out is an empty field")
         << QList<ShownCell>{smith, nelTariff} << std::optional<ShownCell>() << "SMITH R\t\n\tR520,00";
-    QTest::newRow("the current cell inside counts") << QList<ShownCell>{smith, nelTariff}
-                                                    << std::optional<ShownCell>(nel) << "SMITH R\t\nNEL M\tR520,00";
+    QTest::newRow("the current cell inside counts")
+        << QList<ShownCell>{smith, nelTariff} << std::optional<ShownCell>(nel) << "SMITH R\t\nNEL M\tR520,00";
     QTest::newRow("the current cell outside does not")
         << QList<ShownCell>{smith} << std::optional<ShownCell>(ShownCell{3, 2, "R450,00"}) << "SMITH R";
     QTest::newRow("empty cells") << QList<ShownCell>{{0, 0, ""}, {0, 1, ""}, {1, 0, ""}, {1, 1, "x"}}
                                  << std::optional<ShownCell>() << "\t\n\tx";
     QTest::newRow("a tab in a cell") << QList<ShownCell>{{0, 0, "a\tb"}, {0, 1, "c"}} << std::optional<ShownCell>()
                                      << "\"a\tb\"\tc";
-    QTest::newRow("line breaks in a cell") << QList<ShownCell>{{0, 0, "a\nb"}, {1, 0, "c\r\nd"}}
-                                           << std::optional<ShownCell>() << "\"a\nb\"\n\"c\r\nd\"";
-    QTest::newRow("double quotes in a cell") << QList<ShownCell>{{0, 0, "Dr \"Ru\" Nel"}}
-                                             << std::optional<ShownCell>() << "\"Dr \"\"Ru\"\" Nel\"";
+    QTest::newRow("line breaks in a cell")
+        << QList<ShownCell>{{0, 0, "a\nb"}, {1, 0, "c\r\nd"}} << std::optional<ShownCell>() << "\"a\nb\"\n\"c\r\nd\"";
+    QTest::newRow("double quotes in a cell")
+        << QList<ShownCell>{{0, 0, "Dr \"Ru\" Nel"}} << std::optional<ShownCell>() << "\"Dr \"\"Ru\"\" Nel\"";
     QTest::newRow("rows far down") << QList<ShownCell>{{999998, 3, "Ruth"}, {999999, 3, "Ruan"}}
                                    << std::optional<ShownCell>() << "Ruth\nRuan";
 }
