@@ -333,7 +333,7 @@ int allBabies(platform::Edition edition, SecondDesk& desk)
     LockClock locks;
     locks.tellFd = desk.input;
     locks.watch();
-    if (natal::isServerProvider(natal::ConnectionString(settings.connectionString())))
+    if (settings.isOnServer())
         QTimer::singleShot(0, [&locks] { locks.tellDesk(); });
     QElapsedTimer timer;
     timer.start();
@@ -396,7 +396,7 @@ int main(int argc, char** argv)
     LockClock locks;
     locks.tellFd = desk.input;
     locks.watch();
-    if (natal::isServerProvider(natal::ConnectionString(natal::ConnectionSettings::load(edition).connectionString())))
+    if (natal::ConnectionSettings::load(edition).isOnServer())
         QTimer::singleShot(0, [&locks] { locks.tellDesk(); });
     QElapsedTimer timer;
     timer.start();
