@@ -93,8 +93,7 @@ void PreparedStatement::run()
 
 void PreparedStatement::fail()
 {
-    const QString doing = FPurpose == Purpose::Change ? changeNotSavedText()
-                                                      : QStringLiteral("The result could not be read");
+    const QString doing = notDoneText(FPurpose);
     const int code = sqlite3_errcode(FDb) & 0xff;
     const DatabaseError cause = lastErrorOf(FDb);
     const bool diskFailed = code == SQLITE_IOERR || code == SQLITE_FULL;

@@ -232,7 +232,7 @@ void SqliteEngine::readOneMoment()
     if (sqlite3_get_autocommit(db) == 0)
         return;
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw lastErrorOf(db, QStringLiteral("The result could not be read"));
+        throw lastErrorOf(db, notDoneText(Purpose::Read));
 }
 
 void SqliteEngine::change(const QString& statement, const QVariantMap& parameters)

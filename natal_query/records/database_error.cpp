@@ -45,9 +45,10 @@ DatabaseError::DatabaseError(const QString& doing, const DatabaseError& cause)
 {
 }
 
-QString changeNotSavedText()
+QString notDoneText(Purpose purpose)
 {
-    return QStringLiteral("The change was not saved");
+    return purpose == Purpose::Change ? QStringLiteral("The change was not saved")
+                                      : QStringLiteral("The result could not be read");
 }
 
 SqlError::SqlError(QString message)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/purpose.h"
+
 #include "platform/app_error.h"
 
 class QSqlError;
@@ -34,9 +36,9 @@ private:
     bool FInUse = false;
 };
 
-// What a change that was not stored says before its reason, from a command
-// and from the grid alike.
-QString changeNotSavedText();
+// What was not done when a statement run for `purpose` fails, said before
+// its reason by both engines, from a command and from the grid alike.
+QString notDoneText(Purpose purpose);
 
 // A connection string that cannot be read: a part without a value, a value
 // without its closing quote.

@@ -34,6 +34,11 @@ QString databaseName(Edition edition)
     return edition == Edition::Afrikaans ? QStringLiteral("BABAINFO.mdb") : QStringLiteral("BABIESINFO.mdb");
 }
 
+QString connectionTo(const QString& file)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False").arg(file);
+}
+
 // A text of each edition, the Afrikaans one first.
 QString of(Edition edition, const char* afrikaans, const char* english)
 {
@@ -66,8 +71,7 @@ public:
         QVERIFY(QFile::copy(QStringLiteral(NATAL_SAMPLE_DIR "/") + databaseName(edition), FFile));
         QVERIFY(QFile::setPermissions(FFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         FConnection.setEdition(edition);
-        FConnection.setConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False").arg(FFile));
+        FConnection.setConnectionString(connectionTo(FFile));
     }
 
     ~Desk()
@@ -121,9 +125,7 @@ private:
             : FModel(FConnection, platform::RegionalSettings::current())
             , FQuery(FConnection, FModel)
         {
-            FConnection.setConnectionString(
-                QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False")
-                    .arg(file));
+            FConnection.setConnectionString(connectionTo(file));
         }
         ~DesksFile()
         {
