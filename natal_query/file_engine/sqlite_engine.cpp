@@ -81,7 +81,7 @@ void SqliteEngine::open()
     FDatabase.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI")
                                 + (FReadOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!FDatabase.open())
-        failAndClose(DatabaseError(QStringLiteral("Cannot open database \"%1\"").arg(file), FDatabase.lastError()));
+        failAndClose(driverErrorOf(FDatabase.lastError(), QStringLiteral("Cannot open database \"%1\"").arg(file)));
     prepareHandle();
     verifyDatabase();
 }

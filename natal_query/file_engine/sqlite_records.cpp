@@ -3,6 +3,8 @@
 
 #include "records/row_store.h"
 
+#include <QSqlError>
+
 #include <sqlite3.h>
 
 namespace natal {
@@ -14,6 +16,11 @@ DatabaseError lastErrorOf(sqlite3* db, const QString& doing)
                          inUse ? QStringLiteral("the database is in use by another program")
                                : QString::fromUtf8(sqlite3_errmsg(db)),
                          inUse);
+}
+
+DatabaseError driverErrorOf(const QSqlError& error, const QString& doing)
+{
+    return DatabaseError(doing, error.databaseText().isEmpty() ? error.text() : error.databaseText(), false);
 }
 
 void appendRow(RowStore& rows, sqlite3_stmt* statement)

@@ -3,6 +3,7 @@
 
 #include "records/database_error.h"
 
+class QSqlError;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -19,6 +20,9 @@ class RowStore;
 // program holds reads the same whichever way the engine met it (after the
 // wait, or at once to break a deadlock).
 DatabaseError lastErrorOf(sqlite3* db, const QString& doing = {});
+// The same for a connection opened through Qt's driver: the engine's own
+// text where it gives one.
+DatabaseError driverErrorOf(const QSqlError& error, const QString& doing);
 
 // Appends the row the statement stands on, every column as SQLite holds it.
 void appendRow(RowStore& rows, sqlite3_stmt* statement);

@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/database_error.h"
 
-#include <QSqlError>
-
 namespace natal {
 
 namespace {
-QString textOf(const QSqlError& error)
-{
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
 QString joined(const QString& doing, const QString& reason)
 {
     return doing.isEmpty() ? reason : QStringLiteral("%1: %2").arg(doing, reason);
@@ -27,16 +20,6 @@ DatabaseError::DatabaseError(const QString& doing, QString reason, bool inUse)
     : AppError(QStringLiteral("DatabaseError"), joined(doing, reason))
     , FReason(std::move(reason))
     , FInUse(inUse)
-{
-}
-
-DatabaseError::DatabaseError(const QSqlError& error)
-    : DatabaseError(textOf(error))
-{
-}
-
-DatabaseError::DatabaseError(const QString& doing, const QSqlError& error)
-    : DatabaseError(doing, textOf(error), false)
 {
 }
 

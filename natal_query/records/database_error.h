@@ -5,8 +5,6 @@
 
 #include "platform/app_error.h"
 
-class QSqlError;
-
 namespace natal {
 
 // A failure of the database: a connection that cannot be opened, a statement
@@ -16,10 +14,6 @@ class DatabaseError : public platform::AppError
 {
 public:
     explicit DatabaseError(QString message);
-    // The one place a Qt SQL error becomes the text the user reads.
-    explicit DatabaseError(const QSqlError& error);
-    // The same text behind a word of what was being done.
-    DatabaseError(const QString& doing, const QSqlError& error);
     // The cause of another error behind a word of what was being done.
     DatabaseError(const QString& doing, const DatabaseError& cause);
     // An engine's own reason behind a word of what was being done (none when
