@@ -90,6 +90,8 @@ public:
     }
 
     const QueryCommands& commands() const { return FCommands; }
+    // As a desk whose file was not found at start: no connection string.
+    void disconnect() { FConnection.setConnectionString(QString()); }
 
     QStringList titles() const
     {
@@ -175,6 +177,8 @@ private Q_SLOTS:
     void changeRefused();
     void selectSteps_data();
     void selectSteps();
+    void notConnected_data();
+    void notConnected();
     void selectionText_data();
     void selectionText();
 };
@@ -441,6 +445,33 @@ void TestQueryCommands::selectSteps()
     QCOMPARE(desk.run(command), QString());
     QTEST(desk.titles(), "titles");
     QTEST(desk.column(checked), "shown");
+}
+
+// Not connected, every command still closes the query first, so the result
+// before it is gone, and then ends in the connection's error.
+void TestQueryCommands::notConnected_data()
+{
+    QTest::addColumn<Edition>("edition");
+    QTest::addColumn<int>("command");
+    for (const Edition edition : {Edition::Afrikaans, Edition::English}) {
+        const QByteArray ed = edition == Edition::Afrikaans ? "af " : "en ";
+        for (int command = 1; command <= QueryCatalogue::kCommands; ++command)
+            QTest::newRow(ed + QByteArray::number(command)) << edition << command;
+    }
+}
+
+void TestQueryCommands::notConnected()
+{
+    QFETCH(Edition, edition);
+    QFETCH(int, command);
+    Desk desk(edition);
+    QCOMPARE(desk.run(8), QString());
+    QCOMPARE(desk.rows(), 4);
+    desk.disconnect();
+    QCOMPARE(desk.run(command, QStringLiteral("2008")),
+             QStringLiteral("Cannot connect to the database: no connection string has been set"));
+    QCOMPARE(desk.titles(), QStringList());
+    QCOMPARE(desk.rows(), 0);
 }
 
 void TestQueryCommands::selectionText_data()
