@@ -3,16 +3,48 @@
 # includes its own folder's units and those of the folders below it, never
 # one above it or beside it. Each line of LAYERS names a tree and its folders
 # from the bottom up; folders on one level (separated by commas) may not
-# include each other. Exit 1 with every include that runs the wrong way.
+# include each other. An engine stays behind its interface: each line of
+# ENGINES names a tree, its engines' folders and headers, and the folders
+# that choose or drive an engine, the only ones besides the engines that may
+# include them. Exit 1 with every include that runs the wrong way.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 LAYERS=(
   "platform: .  window"
-  "natal_query: records  settings,dialect  file_engine,server_engine  session  window,copy  copy_tool"
+  "natal_query: records  settings,dialect  file_engine,server_engine  session  commands  window,copy  copy_tool"
   "ward_register: day  window"
   "vitals_report: report  window"
 )
+ENGINES=(
+  "natal_query: file_engine/ server_engine/ <sqlite3.h> <libpq-fe.h>: session copy"
+)
 status=0
+for line in "${ENGINES[@]}"; do
+  tree=${line%%:*}
+  rest=${line#*:}
+  read -r -a engine_headers <<<"${rest%%:*}"
+  read -r -a drivers <<<"${rest#*:}"
+  for dir in "$root/$tree"/*/; do
+    folder=$(basename "$dir")
+    allowed=0
+    for header in "${engine_headers[@]}" "${drivers[@]}"; do
+      [[ $header == "$folder/" || $header == "$folder" ]] && allowed=1
+    done
+    [[ $folder == tests || $folder == testing ]] && allowed=1
+    ((allowed)) && continue
+    for file in "$dir"*.h "$dir"*.cpp; do
+      [[ -e $file ]] || continue
+      while IFS= read -r include; do
+        for header in "${engine_headers[@]}"; do
+          if [[ $header == \<* && $include == "$header" ]] || [[ $header != \<* && $include == \"$header* ]]; then
+            echo "${file#"$root"/}: includes $include, an engine's, outside the engines and ${drivers[*]}"
+            status=1
+          fi
+        done
+      done < <(sed -n 's/^#include \([<"][^>"]*[>"]\).*/\1/p' "$file")
+    done
+  done
+done
 for line in "${LAYERS[@]}"; do
   tree=${line%%:*}
   declare -A level=()

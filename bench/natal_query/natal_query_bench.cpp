@@ -36,6 +36,7 @@
 //                      (command 4), on a dead path to the error report; from
 //                      the close box, a second into a read's wait, to the
 //                      window closed
+#include "commands/query_catalogue.h"
 #include "dialect/sql_dialect_adapter.h"
 #include "session/database_connection.h"
 #include "session/result_model.h"
@@ -44,7 +45,6 @@
 #include "settings/connection_string.h"
 #include "settings/natal_texts.h"
 #include "settings/server_address.h"
-#include "window/query_catalogue.h"
 #include "window/query_window.h"
 #include "window/result_grid.h"
 
@@ -390,7 +390,7 @@ int allBabies(platform::Edition edition, SecondDesk& desk)
     LockClock locks;
     locks.tellFd = desk.input;
     locks.watch();
-    if (natal::isServerProvider(natal::ConnectionString(settings.connectionString())))
+    if (settings.isOnServer())
         QTimer::singleShot(0, [&locks] { locks.tellDesk(); });
     QElapsedTimer timer;
     timer.start();
@@ -455,7 +455,7 @@ int main(int argc, char** argv)
     LockClock locks;
     locks.tellFd = desk.input;
     locks.watch();
-    if (natal::isServerProvider(natal::ConnectionString(natal::ConnectionSettings::load(edition).connectionString())))
+    if (natal::ConnectionSettings::load(edition).isOnServer())
         QTimer::singleShot(0, [&locks] { locks.tellDesk(); });
     QElapsedTimer timer;
     timer.start();

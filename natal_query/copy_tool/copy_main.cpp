@@ -51,7 +51,7 @@ QString connectionText(const QCommandLineParser& parser)
     const natal::ConnectionSettings settings = natal::ConnectionSettings::load(platform::Edition::English);
     if (!settings.error().isEmpty())
         throw natal::CopyError(natal::CopyFailure::Usage, settings.error());
-    if (!natal::isServerProvider(natal::ConnectionString(settings.connectionString()))) {
+    if (!settings.isOnServer()) {
         throw natal::CopyError(natal::CopyFailure::Usage,
                                settings.isBuiltIn()
                                    ? QStringLiteral("No natal_query.conf names a database server; give --connection")

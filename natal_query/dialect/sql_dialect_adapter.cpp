@@ -66,6 +66,14 @@ QString quotedName(const QString& name)
     return quoted(name, u'"');
 }
 
+QStringList quotedNames(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << quotedName(name);
+    return quoted;
+}
+
 QString SqlDialectAdapter::toSqlite(const QString& statement)
 {
     return SqlDialectAdapter(statement, Target::Sqlite).translate();

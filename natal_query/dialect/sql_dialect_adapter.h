@@ -23,6 +23,7 @@ struct PostgresStatement
 // no name ends the quoting early or reads as a word of SQL. Every name put
 // into a statement is quoted here.
 QString quotedName(const QString& name);
+QStringList quotedNames(const QStringList& names);
 
 // Turns a statement of the hospital's SQL dialect into SQLite's or
 // PostgreSQL's: text values in double quotes, #yyyy/mm/dd# dates, TOP n,

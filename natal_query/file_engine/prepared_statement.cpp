@@ -3,6 +3,7 @@
 
 #include "file_engine/lock_wait.h"
 #include "file_engine/sqlite_engine.h"
+#include "file_engine/sqlite_records.h"
 #include "records/database_error.h"
 
 #include <sqlite3.h>
@@ -92,10 +93,9 @@ void PreparedStatement::run()
 
 void PreparedStatement::fail()
 {
-    const QString doing = FPurpose == Purpose::Change ? changeNotSavedText()
-                                                      : QStringLiteral("The result could not be read");
+    const QString doing = notDoneText(FPurpose);
     const int code = sqlite3_errcode(FDb) & 0xff;
-    const DatabaseError cause = DatabaseError::lastOf(FDb);
+    const DatabaseError cause = lastErrorOf(FDb);
     const bool diskFailed = code == SQLITE_IOERR || code == SQLITE_FULL;
     const DatabaseError error = cause.isInUse() || diskFailed ? DatabaseError(doing, cause) : cause;
     sqlite3_finalize(FStatement);

@@ -2,6 +2,7 @@
 #include "file_engine/sqlite_cursor.h"
 
 #include "file_engine/prepared_statement.h"
+#include "file_engine/sqlite_records.h"
 #include "records/row_store.h"
 
 #include <sqlite3.h>
@@ -45,7 +46,7 @@ bool SqliteCursor::next()
 
 void SqliteCursor::appendTo(RowStore& rows) const
 {
-    rows.append(FStatement->handle());
+    appendRow(rows, FStatement->handle());
 }
 
 sqlite3_stmt* SqliteCursor::handle() const

@@ -5,6 +5,7 @@
 #include "file_engine/prepared_statement.h"
 #include "file_engine/sql_functions.h"
 #include "file_engine/sqlite_cursor.h"
+#include "file_engine/sqlite_records.h"
 #include "file_engine/sqlite_row_writer.h"
 #include "records/database_error.h"
 #include "settings/connection_settings.h"
@@ -80,7 +81,7 @@ void SqliteEngine::open()
     FDatabase.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI")
                                 + (FReadOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!FDatabase.open())
-        failAndClose(DatabaseError(QStringLiteral("Cannot open database \"%1\"").arg(file), FDatabase.lastError()));
+        failAndClose(driverErrorOf(FDatabase.lastError(), QStringLiteral("Cannot open database \"%1\"").arg(file)));
     prepareHandle();
     verifyDatabase();
 }
@@ -125,7 +126,7 @@ void SqliteEngine::prepareHandle()
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     if (!SqlFunctions::registerOn(db))
-        failAndClose(DatabaseError::lastOf(QStringLiteral("Cannot register the SQL functions"), db));
+        failAndClose(lastErrorOf(db, QStringLiteral("Cannot register the SQL functions")));
     FLockWait.install(db);
     // The engine opens a file it may not write for reading, without a word.
     if (sqlite3_db_readonly(db, "main") == 1)
@@ -142,7 +143,7 @@ void SqliteEngine::prepareHandle()
 void SqliteEngine::makeCommitsDurable(sqlite3* db)
 {
     if (sqlite3_exec(db, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr) != SQLITE_OK)
-        failAndClose(DatabaseError::lastOf(QStringLiteral("Cannot open database"), db));
+        failAndClose(lastErrorOf(db, QStringLiteral("Cannot open database")));
 }
 
 // SQLite reads nothing when it opens a file; reading its schema here turns a
@@ -231,7 +232,7 @@ void SqliteEngine::readOneMoment()
     if (sqlite3_get_autocommit(db) == 0)
         return;
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DatabaseError::lastOf(QStringLiteral("The result could not be read"), db);
+        throw lastErrorOf(db, notDoneText(Purpose::Read));
 }
 
 void SqliteEngine::change(const QString& statement, const QVariantMap& parameters)

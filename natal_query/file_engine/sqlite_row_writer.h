@@ -12,27 +12,22 @@ class SqliteEngine;
 
 // The file's form of RowWriter: one statement per change, which refuses by
 // itself when the row's values are not unique, so that the change and its
-// check are one step under the file's lock. Values are bound, names escaped
-// by the driver.
+// check are one step under the file's lock. Values are bound, never part of
+// the statement's text.
 class SqliteRowWriter : public RowWriter
 {
 public:
-    SqliteRowWriter(SqliteEngine& engine, QString table, QStringList columns);
+    SqliteRowWriter(SqliteEngine& engine, const QString& table, const QStringList& columns);
 
     QVariantList update(const QVariantList& readValues, int column, const QVariant& value) override;
     void remove(const QVariantList& readValues) override;
 
 private:
-    QString name(const QString& identifier, bool table = false) const;
     QString matchCondition() const;
-    QString onlyOneRowCondition() const;
     static QVariantMap readParameters(const QVariantList& readValues);
-    int countMatches(const QVariantList& readValues);
-    [[noreturn]] void refuse(const QVariantList& readValues, const QString& action);
+    int countMatches(const QVariantList& readValues) override;
 
     SqliteEngine& FEngine;
-    QString FTable;
-    QStringList FColumns;
 };
 
 } // namespace natal

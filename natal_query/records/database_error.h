@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/app_error.h"
+#include "records/purpose.h"
 
-class QSqlError;
-struct sqlite3;
+#include "platform/app_error.h"
 
 namespace natal {
 
@@ -15,32 +14,25 @@ class DatabaseError : public platform::AppError
 {
 public:
     explicit DatabaseError(QString message);
-    // The one place a Qt SQL error becomes the text the user reads.
-    explicit DatabaseError(const QSqlError& error);
-    // The same text behind a word of what was being done.
-    DatabaseError(const QString& doing, const QSqlError& error);
     // The cause of another error behind a word of what was being done.
     DatabaseError(const QString& doing, const DatabaseError& cause);
-    // The last error of a connection used through the engine's own interface.
-    // A file another program holds reads the same whichever way the engine
-    // met it (after the wait, or at once to break a deadlock).
-    static DatabaseError lastOf(sqlite3* db);
-    static DatabaseError lastOf(const QString& doing, sqlite3* db);
+    // An engine's own reason behind a word of what was being done (none when
+    // `doing` is empty); `inUse` when the reason is another program's hold
+    // on the database.
+    DatabaseError(const QString& doing, QString reason, bool inUse);
 
     // The cause alone, without what was being done.
     const QString& reason() const { return FReason; }
     bool isInUse() const { return FInUse; }
 
 private:
-    DatabaseError(const QString& doing, QString reason, bool inUse);
-
     QString FReason;
     bool FInUse = false;
 };
 
-// What a change that was not stored says before its reason, from a command
-// and from the grid alike.
-QString changeNotSavedText();
+// What was not done when a statement run for `purpose` fails, said before
+// its reason by both engines, from a command and from the grid alike.
+QString notDoneText(Purpose purpose);
 
 // A connection string that cannot be read: a part without a value, a value
 // without its closing quote.

@@ -4,7 +4,7 @@
 namespace natal {
 
 // What a statement is run for: it says what was not done when it fails
-// ("The result could not be read", "The change was not saved").
+// (notDoneText in database_error.h).
 enum class Purpose { Read, Change };
 
 } // namespace natal

@@ -5,7 +5,7 @@
 
 namespace natal {
 
-// What SQLite tells about one column of a result. `table` and `origin` are
+// What the engine tells about one column of a result. `table` and `origin` are
 // empty for a column computed by an expression.
 struct ResultColumn
 {

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <sqlite3.h>
-
 namespace natal {
 
 namespace {
@@ -57,37 +55,6 @@ RowStore::RowStore(int columns)
 
 RowStore::~RowStore() = default;
 
-void RowStore::append(sqlite3_stmt* statement)
-{
-    FOpenBlockGrew = true;
-    for (int i = 0; i < FColumns; ++i) {
-        switch (sqlite3_column_type(statement, i)) {
-        case SQLITE_INTEGER:
-            FOpenBlock.append(Integer);
-            put<qint64>(FOpenBlock, sqlite3_column_int64(statement, i));
-            break;
-        case SQLITE_FLOAT:
-            FOpenBlock.append(Float);
-            put<double>(FOpenBlock, sqlite3_column_double(statement, i));
-            break;
-        case SQLITE_TEXT: {
-            const unsigned char* text = sqlite3_column_text(statement, i);
-            putBytes(FOpenBlock, Text, text, sqlite3_column_bytes(statement, i));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const void* blob = sqlite3_column_blob(statement, i);
-            putBytes(FOpenBlock, Blob, blob, sqlite3_column_bytes(statement, i));
-            break;
-        }
-        default:
-            FOpenBlock.append(Null);
-        }
-    }
-    if (++FCount % kBlockRows == 0)
-        closeBlock();
-}
-
 void RowStore::appendNull()
 {
     FOpenBlock.append(Null);
@@ -108,6 +75,11 @@ void RowStore::appendFloat(double value)
 void RowStore::appendText(const char* utf8, int size)
 {
     putBytes(FOpenBlock, Text, utf8, size);
+}
+
+void RowStore::appendBlob(const void* bytes, int size)
+{
+    putBytes(FOpenBlock, Blob, bytes, size);
 }
 
 void RowStore::appendDecimal(const char* text, int size)

@@ -8,8 +8,6 @@
 #include <QVariantList>
 #include <memory>
 
-struct sqlite3_stmt;
-
 namespace natal {
 
 // The rows of one result, in the order read. Rows are packed into blocks of
@@ -28,14 +26,14 @@ public:
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
 
-    // Appends the row the statement stands on.
-    void append(sqlite3_stmt* statement);
-    // A row given value by value, by an engine that gives each value apart:
-    // one call per column, in the columns' order, then endRow().
+    int columns() const { return FColumns; }
+    // A row is given value by value, one call per column in the columns'
+    // order, then endRow().
     void appendNull();
     void appendInteger(qint64 value);
     void appendFloat(double value);
     void appendText(const char* utf8, int size);
+    void appendBlob(const void* bytes, int size);
     // Read back as a Decimal.
     void appendDecimal(const char* text, int size);
     void endRow();

@@ -87,7 +87,7 @@ void PostgresEngine::change(const QString& statement, const QVariantMap& paramet
     } catch (const DatabaseError& error) {
         if (!server.isOpen())
             throw;
-        throw DatabaseError(changeNotSavedText(), error);
+        throw DatabaseError(notDoneText(Purpose::Change), error);
     }
 }
 

@@ -10,8 +10,6 @@
 namespace natal {
 
 namespace {
-using Purpose = Purpose;
-
 // A value as the session binds it.
 std::optional<QByteArray> bound(const QVariant& value)
 {
@@ -20,16 +18,10 @@ std::optional<QByteArray> bound(const QVariant& value)
 }
 } // namespace
 
-PostgresRowWriter::PostgresRowWriter(PostgresEngine& engine, QString table, QStringList columns)
-    : FEngine(engine)
-    , FTable(std::move(table))
-    , FColumns(std::move(columns))
+PostgresRowWriter::PostgresRowWriter(PostgresEngine& engine, const QString& table, const QStringList& columns)
+    : RowWriter(quotedName(table), quotedNames(columns))
+    , FEngine(engine)
 {
-}
-
-QString PostgresRowWriter::name(const QString& identifier)
-{
-    return quotedName(identifier);
 }
 
 // A NULL read is matched by IS NULL, every other value by =, which finds
@@ -39,23 +31,16 @@ PostgresRowWriter::Match PostgresRowWriter::match(const QVariantList& readValues
 {
     Match row;
     QStringList parts;
-    for (int i = 0; i < FColumns.size(); ++i) {
+    for (int i = 0; i < columns().size(); ++i) {
         if (readValues.value(i).isNull()) {
-            parts << name(FColumns[i]) + QStringLiteral(" IS NULL");
+            parts << columns()[i] + QStringLiteral(" IS NULL");
             continue;
         }
         row.values.push_back(bound(readValues[i]));
-        parts << QStringLiteral("%1 = $%2").arg(name(FColumns[i])).arg(first + int(row.values.size()) - 1);
+        parts << columns()[i] + QStringLiteral(" = $") + QString::number(first + int(row.values.size()) - 1);
     }
     row.condition = parts.join(QStringLiteral(" AND "));
     return row;
-}
-
-// The count is of the rows as the statement began; the row it changes is
-// matched again once another session's change of it has ended.
-QString PostgresRowWriter::onlyOneRowCondition(const Match& row) const
-{
-    return QStringLiteral("(SELECT count(*) FROM %1 WHERE %2) = 1").arg(name(FTable), row.condition);
 }
 
 // A connection lost is worded by the session, which alone knows whether
@@ -75,19 +60,14 @@ PgResult PostgresRowWriter::run(const QString& sql, const PostgresSession::Value
 // The statement commits as it ends, and its rows are given only then.
 QVariantList PostgresRowWriter::update(const QVariantList& readValues, int column, const QVariant& value)
 {
-    QStringList returned;
-    for (const QString& origin : FColumns)
-        returned << name(origin);
     const Match row = match(readValues, 2);
     PostgresSession::Values values{bound(value)};
     values.insert(values.end(), row.values.cbegin(), row.values.cend());
-    const PgResult result = run(QStringLiteral("UPDATE %1 SET %2 = $1 WHERE %3 AND %4 RETURNING %5")
-                                    .arg(name(FTable), name(FColumns[column]), row.condition, onlyOneRowCondition(row),
-                                         returned.join(QStringLiteral(", "))),
-                                values, changeNotSavedText());
+    const PgResult result = run(updateStatement(column, QStringLiteral("$1"), row.condition), values,
+                                notDoneText(Purpose::Change));
     if (PQntuples(result.get()) != 1)
         refuse(readValues, QStringLiteral("changed"));
-    RowStore stored(int(FColumns.size()));
+    RowStore stored(int(columns().size()));
     PostgresCursor::appendRow(result.get(), 0, stored);
     return stored.row(0);
 }
@@ -95,26 +75,16 @@ QVariantList PostgresRowWriter::update(const QVariantList& readValues, int colum
 void PostgresRowWriter::remove(const QVariantList& readValues)
 {
     const Match row = match(readValues, 1);
-    const PgResult result = run(
-        QStringLiteral("DELETE FROM %1 WHERE %2 AND %3").arg(name(FTable), row.condition, onlyOneRowCondition(row)),
-        row.values, QStringLiteral("The row was not deleted"));
+    const PgResult result = run(deleteStatement(row.condition), row.values, QStringLiteral("The row was not deleted"));
     if (qstrcmp(PQcmdTuples(result.get()), "1") != 0)
         refuse(readValues, QStringLiteral("deleted"));
 }
 
-void PostgresRowWriter::refuse(const QVariantList& readValues, const QString& action)
+int PostgresRowWriter::countMatches(const QVariantList& readValues)
 {
     const Match row = match(readValues, 1);
-    PostgresSession& session = FEngine.session();
-    PgResult count;
-    try {
-        count = session.run(
-            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(name(FTable), row.condition).toUtf8(), row.values,
-            Purpose::Read);
-    } catch (const DatabaseError& error) {
-        throw DatabaseError(QStringLiteral("The row cannot be found"), error);
-    }
-    refuseChange(action, qstrcmp(PQgetvalue(count.get(), 0, 0), "0") != 0);
+    const PgResult count = FEngine.session().run(countStatement(row.condition).toUtf8(), row.values, Purpose::Read);
+    return QByteArray(PQgetvalue(count.get(), 0, 0)).toInt();
 }
 
 } // namespace natal

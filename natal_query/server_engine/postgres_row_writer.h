@@ -15,14 +15,17 @@ class PostgresEngine;
 // itself so that it is committed as it ends, and which refuses by itself
 // when the row's values are not unique. Another session's change of the
 // same row is waited for (as long as a lock of the file is); once it is
-// committed the row no longer matches and nothing is changed. The values
+// committed the row no longer matches and nothing is changed. The count of
+// matching rows that makes a change refuse is of the rows as the statement
+// began; the row it changes is matched again once another session's change
+// of it has ended. The values
 // read are compared as the server sent them (exact decimals, floats to
 // their last bit), so a change is never refused for a rounding. Values are
 // bound, never part of the statement's text.
 class PostgresRowWriter : public RowWriter
 {
 public:
-    PostgresRowWriter(PostgresEngine& engine, QString table, QStringList columns);
+    PostgresRowWriter(PostgresEngine& engine, const QString& table, const QStringList& columns);
 
     QVariantList update(const QVariantList& readValues, int column, const QVariant& value) override;
     void remove(const QVariantList& readValues) override;
@@ -35,15 +38,11 @@ private:
         PostgresSession::Values values;
     };
 
-    static QString name(const QString& identifier);
     Match match(const QVariantList& readValues, int first) const;
-    QString onlyOneRowCondition(const Match& row) const;
     PgResult run(const QString& sql, const PostgresSession::Values& values, const QString& doing);
-    [[noreturn]] void refuse(const QVariantList& readValues, const QString& action);
+    int countMatches(const QVariantList& readValues) override;
 
     PostgresEngine& FEngine;
-    QString FTable;
-    QStringList FColumns;
 };
 
 } // namespace natal

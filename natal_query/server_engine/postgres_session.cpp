@@ -80,12 +80,6 @@ bool isError(const PGresult* result)
     return status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR || status == PGRES_FATAL_ERROR;
 }
 
-// What was not done, before the reason.
-QString doingOf(Purpose purpose)
-{
-    return purpose == Purpose::Change ? changeNotSavedText() : QStringLiteral("The result could not be read");
-}
-
 QString secondsOf(std::chrono::milliseconds limit)
 {
     return QLocale::c().toString(double(limit.count()) / 1000.0);
@@ -738,7 +732,7 @@ void PostgresSession::fail(Purpose purpose, bool sent, const PGresult* result)
     if (PQstatus(FConnection) != CONNECTION_BAD) {
         FLockTimedOut = lockTimedOut;
         if (lockTimedOut)
-            throw DatabaseError(doingOf(purpose), DatabaseError(reason));
+            throw DatabaseError(notDoneText(purpose), DatabaseError(reason));
         throw DatabaseError(reason);
     }
     lose();
@@ -761,7 +755,7 @@ void PostgresSession::giveUp(Purpose purpose, bool sent, WaitEnd end, const plat
     if (end == WaitEnd::Closed)
         throw platform::ClosedDuringWait();
     throw DatabaseError(
-        doingOf(purpose),
+        notDoneText(purpose),
         DatabaseError(
             QStringLiteral("the database server %1 did not answer within %2 seconds").arg(FAddress.named, seconds)));
 }
@@ -776,7 +770,7 @@ void PostgresSession::throwLost(Purpose purpose, bool sent, const QString& reaso
         throw DatabaseError(QStringLiteral("The change may or may not have been stored, since %1.\n"
                                            "The next command shows what is stored.")
                                 .arg(lost));
-    throw DatabaseError(doingOf(purpose), DatabaseError(lost));
+    throw DatabaseError(notDoneText(purpose), DatabaseError(lost));
 }
 
 } // namespace natal

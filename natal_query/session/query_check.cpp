@@ -3,9 +3,7 @@
 
 #include "session/server_check.h"
 #include "settings/connection_settings.h"
-#include "settings/connection_string.h"
 #include "settings/natal_texts.h"
-#include "settings/server_address.h"
 
 #include "platform/desk_check.h"
 #include "platform/program_folder.h"
@@ -79,12 +77,12 @@ int checkDesk(int argc, char** argv, Edition edition)
         checkSettings(check, settings, edition);
     };
     program.files = [&](DeskCheck& check, const platform::DeskFolder&) {
-        if (!settings.error().isEmpty() || isServerProvider(ConnectionString(settings.connectionString())))
+        if (!settings.error().isEmpty() || settings.isOnServer())
             return;
         checkDatabaseFile(check, settings.databaseFile(platform::programFolder()), edition);
     };
     program.after = [&](DeskCheck& check) {
-        if (settings.error().isEmpty() && isServerProvider(ConnectionString(settings.connectionString())))
+        if (settings.isOnServer())
             checkServer(check, settings.connectionString(), edition, edition);
     };
     return platform::runDeskCheck(argc, argv, edition, program);

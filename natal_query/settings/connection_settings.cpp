@@ -176,7 +176,8 @@ void checkFileProvider(const ConnectionString& settings, Edition edition)
         fault(kTexts.settings.noDataSource(edition));
 }
 
-void checkConnectionString(const QString& text, Edition edition)
+// Gives whether the string names the database server.
+bool checkConnectionString(const QString& text, Edition edition)
 {
     try {
         const ConnectionString settings(text, edition);
@@ -184,12 +185,14 @@ void checkConnectionString(const QString& text, Edition edition)
             if (isPasswordKey(key))
                 fault(passwordRefusedText(key, edition));
         const QString fileProvider = QString::fromLatin1(kTexts.provider);
-        if (isServerProvider(settings))
+        if (isServerProvider(settings)) {
             serverAddress(settings, edition);
-        else if (settings.provider().compare(fileProvider, Qt::CaseInsensitive) == 0)
-            checkFileProvider(settings, edition);
-        else
+            return true;
+        }
+        if (settings.provider().compare(fileProvider, Qt::CaseInsensitive) != 0)
             fault(kTexts.settings.unknownProvider(edition).arg(settings.provider(), fileProvider));
+        checkFileProvider(settings, edition);
+        return false;
     } catch (const ConnectionError& error) {
         fault(error.message());
     }
@@ -235,7 +238,7 @@ ConnectionSettings ConnectionSettings::load(platform::Edition edition)
         settings.FFile = file;
         try {
             const QString text = connectionStringIn(decoded(readWhole(file, edition), edition), edition);
-            checkConnectionString(text, edition);
+            settings.FOnServer = checkConnectionString(text, edition);
             settings.FConnectionString = text;
         } catch (const SettingsFault& error) {
             settings.FError = kTexts.settings.fault(edition).arg(QDir::toNativeSeparators(file),
@@ -249,7 +252,7 @@ ConnectionSettings ConnectionSettings::load(platform::Edition edition)
 
 QString ConnectionSettings::databaseFile(const QString& programFolder) const
 {
-    if (!FError.isEmpty() || isServerProvider(ConnectionString(FConnectionString)))
+    if (!FError.isEmpty() || FOnServer)
         return {};
     return resolveDataSource(ConnectionString(FConnectionString).dataSource(), programFolder);
 }
@@ -258,7 +261,7 @@ QString ConnectionSettings::destination(const QString& programFolder) const
 {
     if (!FError.isEmpty())
         return {};
-    if (isServerProvider(ConnectionString(FConnectionString)))
+    if (FOnServer)
         return serverAddress(ConnectionString(FConnectionString), FEdition).shown;
     const QString file = databaseFile(programFolder);
     return kTexts.settings.databaseFile(FEdition).arg(
@@ -297,9 +300,10 @@ std::optional<int> showConnection(int& argc, char** argv, platform::Edition edit
     else
         print(stdout, kTexts.settings.file(edition).arg(QDir::toNativeSeparators(settings.file())));
     print(stdout, kTexts.settings.connectsTo(edition).arg(settings.destination(programFolderForShow())));
-    const ConnectionString connection(settings.connectionString());
-    if (isServerProvider(connection))
-        print(stdout, kTexts.settings.answerTimeout(edition).arg(serverAddress(connection, edition).answerMs / 1000));
+    if (settings.isOnServer())
+        print(stdout,
+              kTexts.settings.answerTimeout(edition).arg(
+                  serverAddress(ConnectionString(settings.connectionString()), edition).answerMs / 1000));
     return 0;
 }
 

@@ -33,6 +33,9 @@ public:
     bool isBuiltIn() const { return FFile.isEmpty(); }
     // Empty when the setting is broken.
     const QString& connectionString() const { return FConnectionString; }
+    // Whether the connection string names the database server rather than a
+    // file; false for a broken setting. Read from the provider once, here.
+    bool isOnServer() const { return FOnServer; }
     // Why the setting cannot be used, naming the file, in the edition's
     // language; empty when it can.
     const QString& error() const { return FError; }
@@ -46,6 +49,7 @@ private:
     QString FFile;
     QString FConnectionString;
     QString FError;
+    bool FOnServer = false;
 };
 
 // For "--show-connection" among the arguments: prints which settings file won

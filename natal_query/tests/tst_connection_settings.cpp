@@ -86,6 +86,7 @@ void TestConnectionSettings::builtInWithoutFile()
     const natal::ConnectionSettings settings = natal::ConnectionSettings::load(edition);
     QTEST(settings.connectionString(), "connection");
     QVERIFY(settings.isBuiltIn());
+    QVERIFY(!settings.isOnServer());
     QCOMPARE(settings.error(), QString());
     QCOMPARE(settings.databaseFile(QStringLiteral("/opt/desk/")),
              edition == Edition::Afrikaans ? "/opt/desk/BABAINFO.mdb" : "/opt/desk/BABIESINFO.mdb");
@@ -118,6 +119,9 @@ void TestConnectionSettings::userFileWinsWhole()
     const natal::ConnectionSettings settings = natal::ConnectionSettings::load(Edition::English);
     QCOMPARE(settings.file(), userWins ? userFile() : systemFile());
     QCOMPARE(settings.connectionString(), connection);
+    // A broken setting names no server, whatever the file that lost held.
+    QCOMPARE(settings.isOnServer(), !connection.isEmpty());
+    QCOMPARE(settings.databaseFile(QStringLiteral("/opt/desk/")), QString());
     if (connection.isEmpty())
         QCOMPARE(settings.error(), QStringLiteral("Settings file \"%1\": has no ConnectionString").arg(userFile()));
 }

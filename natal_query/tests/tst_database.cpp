@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_engine/sqlite_engine.h"
+#include "records/row_writer.h"
 #include "session/database_connection.h"
 #include "session/result_model.h"
 #include "session/result_query.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void editWritesBackTheOneRow();
     void editOfDateAndNumberColumns();
     void editRefusedForDuplicateRows();
+    void editOfOddlyNamedTable_data();
+    void editOfOddlyNamedTable();
     void editRefusedWhenRowChangedMeanwhile();
     void computedResultsAreReadOnly_data();
     void computedResultsAreReadOnly();
@@ -444,6 +447,43 @@ void TestDatabase::editRefusedForDuplicateRows()
     QVERIFY(errorMessage([this] { FModel->deleteRow(0); }).contains("more than one row"));
     select(QStringLiteral("SELECT FirstName FROM Babies WHERE Surname = \"Pike\" AND FirstName = \"Wilfred\""));
     QCOMPARE(FModel->rowCount(), 2);
+}
+
+// A table's and a column's name reach the file whole, whatever they hold:
+// a full stop is no schema's, brackets and double quotes are no quoting.
+void TestDatabase::editOfOddlyNamedTable_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("full stop") << "Ward.Doctors"
+                               << "Dr. Name";
+    QTest::newRow("brackets") << "Doctors [old]"
+                              << "Rate [R]";
+    QTest::newRow("double quotes") << "Doctors \"A\""
+                                   << "\"Name\"";
+}
+
+void TestDatabase::editOfOddlyNamedTable()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    const QString file = freshCopy();
+    const auto quoted = [](QString name) { return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    execOn(file,
+           QStringLiteral("CREATE TABLE %1 (%2 TEXT, Tariff REAL); INSERT INTO %1 VALUES ('NEL M', 520)")
+               .arg(quoted(table), quoted(column))
+               .toUtf8()
+               .constData());
+    open(file);
+    const std::unique_ptr<natal::RowWriter> writer = FConnection->engine().rowWriter(
+        table, {column, QStringLiteral("Tariff")});
+    QCOMPARE(writer->update({QStringLiteral("NEL M"), 520.0}, 0, QStringLiteral("NEL MJ")),
+             (QVariantList{QStringLiteral("NEL MJ"), 520.0}));
+    const QByteArray count =
+        QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'NEL MJ'").arg(quoted(table), quoted(column)).toUtf8();
+    QCOMPARE(valueIn(file, count.constData()), QStringLiteral("1"));
+    writer->remove({QStringLiteral("NEL MJ"), 520.0});
+    QCOMPARE(valueIn(file, count.constData()), QStringLiteral("0"));
 }
 
 void TestDatabase::editRefusedWhenRowChangedMeanwhile()

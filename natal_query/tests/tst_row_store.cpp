@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "file_engine/sqlite_records.h"
 #include "records/row_store.h"
 
 #include <QTest>
@@ -36,7 +37,7 @@ public:
     {
         if (sqlite3_step(FStatement) != SQLITE_ROW)
             return false;
-        store.append(FStatement);
+        natal::appendRow(store, FStatement);
         return true;
     }
 

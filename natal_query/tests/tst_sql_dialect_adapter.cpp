@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/query_catalogue.h"
 #include "dialect/sql_dialect_adapter.h"
 #include "settings/natal_texts.h"
-#include "window/query_catalogue.h"
 
 #include "platform/testing/error_message.h"
 

@@ -36,9 +36,9 @@ constexpr QRect kCloseButton(47, 342, 75, 25);
 
 QueryWindow::QueryWindow(platform::Edition edition)
     : FEdition(edition)
-    , FCatalogue(edition)
     , dsrQ1(new ResultModel(adoCONN, platform::RegionalSettings::current(), this))
     , adoQ(adoCONN, *dsrQ1)
+    , FCommands(edition, adoQ)
 {
     adoCONN.setEdition(edition);
     setObjectName(kTexts.windowName(edition));
@@ -86,8 +86,8 @@ void QueryWindow::SetupPanel()
 {
     auto* layout = new platform::AnchorLayout(Panel1, QSize(kPanelWidth, kClientSize.height() - kStatusHeight));
     for (int i = 0; i < QueryCatalogue::kCommands; ++i) {
-        auto* button = new QPushButton(FCatalogue.caption(i + 1), Panel1);
-        button->setObjectName(FCatalogue.buttonName(i + 1));
+        auto* button = new QPushButton(FCommands.catalogue().caption(i + 1), Panel1);
+        button->setObjectName(FCommands.catalogue().buttonName(i + 1));
         layout->place(button, kFirstButton.translated(0, i * kButtonStep));
         FButtons[std::size_t(i)] = button;
     }
@@ -163,16 +163,9 @@ void QueryWindow::Button1Click()
     RunCommand(1);
 }
 
-// The prompt comes first, so the previous result stays in view while it is open.
 void QueryWindow::Button2Click()
 {
-    dbgResult->commitPendingEdit();
-    const QString answer = platform::inputBox(kTexts.yearTitle(FEdition), kTexts.yearPrompt(FEdition),
-                                              QString::fromLatin1(kTexts.yearPreset));
-    adoQ.close();
-    adoQ.open(FCatalogue.selectStatement(QueryCatalogue::kYearCommand),
-              {{FCatalogue.yearParameter(), QueryCatalogue::yearValue(answer)}});
-    dbgResult->fitColumns();
+    RunCommand(2);
 }
 
 void QueryWindow::Button3Click()
@@ -206,29 +199,16 @@ void QueryWindow::Button8Click()
 }
 
 // A value still being typed into a cell is written before the result it
-// belongs to is replaced.
+// belongs to is replaced. A question comes before the query is closed, so
+// the previous result stays in view while it is open.
 void QueryWindow::RunCommand(int command)
 {
     dbgResult->commitPendingEdit();
-    const QString change = FCatalogue.changeStatement(command);
-    if (change.isEmpty())
-        SelectStep(FCatalogue.selectStatement(command));
-    else
-        ChangeStep(change, FCatalogue.selectStatement(command));
-}
-
-void QueryWindow::SelectStep(const QString& statement)
-{
-    adoQ.close();
-    adoQ.open(statement);
+    QString answer;
+    if (const std::optional<CommandQuestion> question = FCommands.question(command))
+        answer = platform::inputBox(question->title, question->prompt, question->preset);
+    FCommands.RunCommand(command, answer);
     dbgResult->fitColumns();
-}
-
-void QueryWindow::ChangeStep(const QString& change, const QString& statement)
-{
-    adoQ.close();
-    adoQ.execSql(change);
-    SelectStep(statement);
 }
 
 std::unique_ptr<QueryWindow> makeQueryWindow(platform::Edition edition)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "commands/query_commands.h"
 #include "session/database_connection.h"
 #include "session/result_query.h"
-#include "window/query_catalogue.h"
 
 #include "platform/edition.h"
 #include "platform/window/application.h"
@@ -20,8 +20,9 @@ class ResultGrid;
 class ResultModel;
 
 // The query window of both editions: eight command buttons, the result grid
-// and the status line. Each button's handler runs its command's statements
-// through the one query object `adoQ`.
+// and the status line. Each button's handler asks what its command asks and
+// hands the answer to the commands, which run the statements through the one
+// query object `adoQ`; the grid then shows its result.
 class QueryWindow : public platform::Window
 {
 public:
@@ -54,11 +55,8 @@ private:
     void Button8Click();
 
     void RunCommand(int command);
-    void SelectStep(const QString& statement);
-    void ChangeStep(const QString& change, const QString& statement);
 
     platform::Edition FEdition;
-    QueryCatalogue FCatalogue;
     QWidget* Panel1;
     std::array<QPushButton*, QueryCatalogue::kCommands> FButtons;
     QPushButton* BitBtn1;
@@ -66,6 +64,7 @@ private:
     ResultGrid* dbgResult;
     DatabaseConnection adoCONN;
     ResultQuery adoQ;
+    QueryCommands FCommands;
     QStatusBar* stbQ1;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/result_grid.h"
 
+#include "commands/selection_text.h"
 #include "session/result_model.h"
 #include "window/grid_delegate.h"
 #include "window/indicator_header.h"
@@ -117,36 +118,18 @@ void ResultGrid::commitPendingEdit()
 QString ResultGrid::cellText(const QModelIndex& index) const
 {
     const auto* delegate = static_cast<const QStyledItemDelegate*>(itemDelegateForIndex(index));
-    QString text = delegate->displayText(index.data(), locale());
-    if (text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r') || text.contains(u'"'))
-        text = u'"' + text.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-    return text;
+    return delegate->displayText(index.data(), locale());
 }
 
 QString ResultGrid::selectionText() const
 {
-    QModelIndexList cells = selectionModel()->selectedIndexes();
-    if (cells.isEmpty() && currentIndex().isValid())
-        cells << currentIndex();
-    if (cells.isEmpty())
-        return {};
-    int top = cells.first().row(), bottom = top, left = cells.first().column(), right = left;
-    for (const QModelIndex& cell : std::as_const(cells)) {
-        top = qMin(top, cell.row());
-        bottom = qMax(bottom, cell.row());
-        left = qMin(left, cell.column());
-        right = qMax(right, cell.column());
-    }
-    QStringList lines;
-    for (int row = top; row <= bottom; ++row) {
-        QStringList fields;
-        for (int column = left; column <= right; ++column) {
-            const QModelIndex cell = model()->index(row, column);
-            fields << (selectionModel()->isSelected(cell) || cell == currentIndex() ? cellText(cell) : QString());
-        }
-        lines << fields.join(u'\t');
-    }
-    return lines.join(u'\n');
+    QList<ShownCell> selected;
+    for (const QModelIndex& cell : selectionModel()->selectedIndexes())
+        selected << ShownCell{cell.row(), cell.column(), cellText(cell)};
+    std::optional<ShownCell> current;
+    if (currentIndex().isValid())
+        current = ShownCell{currentIndex().row(), currentIndex().column(), cellText(currentIndex())};
+    return natal::selectionText(selected, current);
 }
 
 // A screen reader is told of a new current cell only while the grid has the

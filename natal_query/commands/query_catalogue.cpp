@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/query_catalogue.h"
+#include "commands/query_catalogue.h"
 
 #include "settings/natal_texts.h"
 
