@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/app_error.h"
-#include "platform/edition.h"
+#include "platform/errors/app_error.h"
+#include "platform/text/edition.h"
 
 #include <QList>
 #include <QString>

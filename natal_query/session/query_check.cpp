@@ -7,8 +7,8 @@
 #include "settings/natal_texts.h"
 #include "settings/server_address.h"
 
-#include "platform/desk_check.h"
-#include "platform/program_folder.h"
+#include "platform/files/program_folder.h"
+#include "platform/start/desk_check.h"
 
 #include <QDir>
 #include <QFile>

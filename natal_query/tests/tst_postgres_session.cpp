@@ -18,7 +18,7 @@
 #include "testing/server_path.h"
 #include "testing/test_server.h"
 
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/error_message.h"
 
 #include <QElapsedTimer>

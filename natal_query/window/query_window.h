@@ -5,7 +5,7 @@
 #include "session/result_query.h"
 #include "window/query_catalogue.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 #include "platform/window/application.h"
 
 #include <array>

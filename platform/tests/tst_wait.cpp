@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/wait.h"
+#include "platform/wait/wait.h"
 
 #include <QCoreApplication>
 #include <QTest>

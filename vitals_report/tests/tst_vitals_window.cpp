@@ -11,9 +11,9 @@
 #include "window/report_printer.h"
 #include "window/vitals_report_window.h"
 
-#include "platform/file_io.h"
-#include "platform/program_folder.h"
-#include "platform/regional_settings.h"
+#include "platform/files/file_io.h"
+#include "platform/files/program_folder.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/testing/writer_process.h"
