@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "read_clock.h"
 
-#include <thread>
+#include "platform/wait/wait.h"
 
 namespace platform {
 
@@ -11,7 +11,12 @@ class SystemReadClock : public ReadClock
 {
 public:
     std::chrono::system_clock::time_point now() override { return std::chrono::system_clock::now(); }
-    void wait(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+    // A wait like every other: the window repaints meanwhile, its input dropped.
+    void wait(std::chrono::milliseconds duration) override
+    {
+        Wait pause(duration);
+        while (pause.pause(duration)) {}
+    }
 };
 
 ReadClock*& currentClock()
