@@ -11,12 +11,17 @@ class SystemReadClock : public ReadClock
 {
 public:
     std::chrono::system_clock::time_point now() override { return std::chrono::system_clock::now(); }
-    // A wait like every other: the window repaints meanwhile, its input dropped.
+    // A wait like every other: the window repaints meanwhile, its input
+    // dropped, served a slice at a time so that a repaint asked for in the
+    // middle of the pause is not kept waiting to its end.
     void wait(std::chrono::milliseconds duration) override
     {
         Wait pause(duration);
-        while (pause.pause(duration)) {}
+        while (pause.pause(kSlice)) {}
     }
+
+private:
+    static constexpr std::chrono::milliseconds kSlice{10};
 };
 
 ReadClock*& currentClock()
