@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 
-#include "platform/cp1252.h"
+#include "platform/text/cp1252.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "day/patient_record.h"
 #include "fuzz_support.h"
 
-#include "platform/cp1252.h"
+#include "platform/text/cp1252.h"
 
 using ward::PatientRecord;
 using ward::TPatient;

@@ -9,9 +9,9 @@
 #include "report/account_lookup.h"
 #include "report/readings_file.h"
 
-#include "platform/app_error.h"
-#include "platform/read_clock.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/app_error.h"
+#include "platform/files/read_clock.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/all_lines.h"
 
 #include <QLocale>

@@ -7,9 +7,9 @@
 
 #include "fuzz_support.h"
 
-#include "platform/app_error.h"
-#include "platform/conversions.h"
-#include "platform/formats.h"
+#include "platform/errors/app_error.h"
+#include "platform/regional/conversions.h"
+#include "platform/regional/formats.h"
 
 #include <QList>
 #include <QLocale>

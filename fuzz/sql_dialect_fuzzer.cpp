@@ -12,7 +12,7 @@
 #include "file_engine/sql_functions.h"
 #include "fuzz_support.h"
 
-#include "platform/app_error.h"
+#include "platform/errors/app_error.h"
 
 #include <QFile>
 #include <QRegularExpression>

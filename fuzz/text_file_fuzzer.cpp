@@ -8,9 +8,9 @@
 
 #include "fuzz_support.h"
 
-#include "platform/app_error.h"
-#include "platform/cp1252.h"
-#include "platform/text_file.h"
+#include "platform/errors/app_error.h"
+#include "platform/files/text_file.h"
+#include "platform/text/cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 LAYERS=(
-  "platform: .  window"
+  "platform: text  errors  regional,wait  files  start  window"
   "natal_query: records  settings,dialect  file_engine,server_engine  session  commands  window,copy  copy_tool"
   "ward_register: day  window"
   "vitals_report: report  window"
@@ -61,7 +61,7 @@ for line in "${LAYERS[@]}"; do
       while IFS= read -r include; do
         target=${include#\"}
         target=${target%\"}
-        # The platform is included as "platform/x.h" from everywhere.
+        # The platform is included as "platform/<folder>/x.h" from everywhere.
         if [[ $tree == platform ]]; then
           if [[ $target == platform/* ]]; then
             target=${target#platform/}

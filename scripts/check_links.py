@@ -48,8 +48,9 @@ for f in files:
             print(f'{f}: missing link target {target}'); bad += 1
         elif frag and frag not in anchors(full):
             print(f'{f}: no heading for #{frag} in {path or f}'); bad += 1
-    # Repository paths in backticks are relative to the top folder.
-    for code in [] if installed_only else re.findall(r'`([^`\s]+/[^`\s]*)`', text):
+    # Repository paths in backticks are relative to the top folder. The
+    # changelog's entries name the paths of their day, which may have moved since.
+    for code in [] if installed_only or f == 'CHANGELOG.md' else re.findall(r'`([^`\s]+/[^`\s]*)`', text):
         if skip.search(code) or code.split('/')[0] not in top:
             continue
         name = code.split(':')[0]

@@ -8,7 +8,7 @@
 #include "session/result_model.h"
 #include "session/result_query.h"
 
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/window/window_wait.h"
 
 #include <QApplication>

@@ -51,7 +51,7 @@
 #include "testing/server_path.h"
 #include "testing/vfs_shim.h"
 
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/window/dispatch.h"
 #include "platform/window/window_wait.h"

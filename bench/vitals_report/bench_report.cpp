@@ -13,10 +13,10 @@
 
 #include "report/report_file.h"
 
-#include "platform/regional_settings.h"
+#include "platform/files/text_file.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
-#include "platform/text_file.h"
 #include "platform/window/window_wait.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -4,7 +4,7 @@
 // with it. Run in a folder on the disk to measure (the working folder).
 #include "day/ward_day.h"
 
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 // Widgets window with one button, the floor the toolkit sets.
 #include "window/ward_register_window.h"
 
-#include "platform/leak_report.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/leak_report.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/window/dialogs.h"
 
 #include <QAction>

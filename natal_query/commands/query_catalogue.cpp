@@ -3,7 +3,7 @@
 
 #include "settings/natal_texts.h"
 
-#include "platform/conversions.h"
+#include "platform/regional/conversions.h"
 
 namespace natal {
 

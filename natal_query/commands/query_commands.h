@@ -3,7 +3,7 @@
 
 #include "commands/query_catalogue.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/app_error.h"
+#include "platform/errors/app_error.h"
 
 #include <QList>
 #include <QString>

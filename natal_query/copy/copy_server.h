@@ -4,7 +4,7 @@
 #include "copy/value_check.h"
 #include "server_engine/postgres_session.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 
 #include "copy/copy_error.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 
 #include "copy/stored_value.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QString>
 #include <memory>

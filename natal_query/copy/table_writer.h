@@ -4,7 +4,7 @@
 #include "copy/copy_error.h"
 #include "copy/value_check.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QList>
 #include <QString>

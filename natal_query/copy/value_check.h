@@ -4,7 +4,7 @@
 #include "copy/stored_value.h"
 #include "records/result_column.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QByteArray>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "settings/connection_string.h"
 #include "settings/server_address.h"
 
-#include "platform/command_line.h"
-#include "platform/desk_check.h"
+#include "platform/start/command_line.h"
+#include "platform/start/desk_check.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/wait.h"
+#include "platform/wait/wait.h"
 #include "records/wait_limits.h"
 
 #include <optional>
@@ -14,7 +14,7 @@ namespace natal {
 // lock on the database file: it tries again for up to the limits' lockMs,
 // measured from the statement's first meeting with a lock, and then gives up
 // (the statement fails as "in use by another program" and changes nothing).
-// Meanwhile the window is served as every wait serves it (platform/wait.h):
+// Meanwhile the window is served as every wait serves it (platform/wait/wait.h):
 // it repaints with a busy pointer and takes no input.
 class LockWait
 {

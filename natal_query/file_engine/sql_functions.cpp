@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_engine/sql_functions.h"
 
-#include "platform/formats.h"
-#include "platform/regional_settings.h"
+#include "platform/regional/formats.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -12,7 +12,7 @@
 #include "settings/connection_string.h"
 #include "settings/natal_texts.h"
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 #include <QDir>
 #include <QFileInfo>

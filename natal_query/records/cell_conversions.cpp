@@ -3,9 +3,9 @@
 
 #include "records/decimal.h"
 
-#include "platform/conversions.h"
-#include "platform/formats.h"
-#include "platform/regional_settings.h"
+#include "platform/regional/conversions.h"
+#include "platform/regional/formats.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QDate>
 

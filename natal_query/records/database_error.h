@@ -3,7 +3,7 @@
 
 #include "records/purpose.h"
 
-#include "platform/app_error.h"
+#include "platform/errors/app_error.h"
 
 namespace natal {
 

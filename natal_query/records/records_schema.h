@@ -3,7 +3,7 @@
 
 #include "records/result_column.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QString>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "records/database_engine.h"
 #include "records/wait_limits.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 #include "server_engine/postgres_session.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include "records/decimal.h"
 #include "server_engine/libpq_on_demand.h"
 
-#include "platform/wait.h"
+#include "platform/wait/wait.h"
 
 #include <QDate>
 #include <QLocale>

@@ -5,8 +5,8 @@
 #include "settings/connection_settings.h"
 #include "settings/natal_texts.h"
 
-#include "platform/desk_check.h"
-#include "platform/program_folder.h"
+#include "platform/files/program_folder.h"
+#include "platform/start/desk_check.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/desk_check.h"
-#include "platform/edition.h"
+#include "platform/start/desk_check.h"
+#include "platform/text/edition.h"
 
 #include <QString>
 

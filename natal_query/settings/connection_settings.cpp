@@ -6,8 +6,8 @@
 #include "settings/natal_texts.h"
 #include "settings/server_address.h"
 
-#include "platform/data_folder.h"
-#include "platform/program_folder.h"
+#include "platform/files/data_folder.h"
+#include "platform/files/program_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/command_line.h"
-#include "platform/edition.h"
-#include "platform/program_folder.h"
+#include "platform/files/program_folder.h"
+#include "platform/start/command_line.h"
+#include "platform/text/edition.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "records/wait_limits.h"
 #include "settings/connection_string.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QByteArray>
 #include <QList>

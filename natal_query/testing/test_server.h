@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QString>
 #include <QTemporaryDir>

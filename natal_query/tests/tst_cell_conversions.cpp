@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/cell_conversions.h"
 
-#include "platform/app_error.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/app_error.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QDate>
 #include <QTest>

@@ -10,9 +10,9 @@
 #include "testing/other_desk.h"
 #include "testing/vfs_shim.h"
 
-#include "platform/app_error.h"
-#include "platform/program_folder.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/app_error.h"
+#include "platform/files/program_folder.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/crash_states.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/file_bytes.h"

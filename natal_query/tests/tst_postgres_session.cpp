@@ -18,7 +18,7 @@
 #include "testing/server_path.h"
 #include "testing/test_server.h"
 
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/error_message.h"
 
 #include <QElapsedTimer>
@@ -27,7 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/wait.h"
+#include "platform/wait/wait.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -6,9 +6,9 @@
 #include "session/result_model.h"
 #include "session/result_query.h"
 
-#include "platform/app_error.h"
-#include "platform/edition.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/app_error.h"
+#include "platform/regional/regional_settings.h"
+#include "platform/text/edition.h"
 
 #include <QDate>
 #include <QFile>

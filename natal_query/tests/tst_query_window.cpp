@@ -7,8 +7,8 @@
 #include "testing/other_desk.h"
 #include "testing/vfs_shim.h"
 
-#include "platform/program_folder.h"
-#include "platform/regional_settings.h"
+#include "platform/files/program_folder.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/paint_counter.h"
 #include "platform/testing/scripted_dialogs.h"

@@ -3,8 +3,8 @@
 #include "window/query_window.h"
 #include "window/result_grid.h"
 
-#include "platform/program_folder.h"
-#include "platform/regional_settings.h"
+#include "platform/files/program_folder.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/access_check.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/window/dispatch.h"

@@ -19,8 +19,8 @@
 #include "testing/server_path.h"
 #include "testing/test_server.h"
 
-#include "platform/program_folder.h"
-#include "platform/regional_settings.h"
+#include "platform/files/program_folder.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/window/application.h"
 #include "platform/window/dispatch.h"

@@ -5,7 +5,7 @@
 #include "session/server_check.h"
 #include "testing/test_server.h"
 
-#include "platform/desk_check.h"
+#include "platform/start/desk_check.h"
 
 #include <QTest>
 

@@ -9,9 +9,9 @@
 #include "window/tquestion_1.h"
 #include "window/tvraag1.h"
 
-#include "platform/program_folder.h"
-#include "platform/regional_settings.h"
-#include "platform/text_file.h"
+#include "platform/files/program_folder.h"
+#include "platform/files/text_file.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/window/anchor_layout.h"
 #include "platform/window/buttons.h"
 #include "platform/window/dialogs.h"

@@ -5,7 +5,7 @@
 #include "session/database_connection.h"
 #include "session/result_query.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 #include "platform/window/application.h"
 
 #include <array>

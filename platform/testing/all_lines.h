@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 #include <QString>
 #include <QStringList>

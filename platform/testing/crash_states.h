@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 #include <QByteArray>
 #include <QMap>

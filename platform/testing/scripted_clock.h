@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/read_clock.h"
+#include "platform/files/read_clock.h"
 
 #include <QCursor>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/app_error.h"
-#include "platform/data_folder.h"
-#include "platform/leak_report.h"
-#include "platform/program_folder.h"
+#include "platform/errors/app_error.h"
+#include "platform/errors/leak_report.h"
+#include "platform/files/data_folder.h"
+#include "platform/files/program_folder.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/window/application.h"

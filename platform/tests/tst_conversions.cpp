@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/app_error.h"
-#include "platform/conversions.h"
+#include "platform/errors/app_error.h"
+#include "platform/regional/conversions.h"
 #include "platform/testing/error_message.h"
 
 #include <QTest>

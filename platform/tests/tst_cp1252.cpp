@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/cp1252.h"
+#include "platform/text/cp1252.h"
 
 #include <QStringDecoder>
 #include <QTest>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/data_folder.h"
+#include "platform/files/data_folder.h"
+#include "platform/files/text_file.h"
+#include "platform/files/whole_file_writer.h"
 #include "platform/testing/all_lines.h"
 #include "platform/testing/crash_states.h"
-#include "platform/text_file.h"
-#include "platform/whole_file_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/app_error.h"
-#include "platform/data_folder.h"
-#include "platform/program_folder.h"
+#include "platform/errors/app_error.h"
+#include "platform/files/data_folder.h"
+#include "platform/files/program_folder.h"
+#include "platform/files/text_file.h"
+#include "platform/files/whole_file_writer.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_dialogs.h"
-#include "platform/text_file.h"
-#include "platform/whole_file_writer.h"
 #include "platform/window/application.h"
 
 #include <QApplication>

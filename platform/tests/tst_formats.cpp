@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/formats.h"
+#include "platform/regional/formats.h"
 
 #include <QTest>
 

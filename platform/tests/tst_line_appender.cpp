@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/app_error.h"
-#include "platform/file_io.h"
-#include "platform/line_appender.h"
+#include "platform/errors/app_error.h"
+#include "platform/files/file_io.h"
+#include "platform/files/line_appender.h"
+#include "platform/files/text_file.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/file_bytes.h"
-#include "platform/text_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

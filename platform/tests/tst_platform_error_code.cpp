@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/app_error.h"
-#include "platform/platform_error_code.h"
+#include "platform/errors/app_error.h"
+#include "platform/errors/platform_error_code.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/app_error.h"
+#include "platform/errors/app_error.h"
+#include "platform/files/text_file.h"
 #include "platform/testing/all_lines.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/writer_process.h"
-#include "platform/text_file.h"
 
 #include <QDir>
 #include <QFile>

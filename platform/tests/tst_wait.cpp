@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/wait.h"
+#include "platform/files/text_file.h"
+#include "platform/wait/wait.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -25,6 +30,8 @@ public:
         ++served;
         lastMs = ms;
         lastCloseEnds = closeEnds;
+        if (onServe)
+            onServe();
     }
     void end() override { ++ended; }
     bool closeAsked() const override { return closePressed; }
@@ -37,6 +44,8 @@ public:
     bool lastCloseEnds = false;
     bool closePressed = false;
     int busy = 0;
+    // What the window does in its turn (another program finishing a line).
+    std::function<void()> onServe;
 };
 
 // Installs a host for one test and takes it away after, so that no test
@@ -80,6 +89,7 @@ private Q_SLOTS:
     void pollAnswersAtOnceWhenTheFileIsReady();
     void pollServesTheWindowWhileNothingComes();
     void aBusyPointerLastsAsLongAsItsObject();
+    void theReadersPauseForALineServesTheWindow();
 };
 
 void TestWait::aWaitEndsAtItsLimitAndNotBefore()
@@ -203,6 +213,41 @@ void TestWait::aBusyPointerLastsAsLongAsItsObject()
     QCOMPARE(window.host.busy, 0);
     installWaitHost(nullptr);
     BusyPointer withoutWindow;
+    QCOMPARE(window.host.busy, 0);
+}
+
+// The text reader's pause for a line that another program is still writing
+// is a wait like the others: the window is served during it, and a line
+// finished meanwhile is read whole.
+void TestWait::theReadersPauseForALineServesTheWindow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("ICU.txt"));
+    const QByteArray written("08:00,AB12,T,36.5\r\n09:00,AB12,T,3");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(written), written.size());
+    // Changed later than now: still being written, however slowly this runs.
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    file.close();
+
+    InstalledHost window;
+    window.host.onServe = [&path, &written] {
+        QFile writer(path);
+        if (writer.size() == written.size() && writer.open(QIODevice::Append))
+            writer.write("7.25\r\n");
+    };
+    TextFileReader reader(path, TextFileReader::LastLine::WaitWhileWritten);
+    QStringList lines;
+    QString line;
+    while (reader.readLine(line))
+        lines.append(line);
+    reader.close();
+    QCOMPARE(lines, (QStringList{"08:00,AB12,T,36.5", "09:00,AB12,T,37.25"}));
+    QVERIFY(!reader.lastLineLeftOut());
+    QVERIFY(window.host.served >= 1);
+    QCOMPARE(window.host.ended, 1); // given back when the pause ended
     QCOMPARE(window.host.busy, 0);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
+#include "platform/files/whole_file_writer.h"
 #include "platform/testing/file_bytes.h"
-#include "platform/whole_file_writer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

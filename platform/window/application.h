@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/command_line.h"
-#include "platform/data_folder.h"
-#include "platform/edition.h"
+#include "platform/files/data_folder.h"
+#include "platform/start/command_line.h"
+#include "platform/text/edition.h"
 #include <QByteArray>
 
 #include <QMainWindow>

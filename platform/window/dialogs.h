@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/dialog_requests.h"
+#include "platform/text/dialog_requests.h"
 
 #include <QString>
 #include <optional>

@@ -2,8 +2,8 @@
 #include "dispatch.h"
 
 #include "dialogs.h"
-#include "platform/app_error.h"
-#include "platform/wait.h"
+#include "platform/errors/app_error.h"
+#include "platform/wait/wait.h"
 #include "window_wait.h"
 
 #include <new>

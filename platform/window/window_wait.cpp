@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_wait.h"
 
-#include "platform/wait.h"
+#include "platform/wait/wait.h"
 
 #include <QCoreApplication>
 #include <QCursor>

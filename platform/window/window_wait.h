@@ -3,7 +3,7 @@
 
 namespace platform {
 
-// Makes every wait below the window serve it (platform/wait.h): it repaints
+// Makes every wait below the window serve it (platform/wait/wait.h): it repaints
 // with a busy pointer and takes no input, keys, clicks and the close box
 // dropped rather than kept for later, since what waits runs to its end
 // before the window answers again. A wait that the close box ends keeps the

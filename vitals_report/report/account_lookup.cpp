@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/account_lookup.h"
 
-#include "platform/cp1252.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/text/cp1252.h"
 
 namespace vitals {
 

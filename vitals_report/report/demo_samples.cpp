@@ -3,8 +3,8 @@
 
 #include "report/readings_report.h"
 
-#include "platform/cp1252.h"
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
+#include "platform/text/cp1252.h"
 
 #include <QList>
 

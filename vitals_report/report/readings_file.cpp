@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/readings_file.h"
 
-#include "platform/conversions.h"
-#include "platform/cp1252.h"
-#include "platform/regional_settings.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
+#include "platform/regional/conversions.h"
+#include "platform/regional/regional_settings.h"
+#include "platform/text/cp1252.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "report/report_builder.h"
 #include "report/served_work.h"
 
-#include "platform/app_error.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/app_error.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QDir>
 #include <QTextDocument>

@@ -4,8 +4,8 @@
 #include "report/served_work.h"
 #include "report/vitals_texts.h"
 
-#include "platform/formats.h"
-#include "platform/regional_settings.h"
+#include "platform/regional/formats.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QSignalBlocker>

@@ -4,7 +4,7 @@
 #include "report/account_fields.h"
 #include "report/reading.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QList>
 #include <QString>

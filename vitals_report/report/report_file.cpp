@@ -6,7 +6,7 @@
 #include "report/report_errors.h"
 #include "report/vitals_texts.h"
 
-#include "platform/whole_file_writer.h"
+#include "platform/files/whole_file_writer.h"
 
 #include <QDir>
 #include <QFile>

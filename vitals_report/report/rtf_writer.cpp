@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/rtf_writer.h"
 
-#include "platform/cp1252.h"
+#include "platform/text/cp1252.h"
 
 #include <QFont>
 #include <QIODevice>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/wait.h"
+#include "platform/wait/wait.h"
 
 #include <chrono>
 #include <future>

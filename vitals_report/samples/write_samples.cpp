@@ -4,7 +4,7 @@
 
 #include "report/demo_samples.h"
 
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 // Small data files as the ward keeps them: Windows-1252, CR LF line ends.
 
-#include "platform/cp1252.h"
 #include "platform/testing/file_bytes.h"
+#include "platform/text/cp1252.h"
 
 #include <QByteArray>
 #include <QString>

@@ -6,7 +6,7 @@
 
 #include "testing/fixtures.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,9 +3,9 @@
 
 #include "report/readings_file.h"
 
-#include "platform/app_error.h"
-#include "platform/cp1252.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/app_error.h"
+#include "platform/regional/regional_settings.h"
+#include "platform/text/cp1252.h"
 
 #include <QTest>
 #include <cmath>

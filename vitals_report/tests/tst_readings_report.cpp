@@ -7,8 +7,8 @@
 
 #include "report/readings_report.h"
 
-#include "platform/app_error.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/app_error.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/writer_process.h"
 #include "platform/window/dialogs.h"

@@ -7,7 +7,7 @@
 
 #include "report/report_builder.h"
 
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QGuiApplication>
 #include <QTest>

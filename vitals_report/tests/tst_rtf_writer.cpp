@@ -8,7 +8,7 @@
 #include "report/report_builder.h"
 #include "report/rtf_writer.h"
 
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -11,9 +11,9 @@
 #include "window/report_printer.h"
 #include "window/vitals_report_window.h"
 
-#include "platform/file_io.h"
-#include "platform/program_folder.h"
-#include "platform/regional_settings.h"
+#include "platform/files/file_io.h"
+#include "platform/files/program_folder.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/scripted_clock.h"
 #include "platform/testing/scripted_dialogs.h"
 #include "platform/testing/writer_process.h"
@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -209,6 +211,7 @@ private Q_SLOTS:
     void report();
     void fileStillBeingWritten_data();
     void fileStillBeingWritten();
+    void windowAnswersWhileALineIsWritten();
     void boldRunsAndTabStops();
     void newReportReplacesTheOld();
     void save_data();
@@ -434,6 +437,39 @@ void TestVitalsWindow::fileStillBeingWritten()
     }
     QCOMPARE(clock.waitsMs, QList<int>(waits, 300));
     QVERIFY(clock.busyThroughout);
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// The look-up's pause for the baby's line that another program is still
+// writing keeps the window answering, as every wait does: the event loop
+// turns during it (here finishing the line), under the busy pointer.
+void TestVitalsWindow::windowAnswersWhileALineIsWritten()
+{
+    QFETCH_GLOBAL(Edition, edition);
+    platform::installWindowWait(); // as the program's start does
+    const QString info = QStringLiteral("INFO.TXT");
+    QVERIFY(writeBytes(info, "CD34,Thandi,Nkosi,2024/03/17,Lindiwe Nkosi,Saal 3\r\nAB12,Jan,van der Me"));
+    // Changed later than now: still being written, however slowly this runs.
+    {
+        QFile file(info);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(writeBytes(QStringLiteral("ICU.txt"), lines({"08:00,AB12,T,36.5"})));
+    ScriptedDialogsScope dialogs;
+    auto window = openWindow(edition);
+    bool finishedWhileBusy = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        finishedWhileBusy = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+        QFile file(info);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.write("rwe,2024/03/15,Maria van der Merwe,Saal 3\r\n") > 0);
+    });
+    showReport(*window, edition, QStringLiteral("AB12"));
+    QVERIFY(finishedWhileBusy); // the loop turned while the look-up waited
+    QCOMPARE(view(*window, edition)->toPlainText(), fullReport(textsOf(edition), {"08:00\t36.50"}));
+    QCOMPARE(dialogs.shown.size(), 0);
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 

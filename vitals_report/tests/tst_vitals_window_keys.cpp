@@ -2,7 +2,7 @@
 // The report window as a keyboard-only user and a screen reader's user meet it.
 #include "window/vitals_report_window.h"
 
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/access_check.h"
 #include "platform/testing/scripted_dialogs.h"
 

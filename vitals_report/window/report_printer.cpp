@@ -7,7 +7,7 @@
 #include "report/vitals_texts.h"
 #include "window/vitals_report_window.h"
 
-#include "platform/desk_check.h"
+#include "platform/start/desk_check.h"
 
 #include "platform/window/dialogs.h"
 

@@ -10,13 +10,13 @@
 #include "window/tquestion3.h"
 #include "window/tvraag_3.h"
 
-#include "platform/named.h"
-#include "platform/program_folder.h"
-#include "platform/regional_settings.h"
+#include "platform/files/program_folder.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/window/anchor_layout.h"
 #include "platform/window/buttons.h"
 #include "platform/window/dispatch.h"
 #include "platform/window/print_dialog.h"
+#include "platform/window/named.h"
 #include "platform/window/reading.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 
 #include "day/ward_texts.h"
 
-#include "platform/file_io.h"
-#include "platform/whole_file_writer.h"
+#include "platform/files/file_io.h"
+#include "platform/files/whole_file_writer.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/leak_report.h"
+#include "platform/errors/leak_report.h"
 
 #include <QString>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "day/ward_texts.h"
 
-#include "platform/desk_check.h"
+#include "platform/start/desk_check.h"
 
 namespace ward {
 

@@ -3,7 +3,7 @@
 
 #include "day/ward_texts.h"
 
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -5,8 +5,8 @@
 #include "day/patient_record.h"
 #include "day/ward_lines.h"
 
-#include "platform/edition.h"
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
+#include "platform/text/edition.h"
 
 #include <QString>
 #include <array>

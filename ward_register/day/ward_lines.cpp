@@ -4,7 +4,7 @@
 #include "day/patient_record.h"
 #include "day/ward_texts.h"
 
-#include "platform/formats.h"
+#include "platform/regional/formats.h"
 
 namespace ward {
 

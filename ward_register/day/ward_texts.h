@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/dialog_requests.h"
-#include "platform/edition.h"
+#include "platform/text/dialog_requests.h"
+#include "platform/text/edition.h"
 
 #include <QRect>
 #include <QSize>

@@ -6,9 +6,9 @@
 #include "day/day_journal.h"
 #include "day/ward_day.h"
 
-#include "platform/file_io.h"
-#include "platform/leak_report.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/leak_report.h"
+#include "platform/files/file_io.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/all_lines.h"
 #include "platform/testing/crash_states.h"
 #include "platform/testing/file_bytes.h"

@@ -3,8 +3,8 @@
 
 #include "day/patient_record.h"
 
-#include "platform/edition.h"
-#include "platform/leak_report.h"
+#include "platform/errors/leak_report.h"
+#include "platform/text/edition.h"
 
 #include <QtTest>
 #include <memory>

@@ -6,9 +6,9 @@
 
 #include "day/ward_day.h"
 
-#include "platform/app_error.h"
-#include "platform/leak_report.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/app_error.h"
+#include "platform/errors/leak_report.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/file_bytes.h"
 
 #include <QDir>

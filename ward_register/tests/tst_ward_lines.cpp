@@ -8,8 +8,8 @@
 #include "day/ward_lines.h"
 #include "window/patient_list.h"
 
-#include "platform/leak_report.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/leak_report.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>

@@ -2,8 +2,8 @@
 // The ward register as a keyboard-only nurse and a screen reader's user meet it.
 #include "testing/ward_test_support.h"
 
-#include "platform/leak_report.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/leak_report.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/access_check.h"
 #include "platform/testing/scripted_dialogs.h"
 

@@ -4,9 +4,9 @@
 #include "day/day_journal.h"
 #include "day/patient_record.h"
 
-#include "platform/leak_report.h"
-#include "platform/program_folder.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/leak_report.h"
+#include "platform/files/program_folder.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/scripted_dialogs.h"
 
 #include <QApplication>

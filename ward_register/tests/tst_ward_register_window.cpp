@@ -5,8 +5,8 @@
 #include "day/day_journal.h"
 #include "day/patient_record.h"
 
-#include "platform/leak_report.h"
-#include "platform/regional_settings.h"
+#include "platform/errors/leak_report.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/paint_counter.h"
 #include "platform/testing/scripted_dialogs.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/edition.h"
-#include "platform/regional_settings.h"
+#include "platform/regional/regional_settings.h"
+#include "platform/text/edition.h"
 
 class QTextDocument;
 

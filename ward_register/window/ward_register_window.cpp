@@ -7,14 +7,14 @@
 #include "window/tquestion2.h"
 #include "window/tvraag2.h"
 
-#include "platform/conversions.h"
-#include "platform/formats.h"
-#include "platform/named.h"
-#include "platform/regional_settings.h"
+#include "platform/regional/conversions.h"
+#include "platform/regional/formats.h"
+#include "platform/regional/regional_settings.h"
 #include "platform/window/anchor_layout.h"
 #include "platform/window/buttons.h"
 #include "platform/window/dialogs.h"
 #include "platform/window/dispatch.h"
+#include "platform/window/named.h"
 #include "platform/window/reading.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 
 #include "day/ward_day.h"
 
-#include "platform/edition.h"
+#include "platform/text/edition.h"
 #include "platform/window/application.h"
 
 #include <memory>

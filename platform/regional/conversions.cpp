@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "conversions.h"
 
-#include "app_error.h"
-#include "formats.h"
+#include "platform/errors/app_error.h"
+#include "platform/regional/formats.h"
 
 #include <array>
 #include <charconv>

@@ -32,7 +32,7 @@ public:
     static constexpr std::chrono::milliseconds kLockWait{5000};
 
     // The window is served while another desk's lock is waited for
-    // (platform/wait.h).
+    // (platform/wait/wait.h).
     LineAppender(const QString& fileName, Open open, std::chrono::milliseconds lockLimit = kLockWait);
     ~LineAppender();
     LineAppender(const LineAppender&) = delete;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "regional_settings.h"
+#include "platform/regional/regional_settings.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "whole_file_writer.h"
 
-#include "file_io.h"
+#include "platform/files/file_io.h"
 
 #include <QFile>
 #include <QRandomGenerator>

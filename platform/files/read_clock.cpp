@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "read_clock.h"
 
-#include <thread>
+#include "platform/wait/wait.h"
 
 namespace platform {
 
@@ -11,7 +11,17 @@ class SystemReadClock : public ReadClock
 {
 public:
     std::chrono::system_clock::time_point now() override { return std::chrono::system_clock::now(); }
-    void wait(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+    // A wait like every other: the window repaints meanwhile, its input
+    // dropped, served a slice at a time so that a repaint asked for in the
+    // middle of the pause is not kept waiting to its end.
+    void wait(std::chrono::milliseconds duration) override
+    {
+        Wait pause(duration);
+        while (pause.pause(kSlice)) {}
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kSlice{10};
 };
 
 ReadClock*& currentClock()

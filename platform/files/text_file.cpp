@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_file.h"
 
-#include "app_error.h"
-#include "cp1252.h"
-#include "file_io.h"
-#include "line_appender.h"
-#include "platform_error_code.h"
-#include "read_clock.h"
-#include "wait.h"
+#include "platform/errors/app_error.h"
+#include "platform/errors/platform_error_code.h"
+#include "platform/files/file_io.h"
+#include "platform/files/line_appender.h"
+#include "platform/files/read_clock.h"
+#include "platform/text/cp1252.h"
+#include "platform/wait/wait.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "line_appender.h"
+#include "platform/files/line_appender.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_appender.h"
 
-#include "app_error.h"
-#include "file_io.h"
-#include "platform_error_code.h"
-#include "wait.h"
+#include "platform/errors/app_error.h"
+#include "platform/errors/platform_error_code.h"
+#include "platform/files/file_io.h"
+#include "platform/wait/wait.h"
 
 #include <QFile>
 

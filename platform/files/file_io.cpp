@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_io.h"
 
-#include "app_error.h"
-#include "platform_error_code.h"
+#include "platform/errors/app_error.h"
+#include "platform/errors/platform_error_code.h"
 
 #include <QFile>
 

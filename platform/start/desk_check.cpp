@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desk_check.h"
 
-#include "command_line.h"
-#include "file_io.h"
-#include "platform_texts.h"
-#include "program_folder.h"
-#include "whole_file_writer.h"
+#include "platform/files/file_io.h"
+#include "platform/files/program_folder.h"
+#include "platform/files/whole_file_writer.h"
+#include "platform/start/command_line.h"
+#include "platform/text/platform_texts.h"
 
 #include <QCoreApplication>
 #include <QDir>

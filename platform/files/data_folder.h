@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app_error.h"
-#include "edition.h"
+#include "platform/errors/app_error.h"
+#include "platform/text/edition.h"
 
 #include <QByteArray>
 #include <QString>

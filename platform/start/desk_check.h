@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "data_folder.h"
-#include "edition.h"
+#include "platform/files/data_folder.h"
+#include "platform/text/edition.h"
 
 #include <QList>
 #include <QString>

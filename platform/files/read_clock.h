@@ -7,8 +7,9 @@ namespace platform {
 
 // The time and the waiting of a reader that gives another program a moment to
 // finish the line it is writing (text_file.h). The real clock reads the wall
-// clock and sleeps; a test installs a clock of its own, so that it needs no
-// real pauses and can act while the reader waits.
+// clock and waits as a platform::Wait (wait.h), so that the window repaints
+// meanwhile; a test installs a clock of its own, so that it needs no real
+// pauses and can act while the reader waits.
 class ReadClock
 {
 public:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app_error.h"
 
-#include "platform_texts.h"
+#include "platform/text/platform_texts.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data_folder.h"
 
-#include "file_io.h"
-#include "platform_texts.h"
-#include "whole_file_writer.h"
+#include "platform/files/file_io.h"
+#include "platform/files/whole_file_writer.h"
+#include "platform/text/platform_texts.h"
 
 #include <QDir>
 #include <QFile>
