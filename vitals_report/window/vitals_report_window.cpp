@@ -15,8 +15,8 @@
 #include "platform/window/anchor_layout.h"
 #include "platform/window/buttons.h"
 #include "platform/window/dispatch.h"
-#include "platform/window/print_dialog.h"
 #include "platform/window/named.h"
+#include "platform/window/print_dialog.h"
 #include "platform/window/reading.h"
 
 #include <QDir>
