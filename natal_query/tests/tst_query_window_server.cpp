@@ -46,6 +46,19 @@ using platform::testing::ScriptedDialogsScope;
 Q_DECLARE_METATYPE(Edition)
 
 namespace {
+
+// The status line's words, as the desk reads them.
+QString connectedWords(Edition edition)
+{
+    return edition == Edition::Afrikaans ? QStringLiteral("Databasis is gekoppel.")
+                                         : QStringLiteral("Database is connected.");
+}
+
+QString notConnectedWords(Edition edition)
+{
+    return edition == Edition::Afrikaans ? QStringLiteral("Databasis NIE gekoppel NIE!")
+                                         : QStringLiteral("Database NOT connected.");
+}
 // How a command's rows may differ between the engines.
 enum class Order { AsAsked, Unasked, TopOfTies };
 
@@ -383,7 +396,7 @@ void TestQueryWindowServer::cannotConnect()
         ? server.connectionString(server.createDatabase(edition, true), "nobody")
         : QStringLiteral("Provider=PostgreSQL;Host=%1;Database=births").arg(noServer.path());
     const auto window = createWindow(edition, connection);
-    QTRY_COMPARE(status(*window), natal::kTexts.notConnected(edition));
+    QTRY_COMPARE(status(*window), notConnectedWords(edition));
     QCOMPARE(dialogs.errors(), QStringList());
     click(*window, 1);
     click(*window, 8);
@@ -437,8 +450,8 @@ void TestQueryWindowServer::morningAfterRestart()
     const QString enDatabase = server->createDatabase(Edition::English, true);
     const auto af = createWindow(Edition::Afrikaans, server->connectionString(afDatabase));
     const auto en = createWindow(Edition::English, server->connectionString(enDatabase));
-    QTRY_COMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
-    QTRY_COMPARE(status(*en), natal::kTexts.connected(Edition::English));
+    QTRY_COMPARE(status(*af), connectedWords(Edition::Afrikaans));
+    QTRY_COMPARE(status(*en), connectedWords(Edition::English));
     const auto restart = [&server] {
         server->stop();
         server->start();
@@ -456,8 +469,8 @@ void TestQueryWindowServer::morningAfterRestart()
     QCOMPARE(dialogs.errors(), QStringList());
     QCOMPARE(shown(*af).filter("HOLT K").size(), 1);
     QCOMPARE(shown(*en).size(), 5);
-    QCOMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
-    QCOMPARE(status(*en), natal::kTexts.connected(Edition::English));
+    QCOMPARE(status(*af), connectedWords(Edition::Afrikaans));
+    QCOMPARE(status(*en), connectedWords(Edition::English));
 }
 
 // A primary and its streaming standby, the desks' setting naming both and
@@ -479,8 +492,8 @@ void TestQueryWindowServer::standbyTakesOver()
     };
     const auto af = createWindow(Edition::Afrikaans, setting(afDatabase));
     const auto en = createWindow(Edition::English, setting(enDatabase));
-    QTRY_COMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
-    QTRY_COMPARE(status(*en), natal::kTexts.connected(Edition::English));
+    QTRY_COMPARE(status(*af), connectedWords(Edition::Afrikaans));
+    QTRY_COMPARE(status(*en), connectedWords(Edition::English));
     click(*af, 1);
     QCOMPARE(shown(*af).size(), 5);
 
@@ -488,7 +501,7 @@ void TestQueryWindowServer::standbyTakesOver()
     click(*af, 1);
     QCOMPARE(dialogs.errors().size(), 1);
     QVERIFY2(dialogs.errors().first().contains("read-only"), qPrintable(dialogs.errors().first()));
-    QCOMPARE(status(*af), natal::kTexts.notConnected(Edition::Afrikaans));
+    QCOMPARE(status(*af), notConnectedWords(Edition::Afrikaans));
 
     standby->promote();
     click(*af, 1);
@@ -501,8 +514,8 @@ void TestQueryWindowServer::standbyTakesOver()
     QCOMPARE(dialogs.errors().size(), 1);
     QCOMPARE(shown(*af).filter("HOLT K").size(), 1);
     QCOMPARE(shown(*en).size(), 5);
-    QCOMPARE(status(*af), natal::kTexts.connected(Edition::Afrikaans));
-    QCOMPARE(status(*en), natal::kTexts.connected(Edition::English));
+    QCOMPARE(status(*af), connectedWords(Edition::Afrikaans));
+    QCOMPARE(status(*en), connectedWords(Edition::English));
 }
 
 void TestQueryWindowServer::commandMeetsLockedTable_data()
@@ -534,7 +547,7 @@ void TestQueryWindowServer::commandMeetsLockedTable()
     TestServer& server = TestServer::shared();
     const QString database = server.createDatabase(edition, true);
     const auto window = createWindow(edition, server.connectionString(database) + kShortAnswer);
-    QTRY_COMPARE(status(*window), natal::kTexts.connected(edition));
+    QTRY_COMPARE(status(*window), connectedWords(edition));
     window->connection().limits().lockMs = 300;
     window->connection().close();
     ServerDesk other(database);
@@ -546,7 +559,7 @@ void TestQueryWindowServer::commandMeetsLockedTable()
     QCOMPARE(dialogs.errors(), QStringList{error});
     QCOMPARE(shown(*window), Shown());
     QVERIFY(window->connection().isOpen());
-    QCOMPARE(status(*window), natal::kTexts.connected(edition));
+    QCOMPARE(status(*window), connectedWords(edition));
     QCOMPARE(other.exec("ROLLBACK"), QString());
     click(*window, command);
     QCOMPARE(dialogs.errors().size(), 1);
@@ -783,9 +796,9 @@ void TestQueryWindowServer::pathDies()
     if (when == u"start") {
         QVERIFY(window->isVisible());
         QCOMPARE(status(*window), QString()); // still connecting
-        QTRY_COMPARE_WITH_TIMEOUT(status(*window), natal::kTexts.notConnected(edition), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(*window), notConnectedWords(edition), 20000);
     } else {
-        QTRY_COMPARE(status(*window), natal::kTexts.connected(edition));
+        QTRY_COMPARE(status(*window), connectedWords(edition));
         click(*window, 1);
         QCOMPARE(shown(*window).size(), 5);
         if (when == u"connect")
@@ -800,13 +813,13 @@ void TestQueryWindowServer::pathDies()
         const QString shownServer = natal::serverAddress(natal::ConnectionString(connection, edition), edition).named;
         QVERIFY2(dialogs.errors().first().startsWith(error.arg(shownServer)), qPrintable(dialogs.errors().first()));
         QCOMPARE(shown(*window), Shown());
-        QCOMPARE(status(*window), natal::kTexts.notConnected(edition));
+        QCOMPARE(status(*window), notConnectedWords(edition));
     }
     path.resume();
     click(*window, command);
     QCOMPARE(dialogs.errors().size(), error.isEmpty() ? 0 : 1);
     QVERIFY(!shown(*window).isEmpty());
-    QCOMPARE(status(*window), natal::kTexts.connected(edition));
+    QCOMPARE(status(*window), connectedWords(edition));
 }
 
 void TestQueryWindowServer::commandWhileConnecting_data()
@@ -831,7 +844,7 @@ void TestQueryWindowServer::commandWhileConnecting()
     QVERIFY(pathBack.ran());
     QCOMPARE(dialogs.errors(), QStringList());
     QCOMPARE(shown(*window).size(), 5);
-    QCOMPARE(status(*window), natal::kTexts.connected(edition));
+    QCOMPARE(status(*window), connectedWords(edition));
 }
 
 void TestQueryWindowServer::closeBoxDuringWait_data()
@@ -864,7 +877,7 @@ void TestQueryWindowServer::closeBoxDuringWait()
     const QString connection = path.connectionString(server.createDatabase(edition, true)) + kShortAnswer;
     const auto window = createWindow(edition, connection);
     click(*window, 1);
-    QTRY_COMPARE(status(*window), natal::kTexts.connected(edition));
+    QTRY_COMPARE(status(*window), connectedWords(edition));
     path.stall();
     const WhenBusy closed([&window] {
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
