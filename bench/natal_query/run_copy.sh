@@ -14,26 +14,18 @@ build=$(realpath "$1"); edition=${2:-en}; babies=${3:-1000000}
 here=$(cd "$(dirname "$0")" && pwd)
 copy=$build/bin/natal_query_copy
 [ -x "$copy" ] || { echo "build the target natal_query_copy first"; exit 1; }
-if [ "$edition" = af ]; then db=BABAINFO.mdb; schema=postgres_babainfo.sql; tables=(Dokters Ouers Babas)
-else db=BABIESINFO.mdb; schema=postgres_babiesinfo.sql; tables=(Doctors Parents Babies); fi
+# shellcheck source=server_cluster.sh
+. "$here/server_cluster.sh"
+edition_files "$edition"
 mkdir -p "$build/bench/natal_query"
 pristine=$build/bench/natal_query/pristine-$db
 [ "$babies" = 1000000 ] || pristine=$build/bench/natal_query/pristine-$babies-$db
 [ -f "$pristine" ] || "$here/generate.sh" "$edition" "$pristine" "$babies"
 
-work=$(mktemp -d /tmp/nq-copy.XXXXXX)
-cluster=$work/pg
-cleanup() { "$here/../../natal_query/tests/test_server.sh" stop "$cluster" || true; rm -rf -- "$work"; }
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-"$here/../../natal_query/tests/test_server.sh" start "$cluster" >/dev/null
-[ -L "$cluster" ] || { echo "no PostgreSQL server installed (postgresql)"; exit 1; }
-socket=$(readlink "$cluster")
+start_cluster nq-copy
 chmod 755 "$work"
-pg() { PGOPTIONS='-c client_min_messages=warning' psql -X -q -v ON_ERROR_STOP=1 -h "$socket" -U postgres "$@"; }
 fresh() { pg -d postgres -c "DROP DATABASE IF EXISTS $1" -c "CREATE DATABASE $1";
           pg -d "$1" -f "$here/../../natal_query/sql/$schema"; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # The same rows as CSV, in the server's column order (the file's own).
 script=$work/copy.sql

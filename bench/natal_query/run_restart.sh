@@ -16,24 +16,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir=$build/bench/natal_query
 driver=$dir/natal_query_bench
 copy=$build/bin/natal_query_copy
-server=$here/../../natal_query/tests/test_server.sh
 for tool in "$driver" "$copy"; do
   [ -x "$tool" ] || { echo "build the targets natal_query_bench and natal_query_copy first (-DHOSPITAL_BENCH=ON)"; exit 1; }
 done
-if [ "$edition" = af ]; then db=BABAINFO.mdb; schema=postgres_babainfo.sql; babies=Babas
-else db=BABIESINFO.mdb; schema=postgres_babiesinfo.sql; babies=Babies; fi
+# shellcheck source=server_cluster.sh
+. "$here/server_cluster.sh"
+edition_files "$edition"; babies=${tables[2]}
 pristine=$dir/pristine-$db
 [ -f "$pristine" ] || "$here/generate.sh" "$edition" "$pristine"
 
-work=$(mktemp -d /tmp/nq-restart.XXXXXX)
-cluster=$work/pg
-cleanup() { "$server" stop "$cluster" || true; rm -rf -- "$work"; }
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-"$server" start "$cluster" >/dev/null
-[ -L "$cluster" ] || { echo "no PostgreSQL server installed (postgresql)"; exit 1; }
-socket=$(readlink "$cluster")
-pg() { PGOPTIONS='-c client_min_messages=warning' psql -X -q -v ON_ERROR_STOP=1 -h "$socket" -U postgres "$@"; }
+start_cluster nq-restart
 pg -d postgres -c "CREATE DATABASE run"
 pg -d run -f "$here/../../natal_query/sql/$schema"
 "$copy" --connection "Provider=PostgreSQL;Host=$socket;Database=run;User=postgres" "$pristine" >/dev/null
@@ -48,7 +40,6 @@ printf '#!/bin/sh\nset -e\n"%s" down "%s" >/dev/null\n"%s" up "%s" >/dev/null\n'
   "$server" "$cluster" "$server" "$cluster" > "$restart"
 chmod +x "$restart"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo "edition $edition, command $command, $(pg -At -d run -c "SELECT count(*) FROM \"$babies\"") babies on PostgreSQL $(pg -At -d postgres -c 'SHOW server_version'); load: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-5s %10s %10s %10s %10s %8s\n' run warm_ms restart_ms fresh_ms connect_ms rows
 results=$work/results

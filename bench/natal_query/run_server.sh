@@ -25,21 +25,13 @@ copy=$build/bin/natal_query_copy
 for tool in "$driver" "$copy"; do
   [ -x "$tool" ] || { echo "build the targets natal_query_bench and natal_query_copy first (-DHOSPITAL_BENCH=ON)"; exit 1; }
 done
-if [ "$edition" = af ]; then db=BABAINFO.mdb; schema=postgres_babainfo.sql; babies=Babas
-else db=BABIESINFO.mdb; schema=postgres_babiesinfo.sql; babies=Babies; fi
+# shellcheck source=server_cluster.sh
+. "$here/server_cluster.sh"
+edition_files "$edition"; babies=${tables[2]}
 pristine=$dir/pristine-$db
 [ -f "$pristine" ] || "$here/generate.sh" "$edition" "$pristine"
 
-work=$(mktemp -d /tmp/nq-bench.XXXXXX)
-cluster=$work/pg
-cleanup() { "$here/../../natal_query/tests/test_server.sh" stop "$cluster" || true; rm -rf -- "$work"; }
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-"$here/../../natal_query/tests/test_server.sh" start "$cluster" >/dev/null
-[ -L "$cluster" ] || { echo "no PostgreSQL server installed (postgresql)"; exit 1; }
-socket=$(readlink "$cluster")
-# (the notice of a database not there to drop is no news)
-pg() { PGOPTIONS='-c client_min_messages=warning' psql -X -q -v ON_ERROR_STOP=1 -h "$socket" -U postgres "$@"; }
+start_cluster nq-bench
 
 # The master copy, loaded once with the copy tool; every run works on a
 # fresh database made from it, since commands 4 and 7 write.
@@ -58,7 +50,6 @@ echo "ConnectionString=Provider=PostgreSQL;Host=$socket;Database=run;User=postgr
 psql_ms() { local start; start=$(date +%s%N)
             /usr/bin/time -o "$1.mem" -f '%M' psql -X -At -o /dev/null -v ON_ERROR_STOP=1 -h "$socket" -U postgres -d run -f "$1"
             echo $(( ($(date +%s%N) - start) / 1000000 )); }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 fresh
 base=$work/base.sql; echo "SELECT 1;" > "$base"
 base_ms=$(for r in 1 2 3 4 5; do psql_ms "$base"; done | median)
