@@ -95,6 +95,23 @@ class TestApplication : public QObject
 {
     Q_OBJECT
 
+    // Runs the application on a probe window that does not fail, pointing
+    // `built` at it, until something quits it.
+    static void runProbe(ProbeWindow*& built, const StartOptions& options = {})
+    {
+        int argc = 1;
+        char name[] = "probe";
+        char* argv[] = {name, nullptr};
+        Application::run(
+            argc, argv,
+            [&] {
+                auto window = std::make_unique<ProbeWindow>(false);
+                built = window.get();
+                return window;
+            },
+            options);
+    }
+
 private Q_SLOTS:
     void titleComesFromTheExecutable_data()
     {
@@ -246,14 +263,7 @@ private Q_SLOTS:
             ranBeforeShown = built && built->createdBeforeShown && built->isVisible();
             QApplication::quit();
         });
-        int argc = 1;
-        char name[] = "probe";
-        char* argv[] = {name, nullptr};
-        Application::run(argc, argv, [&] {
-            auto window = std::make_unique<ProbeWindow>(false);
-            built = window.get();
-            return window;
-        });
+        runProbe(built);
         QVERIFY(ranBeforeShown);
         QVERIFY(dialogs.shown.isEmpty());
     }
@@ -275,17 +285,7 @@ private Q_SLOTS:
                 shown = built->windowIcon().pixmap(16).toImage().pixel(8, 8);
             QApplication::quit();
         });
-        int argc = 1;
-        char name[] = "probe";
-        char* argv[] = {name, nullptr};
-        Application::run(
-            argc, argv,
-            [&] {
-                auto window = std::make_unique<ProbeWindow>(false);
-                built = window.get();
-                return window;
-            },
-            StartOptions{.windowIcon = path});
+        runProbe(built, StartOptions{.windowIcon = path});
         QCOMPARE(shown, qRgb(0xc0, 0, 0));
         QVERIFY(dialogs.shown.isEmpty());
     }
@@ -317,17 +317,7 @@ private Q_SLOTS:
             clickedBefore = built->clickedBeforeCreated;
             QApplication::quit();
         });
-        int argc = 1;
-        char name[] = "probe";
-        char* argv[] = {name, nullptr};
-        Application::run(
-            argc, argv,
-            [&] {
-                auto window = std::make_unique<ProbeWindow>(false);
-                built = window.get();
-                return window;
-            },
-            StartOptions{.createdAfterFirstPaint = true});
+        runProbe(built, StartOptions{.createdAfterFirstPaint = true});
         QCOMPARE(runs, 1);
         QVERIFY(!clickedBefore);
         if (!inputAtOnce)
