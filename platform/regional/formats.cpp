@@ -8,7 +8,6 @@
 #include <optional>
 
 #include <QVarLengthArray>
-#include <string>
 
 namespace platform {
 
@@ -16,12 +15,18 @@ namespace {
 
 constexpr int kGeneralPrecision = 15;
 
-// A finite value as decimal digits: value = 0.d1d2d3... * 10^exponent.
+// A finite value as decimal digits: value = 0.d1d2d3... * 10^exponent, in a
+// buffer of its own: a double's shortest form has at most 17 digits, and
+// rounding may add one in front.
 struct Decimal
 {
     bool negative = false;
-    std::string digits; // no leading or trailing zeros; empty for zero
+    char digits[24] = {}; // no leading or trailing zeros; none for zero
+    int count = 0;
     int exponent = 0;
+
+    // The digit at `position` (0 is the first), zeros on either side.
+    char at(int position) const { return position >= 0 && position < count ? digits[position] : '0'; }
 };
 
 // The shortest digits that read back as the same double, so that a value
@@ -34,48 +39,46 @@ Decimal shortestDecimal(double value)
         return d;
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-    const std::string text(buffer, result.ptr);
-    const std::size_t e = text.find('e');
-    for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.')
-            d.digits.push_back(text[i]);
-    d.exponent = std::stoi(text.substr(e + 1)) + 1;
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
+    const char* p = buffer;
+    for (; p < result.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            d.digits[d.count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+    d.exponent = exponent + 1;
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
     return d;
 }
 
 // Keeps `count` leading digits, rounding half away from zero.
 void roundDigits(Decimal& d, int count)
 {
-    if (int(d.digits.size()) <= count)
+    if (d.count <= count)
         return;
     if (count < 0) {
-        d.digits.clear();
+        d.count = 0;
         return;
     }
-    const bool up = d.digits[std::size_t(count)] >= '5';
-    d.digits.resize(std::size_t(count));
+    const bool up = d.digits[count] >= '5';
+    d.count = count;
     if (up) {
         int i = count - 1;
-        while (i >= 0 && d.digits[std::size_t(i)] == '9')
-            d.digits[std::size_t(i--)] = '0';
+        while (i >= 0 && d.digits[i] == '9')
+            d.digits[i--] = '0';
         if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
+            std::memmove(d.digits + 1, d.digits, std::size_t(d.count));
+            d.digits[0] = '1';
+            ++d.count;
             ++d.exponent;
         } else {
-            ++d.digits[std::size_t(i)];
+            ++d.digits[i];
         }
     }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    if (d.digits.empty())
+    while (d.count > 0 && d.digits[d.count - 1] == '0')
+        --d.count;
+    if (d.count == 0)
         d.exponent = 0;
-}
-
-char digitAt(const Decimal& d, int position) // position 0 is the first digit
-{
-    return position >= 0 && position < int(d.digits.size()) ? d.digits[std::size_t(position)] : '0';
 }
 
 QString integerPart(const Decimal& d, QChar thousands)
@@ -85,7 +88,7 @@ QString integerPart(const Decimal& d, QChar thousands)
     for (int i = 0; i < count; ++i) {
         if (!thousands.isNull() && i > 0 && (count - i) % 3 == 0)
             out.append(thousands);
-        out.append(QChar::fromLatin1(d.exponent <= 0 ? '0' : digitAt(d, i)));
+        out.append(QChar::fromLatin1(d.exponent <= 0 ? '0' : d.at(i)));
     }
     return out;
 }
@@ -94,7 +97,7 @@ QString fractionPart(const Decimal& d, int decimals)
 {
     QString out;
     for (int i = 0; i < decimals; ++i)
-        out.append(QChar::fromLatin1(digitAt(d, d.exponent + i)));
+        out.append(QChar::fromLatin1(d.at(d.exponent + i)));
     return out;
 }
 
@@ -194,16 +197,16 @@ QString formatGeneral(double value, const RegionalSettings& rs)
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     Decimal d = shortestDecimal(value);
     roundDigits(d, kGeneralPrecision);
-    if (d.digits.empty())
+    if (d.count == 0)
         return QStringLiteral("0");
     const QString sign = d.negative ? QStringLiteral("-") : QString();
     if (d.exponent > kGeneralPrecision || d.exponent < -4) {
         QString mantissa = QChar::fromLatin1(d.digits[0]);
-        if (d.digits.size() > 1)
-            mantissa += rs.decimalSeparator + QString::fromLatin1(d.digits.substr(1));
+        if (d.count > 1)
+            mantissa += rs.decimalSeparator + QString::fromLatin1(d.digits + 1, d.count - 1);
         return sign + mantissa + u'E' + QString::number(d.exponent - 1);
     }
-    const int decimals = std::max(0, int(d.digits.size()) - d.exponent);
+    const int decimals = std::max(0, d.count - d.exponent);
     return sign + fixedText(d, decimals, rs.decimalSeparator, QChar());
 }
 
@@ -213,72 +216,10 @@ QString formatFixed(double value, int precision, int decimals, const RegionalSet
     if (!d)
         return formatGeneral(value, rs);
     const QString text = fixedText(*d, decimals, rs.decimalSeparator, QChar());
-    return d->negative && !d->digits.empty() ? u'-' + text : text;
+    return d->negative && d->count > 0 ? u'-' + text : text;
 }
 
 namespace {
-
-// A Decimal in a buffer of its own: a double's shortest form has at most 17
-// digits, and rounding may add one in front.
-struct ShortDecimal
-{
-    bool negative = false;
-    char digits[24] = {};
-    int count = 0;
-    int exponent = 0;
-
-    char at(int position) const { return position >= 0 && position < count ? digits[position] : '0'; }
-};
-
-ShortDecimal shortDecimal(double value)
-{
-    ShortDecimal d;
-    d.negative = std::signbit(value);
-    if (value == 0.0)
-        return d;
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-    const char* p = buffer;
-    for (; p < result.ptr && *p != 'e'; ++p)
-        if (*p != '.')
-            d.digits[d.count++] = *p;
-    int exponent = 0;
-    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
-    d.exponent = exponent + 1;
-    while (d.count > 0 && d.digits[d.count - 1] == '0')
-        --d.count;
-    return d;
-}
-
-// roundDigits for a ShortDecimal.
-void roundShort(ShortDecimal& d, int count)
-{
-    if (d.count <= count)
-        return;
-    if (count < 0) {
-        d.count = 0;
-        return;
-    }
-    const bool up = d.digits[count] >= '5';
-    d.count = count;
-    if (up) {
-        int i = count - 1;
-        while (i >= 0 && d.digits[i] == '9')
-            d.digits[i--] = '0';
-        if (i < 0) {
-            std::memmove(d.digits + 1, d.digits, std::size_t(d.count));
-            d.digits[0] = '1';
-            ++d.count;
-            ++d.exponent;
-        } else {
-            ++d.digits[i];
-        }
-    }
-    while (d.count > 0 && d.digits[d.count - 1] == '0')
-        --d.count;
-    if (d.count == 0)
-        d.exponent = 0;
-}
 
 char16_t* writeTwoDigits(char16_t* out, int value)
 {
@@ -292,11 +233,11 @@ char16_t* writeTwoDigits(char16_t* out, int value)
 char16_t* writeFixed(char16_t* out, double value, int precision, int decimals, const RegionalSettings& rs)
 {
     precision = std::max(precision, 2);
-    ShortDecimal d;
+    Decimal d;
     if (std::isfinite(value)) {
-        d = shortDecimal(value);
+        d = shortestDecimal(value);
         if (d.exponent <= precision)
-            roundShort(d, std::min(d.exponent + decimals, precision));
+            roundDigits(d, std::min(d.exponent + decimals, precision));
     }
     // What the general number format shows is left to formatFixed, and so is
     // a fixed form too long for the room (a precision above 15).
@@ -352,7 +293,7 @@ QString formatCurrency(double value, int precision, int decimals, const Regional
     if (!d)
         return formatGeneral(value, rs);
     const QString amount = fixedText(*d, decimals, rs.decimalSeparator, rs.thousandSeparator);
-    if (d->negative && !d->digits.empty())
+    if (d->negative && d->count > 0)
         return currencyNegative(amount, rs.currencySymbol, rs.negativeCurrencyFormat);
     return currencyPositive(amount, rs.currencySymbol, rs.currencyFormat);
 }
